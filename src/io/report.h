@@ -1,0 +1,23 @@
+// The report written at the end of every annealing run:
+// header with times and measures, then the table round by round.
+#pragma once
+
+#include <ctime>
+#include <string>
+
+#include "model/tournament.h"
+
+namespace zv {
+
+// "tabela" + HHMMSS + ".txt": characters 1-2, 4-5, 7-8 of endTime when they
+// are digits, else the hours, minutes and seconds of clock.
+std::string ReportFileName(const std::string& endTime, const std::tm& clock);
+
+// The report's bytes for the current Schedule (Windows-1252, CR LF).
+std::string ReportText(const Tournament& t);
+
+// Reads "Estadios.txt" from dir, then writes the report into dir, replacing a
+// file of the same name only once the new one is complete. Returns its name.
+std::string WriteReport(Tournament& t, const std::string& dir, const std::tm& clock);
+
+}  // namespace zv

@@ -1,0 +1,77 @@
+// The program's shared data: club list, distances, the game table and its measures.
+// One plain struct; the program holds one instance, tests and benchmarks build their own.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace zv {
+
+constexpr int kTeams = 26;   // clubs are numbered 1..26; 0 means "no club"
+constexpr int kRounds = 29;  // rounds 1..29
+constexpr int kSlots = 13;   // game slots 1..13 in every round
+
+// The run the user starts: moves per temperature, cooling factor, start
+// temperature; the report prints these same three values.
+constexpr int kRunSAmax = 3300;
+constexpr double kRunAlfa = 0.95;
+constexpr double kRunT0 = 1600;
+// Objective weights: a surplus game outweighs any travel, a third away game
+// in a row nearly so.
+constexpr double kWeightNI2 = 1e8;
+constexpr double kWeightNI3 = 1e7;
+
+// One cell of the table. The sign of TeamA carries the venue: TeamA > 0 means
+// club TeamA hosts club TeamB, TeamA < 0 means club TeamB hosts club -TeamA,
+// TeamA == 0 is an empty slot.
+struct GameSlot {
+  int32_t TeamA = 0;
+  int32_t TeamB = 0;
+  friend bool operator==(const GameSlot&, const GameSlot&) = default;
+};
+
+// Cells are addressed [game slot][round]; index 0 of both is never used.
+using Table = GameSlot[kSlots + 1][kRounds + 1];
+
+struct Tournament {
+  std::string TeamNames[kTeams + 1];     // [1..26], bytes as read (Windows-1252)
+  std::string StadiumNames[kTeams + 1];  // [1..26], line t of "Estadios.txt"
+  // [row 1..26][col 2..26]; only col > row is ever non-zero (upper triangle).
+  int32_t Distances[kTeams + 1][kTeams + 1] = {};
+
+  Table Schedule = {};       // the current table
+  Table SavedSchedule = {};  // last table accepted by an annealing run
+
+  int32_t NI2 = 0;                      // surplus games in one round
+  int32_t NI3 = 0;                      // sum of TeamNI3
+  int32_t TeamNI3[kTeams + 1] = {};     // [1..26] third-or-later away games
+  int32_t TeamTravel[kTeams + 1] = {};  // [1..26] km travelled by club t
+  double TotalDistance = 0;             // sum of TeamTravel
+  double SavedDistance = 0;             // TotalDistance at the last acceptance
+  double FO = 0;                        // objective
+
+  std::string StartTime;  // long time format, set when a run starts
+  std::string EndTime;    // long time format, set when a run ends
+
+  uint32_t RandomState = 0;  // the one generator state; never reseeded
+};
+
+void ClearTeamNames(Tournament& t);
+void ClearDistances(Tournament& t);
+void ClearSchedule(Tournament& t);  // empties Schedule and SavedSchedule
+
+// Symmetric lookup into the upper triangle; 0 for x == y and for any number
+// outside 1..26, so team 0 ("no club") never reads outside the table.
+inline int32_t TeamDistance(const Tournament& t, int32_t x, int32_t y) {
+  if (x < 1 || x > kTeams || y < 1 || y > kTeams) return 0;
+  if (x < y) return t.Distances[x][y];
+  if (x > y) return t.Distances[y][x];
+  return 0;
+}
+
+// True for a position inside the table (slot 1..13, round 1..29).
+inline bool ValidPosition(int32_t game, int32_t round) {
+  return game >= 1 && game <= kSlots && round >= 1 && round <= kRounds;
+}
+
+}  // namespace zv

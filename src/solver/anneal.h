@@ -1,0 +1,41 @@
+// The simulated annealing run over the current table.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+#include "model/tournament.h"
+
+namespace zv {
+
+// What a run needs from its front end. Defaults do nothing, so tests and
+// benchmarks run silently.
+class RunHooks {
+ public:
+  virtual ~RunHooks() = default;
+  virtual void SetProgress(int /*position*/) {}  // once per temperature level
+  virtual void Beep() {}
+  virtual void Finished() {}      // "TERMINOU A EXECUÇÃO!!!", waits for OK
+  virtual void HideProgress() {}
+  virtual std::tm Now();          // the clock EndTime is read from
+};
+
+// The bar's maximum; a level shows kProgressMax - floor(T + 1).
+constexpr int kProgressMax = 1600;
+// The run stops once the temperature is at or below this.
+constexpr double kFinalTemperature = 1e-11;
+
+struct RunResult {
+  std::string report;  // file name of the report written
+};
+
+// The moves and the Metropolis test only, no report: the part of a run that
+// tests and benchmarks compare.
+void AnnealSchedule(Tournament& t, int32_t SAmax, double Alfa, double T0, RunHooks& hooks);
+
+// A whole run: AnnealSchedule, then the end of the run with its report in dir.
+RunResult RunAnnealing(Tournament& t, int32_t SAmax, double Alfa, double T0,
+                       const std::string& dir, RunHooks& hooks);
+
+}  // namespace zv

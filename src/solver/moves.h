@@ -1,0 +1,19 @@
+// The two moves of the neighbourhood; each is its own inverse and leaves the
+// measures (all but FO) exact for the table it produces.
+#pragma once
+
+#include <cstdint>
+
+#include "model/tournament.h"
+
+namespace zv {
+
+// Exchanges two cells and evaluates the whole table. Positions outside the
+// table: throws Error and changes nothing.
+void SwapGames(Tournament& t, int32_t game1, int32_t round1, int32_t game2, int32_t round2);
+
+// Negates TeamA of the cell and re-evaluates its clubs. Positions outside the
+// table: throws Error and changes nothing.
+void FlipVenue(Tournament& t, int32_t game, int32_t round);
+
+}  // namespace zv

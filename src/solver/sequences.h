@@ -1,0 +1,18 @@
+// The command sequences that load a table and measure it: the preparation run
+// at start-up and by "Solução Inicial", and the official 2002 table.
+#pragma once
+
+#include <string>
+
+#include "io/readers.h"
+#include "model/tournament.h"
+
+namespace zv {
+
+// "times.txt" from dir, the initial table, its measures and FO.
+void PrepareSolution(Tournament& t, const std::string& dir, ReadNotices* notices = nullptr);
+
+// Empties the table, reads "Campeonato_2002.txt" from dir, evaluates it, FO.
+void LoadOfficialTable(Tournament& t, const std::string& dir, ReadNotices* notices = nullptr);
+
+}  // namespace zv
