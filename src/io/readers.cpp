@@ -1,1 +1,108 @@
-// placeholder
+// Readers of the club and distance file, the official table and the stadium
+// list, each into the shared data exactly as far as the file reaches.
+#include "io/readers.h"
+
+#include <vector>
+
+#include "io/textfile.h"
+#include "model/error.h"
+
+namespace zv {
+
+namespace {
+
+// Starts a fresh set of notices for fileName; callers may pass none.
+void BeginNotices(ReadNotices* notices, const std::string& fileName) {
+  if (!notices) return;
+  *notices = ReadNotices{};
+  notices->file = fileName;
+}
+
+void NoteLineFeeds(ReadNotices* notices, const TextReader& in) {
+  if (notices) notices->bareLineFeeds = in.HasBareLineFeed();
+}
+
+}  // namespace
+
+void LoadTeams(Tournament& t, const std::string& fileName, ReadNotices* notices) {
+  // Cleared before the file is opened: a file that cannot be read leaves no
+  // stale club list behind.
+  ClearTeamNames(t);
+  ClearDistances(t);
+  BeginNotices(notices, fileName);
+
+  TextReader in = TextReader::Open(fileName);
+  NoteLineFeeds(notices, in);
+
+  // The names are collected first so that an over-long list stores nothing.
+  std::vector<std::string> names;
+  for (std::string line = in.ReadLine(); !line.empty(); line = in.ReadLine()) {
+    if (static_cast<int>(names.size()) == kTeams)
+      throw Error("more than 26 club names (the limit is 26)", fileName);
+    names.push_back(std::move(line));
+  }
+  const int n = static_cast<int>(names.size());
+  for (int i = 1; i <= n; ++i) t.TeamNames[i] = std::move(names[i - 1]);
+
+  for (int i = 1; i <= n; ++i)
+    for (int j = i + 1; j <= n; ++j) t.Distances[i][j] = in.ReadInteger();
+}
+
+int32_t FindTeam(const Tournament& t, const std::string& name) {
+  for (int32_t i = 1; i <= kTeams; ++i)
+    if (t.TeamNames[i] == name) return i;
+  return 0;
+}
+
+void LoadReferenceTable(Tournament& t, const std::string& fileName, ReadNotices* notices) {
+  BeginNotices(notices, fileName);
+  TextReader in = TextReader::Open(fileName);
+  NoteLineFeeds(notices, in);
+
+  // The counters stop one past the table's edge: every later line is dropped
+  // all the same, and a huge file cannot overflow them.
+  int32_t round = 1;
+  int32_t slot = 1;
+  bool hostSide = true;  // alternates over all name lines, across empty lines
+  int lineNumber = 0;
+  while (!in.Eof()) {
+    std::string line = in.ReadLine();
+    ++lineNumber;
+    if (line.empty()) {
+      if (round <= kRounds) ++round;
+      slot = 1;
+      continue;
+    }
+    const bool inTable = ValidPosition(slot, round);
+    const int32_t team = FindTeam(t, line);
+    if (!inTable) {
+      if (notices) ++notices->droppedLines;
+    } else {
+      if (team == 0 && notices) notices->unmatchedLines.push_back(lineNumber);
+      if (hostSide)
+        t.Schedule[slot][round].TeamA = team;
+      else
+        t.Schedule[slot][round].TeamB = team;
+    }
+    if (!hostSide && slot <= kSlots) ++slot;
+    hostSide = !hostSide;
+  }
+}
+
+void LoadStadiums(Tournament& t, const std::string& fileName, ReadNotices* notices) {
+  BeginNotices(notices, fileName);
+  TextReader in = TextReader::Open(fileName);
+  NoteLineFeeds(notices, in);
+
+  // Nothing is cleared: clubs past the last line keep their earlier stadium.
+  int team = 1;
+  while (!in.Eof()) {
+    std::string line = in.ReadLine();
+    if (team <= kTeams)
+      t.StadiumNames[team++] = std::move(line);
+    else if (notices)
+      ++notices->droppedLines;
+  }
+}
+
+}  // namespace zv

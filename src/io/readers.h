@@ -15,7 +15,7 @@ struct ReadNotices {
   std::string file;
   bool bareLineFeeds = false;          // LF without CR: read as one long line
   std::vector<int> unmatchedLines;     // 1-based lines whose name matched no club
-  int droppedLines = 0;                // name lines beyond slot 13 or round 29
+  int droppedLines = 0;                // lines past the table's edge, never stored
 };
 
 constexpr const char* kTeamsFile = "times.txt";
