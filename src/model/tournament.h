@@ -69,6 +69,17 @@ inline int32_t TeamDistance(const Tournament& t, int32_t x, int32_t y) {
   return 0;
 }
 
+// Host and guest of a game cell (TeamA != 0); 0 where a side is no club.
+inline int32_t HostOf(const GameSlot& c) { return c.TeamA > 0 ? c.TeamA : c.TeamB; }
+inline int32_t GuestOf(const GameSlot& c) { return c.TeamA > 0 ? c.TeamB : -c.TeamA; }
+
+// The name shown for a side: the club's name, or a marker for team 0 (a name
+// in the official table that matched no club).
+constexpr const char* kNoClubName = "(sem time)";
+inline std::string SideName(const Tournament& t, int32_t team) {
+  return team >= 1 && team <= kTeams ? t.TeamNames[team] : std::string(kNoClubName);
+}
+
 // True for a position inside the table (slot 1..13, round 1..29).
 inline bool ValidPosition(int32_t game, int32_t round) {
   return game >= 1 && game <= kSlots && round >= 1 && round <= kRounds;

@@ -1,1 +1,48 @@
-// placeholder
+// The two moves: exchange two cells (then evaluate everything) and flip the
+// venue of one game (then re-walk its two clubs).
+#include "solver/moves.h"
+
+#include <string>
+#include <utility>
+
+#include "model/error.h"
+#include "solver/evaluate.h"
+
+namespace zv {
+
+namespace {
+
+// Refuses a position outside the table before anything is touched.
+void CheckPosition(int32_t game, int32_t round) {
+  if (round < 1 || round > kRounds)
+    throw Error("Rodada " + std::to_string(round) + " fora da tabela (use 1 a " +
+                std::to_string(kRounds) + ")");
+  if (game < 1 || game > kSlots)
+    throw Error("Jogo " + std::to_string(game) + " fora da tabela (use 1 a " +
+                std::to_string(kSlots) + ")");
+}
+
+}  // namespace
+
+void SwapGames(Tournament& t, int32_t game1, int32_t round1, int32_t game2, int32_t round2) {
+  CheckPosition(game1, round1);
+  CheckPosition(game2, round2);
+  std::swap(t.Schedule[game1][round1], t.Schedule[game2][round2]);
+  EvaluateSchedule(t);
+}
+
+void FlipVenue(Tournament& t, int32_t game, int32_t round) {
+  CheckPosition(game, round);
+  GameSlot& c = t.Schedule[game][round];
+  const int32_t a = c.TeamA < 0 ? -c.TeamA : c.TeamA;
+  const int32_t b = c.TeamB;
+  c.TeamA = -c.TeamA;
+  // An empty cell, or one whose host is no club, stays as it is (-0 is 0).
+  // ReevaluateTeam skips team 0, so a cell (club, 0) re-walks only its club.
+  if (a != 0) {
+    ReevaluateTeam(t, a);
+    ReevaluateTeam(t, b);
+  }
+}
+
+}  // namespace zv
