@@ -3,7 +3,7 @@
 # Sourced by ./run and ./test; uses sudo when not root.
 zv_install_deps() {
   local pkgs=(cmake g++ make libgtest-dev libbenchmark-dev qt6-base-dev
-              libgl-dev fonts-dejavu-core "$@")
+              libgl-dev fonts-dejavu-core python3 "$@")
   local missing=()
   for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
