@@ -18,6 +18,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// "C" and 7 give "C7". (Built by appending: GCC 12 warns falsely on
+// literal + std::string temporaries.)
+std::string Numbered(const char* prefix, int n) {
+  std::string s = prefix;
+  s += std::to_string(n);
+  return s;
+}
+
 class ReaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -68,7 +76,7 @@ class LoadTeamsTest : public ReaderTest {
   void ExpectOnly(const std::vector<std::string>& names,
                   const std::vector<std::vector<int32_t>>& upper) {
     for (int i = 1; i <= kTeams; ++i) {
-      SCOPED_TRACE("club " + std::to_string(i));
+      SCOPED_TRACE(Numbered("club ", i));
       size_t idx = static_cast<size_t>(i - 1);
       EXPECT_EQ(t_->TeamNames[i], idx < names.size() ? names[idx] : "");
       for (int j = 1; j <= kTeams; ++j) {
@@ -146,7 +154,7 @@ TEST_F(LoadTeamsTest, LineFeedOnlyFileIsOneName) {
 TEST_F(LoadTeamsTest, FullFileAndLoadingTwiceGiveTheSameTables) {
   std::vector<std::string> lines, names;
   std::vector<std::vector<int32_t>> upper(kTeams);
-  for (int i = 1; i <= kTeams; ++i) names.push_back("Clube " + std::to_string(i));
+  for (int i = 1; i <= kTeams; ++i) names.push_back(Numbered("Clube ", i));
   lines = names;
   lines.push_back("");
   for (int i = 1; i <= kTeams; ++i)
@@ -164,7 +172,7 @@ TEST_F(LoadTeamsTest, FullFileAndLoadingTwiceGiveTheSameTables) {
 TEST_F(LoadTeamsTest, MoreThanTwentySixNamesAreRefused) {
   Dirty();
   std::vector<std::string> lines;
-  for (int i = 1; i <= kTeams + 1; ++i) lines.push_back("Clube " + std::to_string(i));
+  for (int i = 1; i <= kTeams + 1; ++i) lines.push_back(Numbered("Clube ", i));
   lines.push_back("");
   lines.push_back("5");
   std::string path = Write(Crlf(lines));
@@ -178,12 +186,12 @@ class ReferenceTest : public ReaderTest {
  protected:
   void SetUp() override {
     ReaderTest::SetUp();
-    for (int i = 1; i <= kTeams; ++i) t_->TeamNames[i] = "C" + std::to_string(i);
+    for (int i = 1; i <= kTeams; ++i) t_->TeamNames[i] = Numbered("C", i);
   }
   // Names of clubs first..last, one line each.
   static std::vector<std::string> Clubs(int first, int last) {
     std::vector<std::string> v;
-    for (int i = first; i <= last; ++i) v.push_back("C" + std::to_string(i));
+    for (int i = first; i <= last; ++i) v.push_back(Numbered("C", i));
     return v;
   }
   static std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
@@ -340,7 +348,7 @@ class StadiumTest : public ReaderTest {
     SetOldNames();
   }
   void SetOldNames() {
-    for (int i = 1; i <= kTeams; ++i) t_->StadiumNames[i] = "old " + std::to_string(i);
+    for (int i = 1; i <= kTeams; ++i) t_->StadiumNames[i] = Numbered("old ", i);
   }
 };
 
@@ -361,7 +369,7 @@ TEST_F(StadiumTest, LinesFillFromTheFirstClubAndTheRestKeepTheirNames) {
     LoadStadiums(*t_, Write(c.bytes));
     for (int i = 1; i <= kTeams; ++i) {
       size_t idx = static_cast<size_t>(i - 1);
-      EXPECT_EQ(t_->StadiumNames[i], idx < c.read.size() ? c.read[idx] : "old " + std::to_string(i))
+      EXPECT_EQ(t_->StadiumNames[i], idx < c.read.size() ? c.read[idx] : Numbered("old ", i))
           << "club " << i;
     }
   }
@@ -369,10 +377,10 @@ TEST_F(StadiumTest, LinesFillFromTheFirstClubAndTheRestKeepTheirNames) {
 
 TEST_F(StadiumTest, LinesPastTheTwentySixthAreIgnored) {
   std::vector<std::string> lines;
-  for (int i = 1; i <= kTeams + 4; ++i) lines.push_back("S" + std::to_string(i));
+  for (int i = 1; i <= kTeams + 4; ++i) lines.push_back(Numbered("S", i));
   ReadNotices notices;
   LoadStadiums(*t_, Write(Crlf(lines)), &notices);
-  for (int i = 1; i <= kTeams; ++i) EXPECT_EQ(t_->StadiumNames[i], "S" + std::to_string(i));
+  for (int i = 1; i <= kTeams; ++i) EXPECT_EQ(t_->StadiumNames[i], Numbered("S", i));
   EXPECT_EQ(notices.droppedLines, 4);
 }
 
