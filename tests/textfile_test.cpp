@@ -174,14 +174,21 @@ TEST_F(FileTest, OpenFailuresCarryTheMessageAndPath) {
       {Path("missing.txt"), "File not found"},
       {Path("sub"), "Access denied"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.path);
+  // An unreadable file only fails for a user that permissions bind (not root).
+  Put(Path("locked.txt"), "x");
+  fs::permissions(Path("locked.txt"), fs::perms::none);
+  std::vector<std::pair<std::string, const char*>> all;
+  for (const auto& c : cases) all.emplace_back(c.path, c.message);
+  if (access(Path("locked.txt").c_str(), R_OK) != 0) all.emplace_back(Path("locked.txt"), "Access denied");
+
+  for (const auto& [path, message] : all) {
+    SCOPED_TRACE(path);
     try {
-      TextReader::Open(c.path);
+      TextReader::Open(path);
       ADD_FAILURE() << "no error";
     } catch (const Error& e) {
-      EXPECT_STREQ(e.what(), c.message);
-      EXPECT_EQ(e.file(), c.path);
+      EXPECT_STREQ(e.what(), message);
+      EXPECT_EQ(e.file(), path);
     }
   }
 }

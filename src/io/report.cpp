@@ -24,9 +24,6 @@ constexpr int kHeaderRuleLength = 31;
 constexpr int kRoundRuleLength = 39;
 constexpr const char* kGameSeparator = "   X   ";
 constexpr const char* kStadiumGap = "           ";  // eleven spaces
-// A side of a game that is no club (a name of the official table that matched
-// nothing) still gets a visible text, and its host no stadium.
-constexpr const char* kNoClub = "(sem time)";
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -57,8 +54,10 @@ std::string ReportFileName(const std::string& endTime, const std::tm& clock) {
 }
 
 std::string ReportText(const Tournament& t) {
+  // A side that is no club (a name of the official table that matched
+  // nothing) still gets a visible text, and such a host no stadium.
+  const std::string noClub = kNoClubName;
   auto teamName = [&](int64_t team) -> const std::string& {
-    static const std::string noClub = kNoClub;
     return IsClub(team) ? t.TeamNames[team] : noClub;
   };
 
