@@ -1,0 +1,58 @@
+// Fills both lists with the 26 club names at every showing and shows the
+// distance of the two clubs picked; list position p stands for club p + 1.
+#include "Dist_times.h"
+
+#include <QShowEvent>
+
+#include "appdata.h"
+#include "dialogs.h"
+
+TDistancias* Distancias = nullptr;
+
+namespace {
+
+const char* const kPickBoth = "Escolha um time em cada lista.";
+
+// The club picked in a list, or 0 when nothing was picked or the edit field
+// holds text typed over the pick.
+int PickedClub(const QComboBox& list) {
+  const int index = list.currentIndex();
+  if (index < 0 || index >= zv::kTeams || list.currentText() != list.itemText(index)) return 0;
+  return index + 1;
+}
+
+void FillList(QComboBox& list) {
+  list.clear();
+  for (int club = 1; club <= zv::kTeams; ++club) list.addItem(ShownName(Data.TeamNames[club]));
+  list.setCurrentIndex(-1);  // nothing is picked until the user picks
+}
+
+}  // namespace
+
+TDistancias::TDistancias(QWidget* parent) : QDialog(parent) {
+  ui.setupUi(this);
+  connect(ui.Button1, &QPushButton::clicked, this, &TDistancias::Button1Click);
+  connect(ui.Button2, &QPushButton::clicked, this, &TDistancias::Button2Click);
+}
+
+void TDistancias::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) FormShow();
+}
+
+void TDistancias::FormShow() {
+  FillList(*ui.ComboBox1);
+  FillList(*ui.ComboBox2);
+}
+
+void TDistancias::Button1Click() { close(); }
+
+void TDistancias::Button2Click() {
+  const int x = PickedClub(*ui.ComboBox1);
+  const int y = PickedClub(*ui.ComboBox2);
+  if (x == 0 || y == 0) {
+    dialogs().information(QString::fromUtf8(kPickBoth));
+    return;
+  }
+  ui.Edit1->setText(QString::number(zv::TeamDistance(Data, x, y)));
+}

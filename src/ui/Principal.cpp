@@ -1,0 +1,165 @@
+// Main window handlers: start-up preparation, the menu commands, the run with
+// its progress bar and the two manual moves.
+#include "Principal.h"
+
+#include <QApplication>
+#include <QShowEvent>
+#include <algorithm>
+
+#include "Dist_times.h"
+#include "ListaTimes.h"
+#include "Resultados.h"
+#include "Sobre.h"
+#include "Tabela_2002.h"
+#include "appdata.h"
+#include "dialogs.h"
+#include "io/formats.h"
+#include "io/integer.h"
+#include "rodadas.h"
+#include "solver/anneal.h"
+#include "solver/moves.h"
+#include "solver/sequences.h"
+
+TZuvodevezi* Zuvodevezi = nullptr;
+
+namespace {
+
+const char* const kMoveCaption = "TROCAR JOGOS";
+const char* const kAskRound1 = "DIGITE A RODADA DO 1º JOGO";
+const char* const kAskRound2 = "DIGITE A RODADA DO 2º JOGO";
+const char* const kAskGame = "DIGITE O JOGO";
+const char* const kRunFinished = "TERMINOU A EXECUÇÃO!!!";
+const char* const kSolutionBuilt = "SOLUÇÃO GERADA!!!";
+
+// One input box; its answer is converted at once, so a bad answer stops the
+// command before the next box opens.
+int32_t AskNumber(const char* prompt) {
+  const QString answer =
+      dialogs().inputBox(QString::fromUtf8(kMoveCaption), QString::fromUtf8(prompt));
+  return zv::StrToInt(answer.toStdString());
+}
+
+// What a run shows through the main window while the message loop is blocked.
+class WindowRunHooks : public zv::RunHooks {
+ public:
+  explicit WindowRunHooks(QProgressBar& bar) : bar_(bar) {}
+
+  void SetProgress(int position) override {
+    // The first level lies below the range; the bar then shows its minimum.
+    const int value = std::clamp(position, bar_.minimum(), bar_.maximum());
+    if (value == bar_.value()) return;
+    bar_.setValue(value);
+    bar_.repaint();  // no event loop runs during the run
+  }
+  void Beep() override { QApplication::beep(); }
+  void Finished() override { dialogs().information(QString::fromUtf8(kRunFinished)); }
+  void HideProgress() override { bar_.setVisible(false); }
+
+ private:
+  QProgressBar& bar_;
+};
+
+}  // namespace
+
+void ShowModeless(QWidget& window) {
+  window.show();  // fills it only when it was hidden
+  window.raise();
+  window.activateWindow();
+}
+
+TZuvodevezi::TZuvodevezi(QWidget* parent) : QMainWindow(parent) {
+  InitResources();
+  ui.setupUi(this);
+  // The bar keeps its place while hidden, so showing it needs no new layout.
+  QSizePolicy policy = ui.ProgressBar1->sizePolicy();
+  policy.setRetainSizeWhenHidden(true);
+  ui.ProgressBar1->setSizePolicy(policy);
+
+  connect(ui.Times1, &QAction::triggered, this, &TZuvodevezi::Times1Click);
+  connect(ui.Solinicial1, &QAction::triggered, this, &TZuvodevezi::Solinicial1Click);
+  connect(ui.Distncias1, &QAction::triggered, this, &TZuvodevezi::Distncias1Click);
+  connect(ui.FO1, &QAction::triggered, this, &TZuvodevezi::FO1Click);
+  connect(ui.tabela2002, &QAction::triggered, this, &TZuvodevezi::tabela2002Click);
+  connect(ui.RODAR1, &QAction::triggered, this, &TZuvodevezi::RODAR1Click);
+  connect(ui.SoluoInicial1, &QAction::triggered, this, &TZuvodevezi::SoluoInicial1Click);
+  connect(ui.Sobre1, &QAction::triggered, this, &TZuvodevezi::Sobre1Click);
+  connect(ui.SAIR1, &QAction::triggered, this, &TZuvodevezi::SAIR1Click);
+  connect(ui.Button1, &QPushButton::clicked, this, &TZuvodevezi::Button1Click);
+  connect(ui.Button2, &QPushButton::clicked, this, &TZuvodevezi::Button2Click);
+}
+
+void TZuvodevezi::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // Only the show the program asks for; restoring from minimised is no new showing.
+  if (!event->spontaneous()) FormShow();
+}
+
+void TZuvodevezi::FormShow() {
+  Guarded([this] {
+    PrepareSolution();
+    ui.ProgressBar1->setValue(0);
+    ui.ProgressBar1->setMaximum(zv::kProgressMax);
+  });
+}
+
+void TZuvodevezi::PrepareSolution() {
+  zv::ReadNotices notices;
+  zv::PrepareSolution(Data, kWorkDir, &notices);
+  ShowNotices(notices);
+}
+
+void TZuvodevezi::Times1Click() { dialogs().execModal(*Times); }
+
+void TZuvodevezi::Solinicial1Click() { ShowModeless(*Solucao); }
+
+void TZuvodevezi::Distncias1Click() { dialogs().execModal(*Distancias); }
+
+void TZuvodevezi::FO1Click() { ShowModeless(*Resultado); }
+
+void TZuvodevezi::tabela2002Click() {
+  Guarded([] {
+    zv::ReadNotices notices;
+    zv::LoadOfficialTable(Data, kWorkDir, &notices);
+    ShowNotices(notices);
+    ShowModeless(*CBF);
+  });
+}
+
+void TZuvodevezi::RODAR1Click() {
+  Guarded([this] {
+    Data.StartTime = zv::LongTimeString(zv::LocalNow());
+    ui.ProgressBar1->setVisible(true);
+    WindowRunHooks hooks(*ui.ProgressBar1);
+    zv::RunAnnealing(Data, zv::kRunSAmax, zv::kRunAlfa, zv::kRunT0, kWorkDir, hooks);
+  });
+}
+
+void TZuvodevezi::SoluoInicial1Click() {
+  Guarded([this] {
+    PrepareSolution();
+    dialogs().information(QString::fromUtf8(kSolutionBuilt));
+  });
+}
+
+void TZuvodevezi::Sobre1Click() { dialogs().execModal(*About); }
+
+void TZuvodevezi::SAIR1Click() { close(); }
+
+void TZuvodevezi::Button1Click() {
+  Guarded([] {
+    // Asked round first, but the move takes the game slot first.
+    const int32_t round1 = AskNumber(kAskRound1);
+    const int32_t game1 = AskNumber(kAskGame);
+    const int32_t round2 = AskNumber(kAskRound2);
+    const int32_t game2 = AskNumber(kAskGame);
+    zv::SwapGames(Data, game1, round1, game2, round2);
+  });
+}
+
+void TZuvodevezi::Button2Click() {
+  Guarded([] {
+    const int32_t round = AskNumber(kAskRound1);
+    const int32_t game = AskNumber(kAskGame);
+    zv::FlipVenue(Data, game, round);
+  });
+}

@@ -1,0 +1,39 @@
+// The main window: its menu opens the other windows, starts a run, builds a
+// new initial table or loads the 2002 table; its buttons move games by hand.
+#pragma once
+
+#include <QMainWindow>
+
+#include "ui_Principal.h"
+
+class TZuvodevezi : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit TZuvodevezi(QWidget* parent = nullptr);
+
+  void FormShow();
+  void Solinicial1Click();
+  void Times1Click();
+  void Distncias1Click();
+  void Button1Click();
+  void Button2Click();
+  void RODAR1Click();
+  void FO1Click();
+  void tabela2002Click();
+  void SoluoInicial1Click();
+  void Sobre1Click();
+  void SAIR1Click();
+  // Builds and measures the first table from "times.txt".
+  void PrepareSolution();
+
+  Ui::TZuvodevezi ui;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+};
+
+extern TZuvodevezi* Zuvodevezi;
+
+// Brings a modeless window up: shown (and filled) if hidden, else only raised.
+void ShowModeless(QWidget& window);

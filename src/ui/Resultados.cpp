@@ -1,0 +1,35 @@
+// Writes the measures into the value labels each time the window becomes
+// visible; an open window keeps the values it was shown with.
+#include "Resultados.h"
+
+#include <QShowEvent>
+
+#include "appdata.h"
+#include "io/formats.h"
+
+TResultado* Resultado = nullptr;
+
+QString RealText(double value) { return QString::fromUtf8(zv::FloatToStr(value)); }
+
+QString DistanceText(double kilometres) { return RealText(kilometres) + QStringLiteral(" Km"); }
+
+TResultado::TResultado(QWidget* parent) : QWidget(parent, Qt::Window) {
+  ui.setupUi(this);
+  connect(ui.Button1, &QPushButton::clicked, this, &TResultado::Button1Click);
+}
+
+void TResultado::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!event->spontaneous()) FormShow();
+}
+
+void TResultado::FormShow() {
+  ui.FO->setText(RealText(Data.FO));
+  ui.NI2->setText(QString::number(Data.NI2));
+  ui.NI3->setText(QString::number(Data.NI3));
+  ui.Dist_Star->setText(DistanceText(Data.TotalDistance));
+  ui.termino->setText(QString::fromUtf8(Data.EndTime));
+  ui.inicio->setText(QString::fromUtf8(Data.StartTime));
+}
+
+void TResultado::Button1Click() { close(); }

@@ -1,0 +1,28 @@
+// The result window: FO, total distance, NI2, NI3 of the current table and
+// the start and end time of the last run, read when the window is shown.
+#pragma once
+
+#include <QWidget>
+
+#include "ui_Resultados.h"
+
+class TResultado : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TResultado(QWidget* parent = nullptr);
+
+  void FormShow();
+  void Button1Click();
+
+  Ui::TResultado ui;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+};
+
+extern TResultado* Resultado;
+
+// The value texts both result windows show.
+QString RealText(double value);
+QString DistanceText(double kilometres);

@@ -1,0 +1,29 @@
+// Writes the measures of the current table (the official one when opened by
+// its command) into the value labels when the window becomes visible.
+#include "Tabela_2002.h"
+
+#include <QShowEvent>
+
+#include "Resultados.h"
+#include "appdata.h"
+
+TCBF* CBF = nullptr;
+
+TCBF::TCBF(QWidget* parent) : QWidget(parent, Qt::Window) {
+  ui.setupUi(this);
+  connect(ui.Button1, &QPushButton::clicked, this, &TCBF::Button1Click);
+}
+
+void TCBF::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!event->spontaneous()) FormShow();
+}
+
+void TCBF::FormShow() {
+  ui.FO_CBF->setText(RealText(Data.FO));
+  ui.Dist_CBF->setText(DistanceText(Data.TotalDistance));
+  ui.NI2_CBF->setText(QString::number(Data.NI2));
+  ui.NI3_CBF->setText(QString::number(Data.NI3));
+}
+
+void TCBF::Button1Click() { close(); }

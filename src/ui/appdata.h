@@ -1,0 +1,20 @@
+// The program's one instance of the shared data, read by every window when it
+// is shown, and the small text helpers the windows share.
+#pragma once
+
+#include <QString>
+#include <string>
+
+#include "model/tournament.h"
+
+// Lives from start to exit; windows keep no copies of it.
+extern zv::Tournament Data;
+
+// The desktop program reads and writes its files in the working directory.
+inline constexpr const char* kWorkDir = ".";
+
+// A club or stadium name as read (Windows-1252 bytes), ready to be shown.
+QString ShownName(const std::string& cp1252);
+
+// Registers the emblem picture held in this library's resource file.
+void InitResources();

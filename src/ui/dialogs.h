@@ -1,0 +1,40 @@
+// The dialogs the windows ask through: input box, message boxes and the modal
+// showing of a window. Tests swap in a scripted implementation.
+#pragma once
+
+#include <QString>
+#include <exception>
+#include <functional>
+
+#include "io/readers.h"
+
+class QDialog;
+
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+  // Caption, prompt, an empty edit field, OK and Cancel; Cancel gives "".
+  virtual QString inputBox(const QString& caption, const QString& prompt);
+  // A plain message with one OK button.
+  virtual void information(const QString& text);
+  // Error icon and OK; detail, when given, names the file concerned.
+  virtual void error(const QString& text, const QString& detail = {});
+  virtual void warning(const QString& text);
+  // Shows the window and returns once it is closed.
+  virtual void execModal(QDialog& dialog);
+};
+
+// The implementation in use; the Qt one unless a test installed its own.
+Dialogs& dialogs();
+// nullptr puts the Qt implementation back.
+void SetDialogs(Dialogs* replacement);
+
+// Runs a handler's body; an exception stops it and is shown as an error box
+// with a full stop appended to its text.
+void Guarded(const std::function<void()>& body);
+
+// What a reader noticed (LF-only lines, unknown names, dropped lines) as one
+// Portuguese text naming the file; empty when there is nothing to tell.
+QString NoticeText(const zv::ReadNotices& notices);
+// Shows NoticeText as a warning when it is not empty.
+void ShowNotices(const zv::ReadNotices& notices);

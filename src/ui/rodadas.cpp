@@ -1,0 +1,60 @@
+// Fills the round table grid from the shared table: header row and column,
+// then every game as host + " X " + guest.
+#include "rodadas.h"
+
+#include <QShowEvent>
+#include <QTableWidgetItem>
+
+#include "appdata.h"
+
+TSolucao* Solucao = nullptr;
+
+namespace {
+
+// Header cells look fixed: the button colour and no selection.
+void SetHeaderCell(QTableWidget& grid, int column, int row, const QString& text) {
+  auto* item = new QTableWidgetItem(text);
+  item->setFlags(Qt::ItemIsEnabled);
+  item->setBackground(grid.palette().button());
+  grid.setItem(row, column, item);
+}
+
+QString GameText(const zv::GameSlot& cell) {
+  // A slot without a host is empty even when a guest was read into it.
+  if (cell.TeamA == 0) return QString();
+  return ShownName(zv::SideName(Data, zv::HostOf(cell))) + QStringLiteral(" X ") +
+         ShownName(zv::SideName(Data, zv::GuestOf(cell)));
+}
+
+}  // namespace
+
+TSolucao::TSolucao(QWidget* parent) : QWidget(parent, Qt::Window) {
+  ui.setupUi(this);
+  connect(ui.Button1, &QPushButton::clicked, this, &TSolucao::Button1Click);
+}
+
+void TSolucao::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!event->spontaneous()) FormShow();
+}
+
+void TSolucao::FormShow() { Rodadas(); }
+
+void TSolucao::Button1Click() { close(); }
+
+void TSolucao::Rodadas() {
+  QTableWidget& grid = *ui.StringGrid1;
+  for (int c = 0; c < grid.columnCount(); ++c) {
+    for (int r = 0; r < grid.rowCount(); ++r) {
+      if (c == 0 && r == 0) {
+        SetHeaderCell(grid, c, r, QStringLiteral("Rod/Jogos"));
+      } else if (c == 0) {
+        SetHeaderCell(grid, c, r, QStringLiteral("Rodada %1").arg(r));
+      } else if (r == 0) {
+        SetHeaderCell(grid, c, r, QStringLiteral("Jogo %1").arg(c));
+      } else {
+        grid.setItem(r, c, new QTableWidgetItem(GameText(Data.Schedule[c][r])));
+      }
+    }
+  }
+}

@@ -1,0 +1,40 @@
+// Dialogs answered from a script, so that no test or tool waits for a click:
+// input boxes take their answers from a queue, messages are only recorded.
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QStringList>
+
+#include "dialogs.h"
+
+class ScriptedDialogs : public Dialogs {
+ public:
+  QStringList answers;   // next input box answers; "" stands for Cancel
+  QStringList captions;  // of every input box asked
+  QStringList prompts;
+  QStringList infos;
+  QStringList errors;
+  QStringList warnings;
+  QList<QDialog*> modals;  // windows shown modally, still open
+
+  QString inputBox(const QString& caption, const QString& prompt) override {
+    captions << caption;
+    prompts << prompt;
+    return answers.isEmpty() ? QString() : answers.takeFirst();
+  }
+  void information(const QString& text) override {
+    infos << text;
+    if (onInformation) onInformation();
+  }
+  void error(const QString& text, const QString& /*detail*/) override { errors << text; }
+  void warning(const QString& text) override { warnings << text; }
+  // Modal but not blocking: the caller inspects the window, then closes it.
+  void execModal(QDialog& dialog) override {
+    modals << &dialog;
+    dialog.setModal(true);
+    dialog.show();
+  }
+
+  std::function<void()> onInformation;  // e.g. to look at the bar at a run's notice
+};

@@ -1,0 +1,693 @@
+// Tests of the desktop windows on the offscreen platform: start-up, menu
+// commands, grids, lists, result labels, manual moves, errors and one run.
+#include <unistd.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <cstdlib>
+#include <memory>
+
+#include "Dist_times.h"
+#include "ListaTimes.h"
+#include "Principal.h"
+#include "Resultados.h"
+#include "Sobre.h"
+#include "Tabela_2002.h"
+#include "appdata.h"
+#include "io/encoding.h"
+#include "io/formats.h"
+#include "rodadas.h"
+#include "scripted_dialogs.h"
+#include "solver/anneal.h"
+
+namespace {
+
+// Measures of the initial table built from the shipped times.txt.
+constexpr double kInitialFO = 17730408857.0;
+constexpr int kInitialNI2 = 170;
+constexpr int kInitialNI3 = 73;
+constexpr int kEmptySlotsOfInitialTable = 52;
+constexpr int kNoAnswerTimeoutMs = 5000;
+
+// The offscreen platform says it cannot raise windows or pass on size hints;
+// that is no fault of the windows, so those lines are dropped.
+QtMessageHandler g_defaultHandler = nullptr;
+void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (text.startsWith(QStringLiteral("This plugin does not support"))) return;
+  g_defaultHandler(type, context, text);
+}
+
+QString Name(int club) { return ShownName(Data.TeamNames[club]); }
+
+QString Cell(const QTableWidget& grid, int column, int row) {
+  const QTableWidgetItem* item = grid.item(row, column);
+  return item ? item->text() : QString();
+}
+
+QString Text(const char* objectName) {
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* label = top->findChild<QLabel*>(QString::fromLatin1(objectName))) return label->text();
+  return QStringLiteral("<no label %1>").arg(QString::fromLatin1(objectName));
+}
+
+QAction* Menu(const char* objectName) {
+  return Zuvodevezi->findChild<QAction*>(QString::fromLatin1(objectName));
+}
+
+bool SameTable(const zv::Table& a, const zv::Table& b) {
+  for (int l = 1; l <= zv::kSlots; ++l)
+    for (int k = 1; k <= zv::kRounds; ++k)
+      if (!(a[l][k] == b[l][k])) return false;
+  return true;
+}
+
+void CopyTable(const zv::Table& from, zv::Table& to) {
+  for (int l = 0; l <= zv::kSlots; ++l)
+    for (int k = 0; k <= zv::kRounds; ++k) to[l][k] = from[l][k];
+}
+
+}  // namespace
+
+class WindowsTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<QTemporaryDir> dir_;
+  QString home_;
+  ScriptedDialogs script_;
+
+  // Creates the windows as the program does and shows the main one.
+  void Start() {
+    Zuvodevezi = new TZuvodevezi;
+    Solucao = new TSolucao(Zuvodevezi);
+    Times = new TTimes(Zuvodevezi);
+    Distancias = new TDistancias(Zuvodevezi);
+    Resultado = new TResultado(Zuvodevezi);
+    CBF = new TCBF(Zuvodevezi);
+    About = new TAbout(Zuvodevezi);
+    Zuvodevezi->show();
+  }
+
+  void WriteFile(const QString& name, const QByteArray& bytes) {
+    QFile f(dir_->filePath(name));
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+  }
+
+ private slots:
+  void initTestCase() { g_defaultHandler = qInstallMessageHandler(QuietHandler); }
+
+  void init() {
+    Data = zv::Tournament{};
+    script_ = ScriptedDialogs{};
+    SetDialogs(&script_);
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    const QDir data(QStringLiteral(ZV_DATA_DIR));
+    for (const QString& f : data.entryList({QStringLiteral("*.txt")}, QDir::Files))
+      QVERIFY(QFile::copy(data.filePath(f), dir_->filePath(f)));
+    home_ = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir_->path()));
+  }
+
+  void cleanup() {
+    delete Zuvodevezi;  // its child windows go with it
+    Zuvodevezi = nullptr;
+    SetDialogs(nullptr);
+    QDir::setCurrent(home_);
+    dir_.reset();
+  }
+
+  void startUpBuildsTheInitialTable() {
+    Start();
+    QVERIFY(Zuvodevezi->isVisible());
+    QCOMPARE(Zuvodevezi->windowTitle(), QStringLiteral("Zidizuzade Deviruzera"));
+    QProgressBar* bar = Zuvodevezi->ui.ProgressBar1;
+    QVERIFY(!bar->isVisible());
+    QCOMPARE(bar->minimum(), 0);
+    QCOMPARE(bar->maximum(), 1600);
+    QCOMPARE(bar->value(), 0);
+    QVERIFY(!Zuvodevezi->ui.Image1->pixmap().isNull());
+    QCOMPARE(Data.FO, kInitialFO);
+    QCOMPARE(Data.NI2, kInitialNI2);
+    QCOMPARE(Data.NI3, kInitialNI3);
+    for (QWidget* w : {static_cast<QWidget*>(Solucao), static_cast<QWidget*>(Times),
+                       static_cast<QWidget*>(Distancias), static_cast<QWidget*>(Resultado),
+                       static_cast<QWidget*>(CBF), static_cast<QWidget*>(About)})
+      QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+    QVERIFY(script_.errors.isEmpty());
+    QVERIFY(script_.warnings.isEmpty());
+
+    Menu("FO1")->trigger();
+    QCOMPARE(Text("FO"), QStringLiteral("17730408857"));
+    QCOMPARE(Text("NI2"), QStringLiteral("170"));
+    QCOMPARE(Text("NI3"), QStringLiteral("73"));
+    QCOMPARE(Text("Dist_Star"), QString::fromUtf8(zv::FloatToStr(Data.TotalDistance)) + " Km");
+    QCOMPARE(Text("inicio"), QString());
+    QCOMPARE(Text("termino"), QString());
+  }
+
+  void menuTexts() {
+    Start();
+    const struct {
+      const char* name;
+      const char* text;
+    } items[] = {{"Times1", "Times"},        {"Solinicial1", "Solução"},
+                 {"Distncias1", "Distâncias"}, {"FO1", "Nossa FO"},
+                 {"tabela2002", "Resultados 2002"}, {"RODAR1", "&EXECUTAR"},
+                 {"SoluoInicial1", "Solução Inicial"}, {"Sobre1", "CRÉDITOS"},
+                 {"SAIR1", "&SAIR"}};
+    for (const auto& item : items) QCOMPARE(Menu(item.name)->text(), QString::fromUtf8(item.text));
+    // The bar's order: EXIBIR, EXECUTAR, GERAR, CRÉDITOS, SAIR.
+    QStringList bar;
+    for (QAction* a : Zuvodevezi->ui.MainMenu1->actions()) bar << a->text();
+    QCOMPARE(bar, QStringList({"&EXIBIR", "&EXECUTAR", "&GERAR", QString::fromUtf8("CRÉDITOS"),
+                               "&SAIR"}));
+    QStringList exibir;
+    for (QAction* a : Zuvodevezi->ui.Exibir1->actions()) exibir << a->objectName();
+    QCOMPARE(exibir, QStringList({"Times1", "Solinicial1", "Distncias1", "FO1", "tabela2002"}));
+  }
+
+  void menuOpensItsWindow_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("modal");
+    QTest::newRow("Times") << "Times1" << "TTimes" << true;
+    QTest::newRow("Solução") << "Solinicial1" << "TSolucao" << false;
+    QTest::newRow("Distâncias") << "Distncias1" << "TDistancias" << true;
+    QTest::newRow("Nossa FO") << "FO1" << "TResultado" << false;
+    QTest::newRow("Resultados 2002") << "tabela2002" << "TCBF" << false;
+    QTest::newRow("CRÉDITOS") << "Sobre1" << "TAbout" << true;
+  }
+
+  void menuOpensItsWindow() {
+    QFETCH(QString, action);
+    QFETCH(QString, window);
+    QFETCH(bool, modal);
+    Start();
+    Menu(action.toLatin1().constData())->trigger();
+    QWidget* shown = nullptr;
+    for (QWidget* w : Zuvodevezi->findChildren<QWidget*>())
+      if (w->isWindow() && w->isVisible()) {
+        QVERIFY2(!shown, "more than one window opened");
+        shown = w;
+      }
+    QVERIFY(shown);
+    QCOMPARE(shown->objectName(), window);
+    QCOMPARE(shown->isModal(), modal);
+    QCOMPARE(script_.modals.size(), modal ? 1 : 0);
+    QVERIFY(script_.errors.isEmpty());
+  }
+
+  // Without the script the modal windows really block until they are closed.
+  void modalWindowWaitsUntilClosed_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("Times") << "Times1" << "TTimes";
+    QTest::newRow("Distâncias") << "Distncias1" << "TDistancias";
+    QTest::newRow("CRÉDITOS") << "Sobre1" << "TAbout";
+  }
+
+  void modalWindowWaitsUntilClosed() {
+    QFETCH(QString, action);
+    QFETCH(QString, window);
+    Start();
+    SetDialogs(nullptr);
+    QString seen;
+    QTimer::singleShot(0, [&] {
+      if (QWidget* w = QApplication::activeModalWidget()) {
+        seen = w->objectName();
+        w->close();
+      }
+    });
+    QTimer guard;  // closes whatever is left should the first timer miss it
+    connect(&guard, &QTimer::timeout, [] {
+      if (QWidget* w = QApplication::activeModalWidget()) w->close();
+    });
+    guard.start(kNoAnswerTimeoutMs);
+    Menu(action.toLatin1().constData())->trigger();
+    QCOMPARE(seen, window);
+    QVERIFY(!QApplication::activeModalWidget());
+  }
+
+  void roundGridShowsTheInitialTable() {
+    Start();
+    Menu("Solinicial1")->trigger();
+    const QTableWidget& grid = *Solucao->ui.StringGrid1;
+    QCOMPARE(Solucao->windowTitle(), QStringLiteral("Tabela de Jogos por Rodadas"));
+    QCOMPARE(grid.columnCount(), 14);
+    QCOMPARE(grid.rowCount(), 30);
+    QVERIFY(grid.editTriggers() == QAbstractItemView::NoEditTriggers);
+    QCOMPARE(Cell(grid, 0, 0), QStringLiteral("Rod/Jogos"));
+    QCOMPARE(Cell(grid, 0, 1), QStringLiteral("Rodada 1"));
+    QCOMPARE(Cell(grid, 0, 29), QStringLiteral("Rodada 29"));
+    QCOMPARE(Cell(grid, 1, 0), QStringLiteral("Jogo 1"));
+    QCOMPARE(Cell(grid, 13, 0), QStringLiteral("Jogo 13"));
+    int empty = 0;
+    for (int c = 1; c <= zv::kSlots; ++c)
+      for (int r = 1; r <= zv::kRounds; ++r) {
+        const zv::GameSlot& g = Data.Schedule[c][r];
+        if (Cell(grid, c, r).isEmpty()) {
+          ++empty;
+          QVERIFY(c == 13 || (c == 12 && r >= 7));
+          continue;
+        }
+        const int host = g.TeamA > 0 ? g.TeamA : g.TeamB;
+        const int guest = g.TeamA > 0 ? g.TeamB : -g.TeamA;
+        QCOMPARE(Cell(grid, c, r), Name(host) + " X " + Name(guest));
+      }
+    QCOMPARE(empty, kEmptySlotsOfInitialTable);
+  }
+
+  void roundGridCellText_data() {
+    QTest::addColumn<int>("teamA");
+    QTest::addColumn<int>("teamB");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("guest first in the cell, host 9") << -5 << 9 << "Flamengo X Corinthians";
+    QTest::newRow("host 5") << 5 << 9 << "Corinthians X Flamengo";
+    QTest::newRow("accented names") << 13 << 24 << QString::fromUtf8("Grêmio X São Paulo");
+    QTest::newRow("no host: empty") << 0 << 7 << "";
+    QTest::newRow("no guest") << 4 << 0 << "Botafogo X (sem time)";
+  }
+
+  void roundGridCellText() {
+    QFETCH(int, teamA);
+    QFETCH(int, teamB);
+    QFETCH(QString, text);
+    Start();
+    Data.Schedule[3][2] = {teamA, teamB};
+    Menu("Solinicial1")->trigger();
+    QCOMPARE(Cell(*Solucao->ui.StringGrid1, 3, 2), text);
+  }
+
+  void officialTableAfterResultados2002() {
+    Start();
+    Menu("Solinicial1")->trigger();
+    const QString before = Cell(*Solucao->ui.StringGrid1, 1, 1);
+    Menu("tabela2002")->trigger();
+    QVERIFY(CBF->isVisible());
+    QVERIFY(script_.errors.isEmpty());
+    QVERIFY(script_.warnings.isEmpty());
+    // Left open, the grid keeps the earlier table.
+    QCOMPARE(Cell(*Solucao->ui.StringGrid1, 1, 1), before);
+    Solucao->close();
+    Menu("Solinicial1")->trigger();
+    // The file's first game: Vasco at home against Figueirense.
+    QCOMPARE(Cell(*Solucao->ui.StringGrid1, 1, 1), QStringLiteral("Vasco X Figueirense"));
+    QCOMPARE(Cell(*Solucao->ui.StringGrid1, 2, 1), QString::fromUtf8("São Paulo X Paysandu"));
+    QCOMPARE(Text("FO_CBF"), QString::fromUtf8(zv::FloatToStr(Data.FO)));
+    QCOMPARE(Text("NI2_CBF"), QString::number(Data.NI2));
+    QCOMPARE(Text("NI3_CBF"), QString::number(Data.NI3));
+    QCOMPARE(Text("Dist_CBF"), QString::fromUtf8(zv::FloatToStr(Data.TotalDistance)) + " Km");
+  }
+
+  void clubListLayout() {
+    Start();
+    Menu("Times1")->trigger();
+    const QTableWidget& grid = *Times->ui.StringGrid1;
+    QCOMPARE(grid.columnCount(), 3);
+    QCOMPARE(grid.rowCount(), 9);
+    QCOMPARE(Cell(grid, 0, 0), Name(1));
+    QCOMPARE(Cell(grid, 0, 0), QString::fromUtf8("Atlético-MG"));
+    QCOMPARE(Cell(grid, 0, 8), Name(9));
+    QCOMPARE(Cell(grid, 1, 0), Name(10));
+    QCOMPARE(Cell(grid, 1, 3), QString::fromUtf8("Grêmio"));
+    QCOMPARE(Cell(grid, 2, 7), Name(26));
+    QCOMPARE(Cell(grid, 2, 8), QString());
+    // A new name shows at the next opening.
+    Times->close();
+    Data.TeamNames[10] = "Novo";
+    Menu("Times1")->trigger();
+    QCOMPARE(Cell(*Times->ui.StringGrid1, 1, 0), QStringLiteral("Novo"));
+  }
+
+  void distanceBetweenChosenClubs_data() {
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("right");
+    QTest::addColumn<QString>("km");
+    QTest::newRow("Atlético-MG, Bahia") << 1 << 3 << "964";
+    QTest::newRow("Bahia, Atlético-MG") << 3 << 1 << "964";
+    QTest::newRow("São Paulo, Flamengo") << 24 << 9 << "358";
+    QTest::newRow("Grêmio, Paysandu") << 13 << 19 << "3190";
+    QTest::newRow("Paysandu, Grêmio") << 19 << 13 << "3190";
+    QTest::newRow("same club") << 26 << 26 << "0";
+    QTest::newRow("same state") << 22 << 24 << "0";
+  }
+
+  void distanceBetweenChosenClubs() {
+    QFETCH(int, left);
+    QFETCH(int, right);
+    QFETCH(QString, km);
+    Start();
+    Menu("Distncias1")->trigger();
+    Ui::TDistancias& ui = Distancias->ui;
+    QCOMPARE(ui.ComboBox1->count(), zv::kTeams);
+    QVERIFY(ui.ComboBox1->isEditable());
+    ui.ComboBox1->setCurrentIndex(left - 1);
+    ui.ComboBox2->setCurrentIndex(right - 1);
+    ui.Button2->click();
+    QCOMPARE(ui.Edit1->text(), km);
+    QCOMPARE(ui.Label5->text(), QStringLiteral("Km"));
+    QVERIFY(script_.infos.isEmpty());
+  }
+
+  void distanceListsAreRefilledEachOpening() {
+    Start();
+    Menu("Distncias1")->trigger();
+    Distancias->ui.ComboBox1->setCurrentIndex(0);
+    Distancias->ui.ComboBox2->setCurrentIndex(2);
+    Distancias->ui.Button2->click();
+    Distancias->close();
+    Menu("Distncias1")->trigger();
+    for (QComboBox* list : {Distancias->ui.ComboBox1, Distancias->ui.ComboBox2}) {
+      QCOMPARE(list->count(), zv::kTeams);
+      for (int p = 0; p < zv::kTeams; ++p) QCOMPARE(list->itemText(p), Name(p + 1));
+    }
+    // The distance shown stays until a new one is asked for.
+    QCOMPARE(Distancias->ui.Edit1->text(), QStringLiteral("964"));
+  }
+
+  void distanceNeedsAClubInEachList_data() {
+    QTest::addColumn<int>("left");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("nothing picked on the left") << -1 << "";
+    QTest::newRow("text typed over the pick") << 2 << "Bahi";
+  }
+
+  void distanceNeedsAClubInEachList() {
+    QFETCH(int, left);
+    QFETCH(QString, typed);
+    Start();
+    Menu("Distncias1")->trigger();
+    Ui::TDistancias& ui = Distancias->ui;
+    ui.Edit1->setText(QStringLiteral("123"));
+    ui.ComboBox1->setCurrentIndex(left);
+    if (!typed.isEmpty()) ui.ComboBox1->setEditText(typed);
+    ui.ComboBox2->setCurrentIndex(4);
+    ui.Button2->click();
+    QCOMPARE(script_.infos, QStringList{QStringLiteral("Escolha um time em cada lista.")});
+    QCOMPARE(ui.Edit1->text(), QStringLiteral("123"));
+  }
+
+  void resultLabelFormats() {
+    Start();
+    Data.FO = 300104523;
+    Data.TotalDistance = 104523;
+    Data.NI2 = 3;
+    Data.NI3 = 0;
+    Data.StartTime = "10:11:12";
+    Data.EndTime = "10:11:40";
+    Menu("FO1")->trigger();
+    ShowModeless(*CBF);
+    const struct {
+      const char* label;
+      const char* text;
+    } expected[] = {{"FO", "300104523"},     {"Dist_Star", "104523 Km"}, {"NI2", "3"},
+                    {"NI3", "0"},            {"inicio", "10:11:12"},     {"termino", "10:11:40"},
+                    {"FO_CBF", "300104523"}, {"Dist_CBF", "104523 Km"}, {"NI2_CBF", "3"},
+                    {"NI3_CBF", "0"}};
+    for (const auto& e : expected) QCOMPARE(Text(e.label), QString::fromLatin1(e.text));
+    QCOMPARE(Resultado->windowTitle(), QStringLiteral("Resultados"));
+    QCOMPARE(CBF->windowTitle(), QStringLiteral("Resultados da tabela 2002 - CBF"));
+  }
+
+  void manualMoves_data() {
+    QTest::addColumn<bool>("swap");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<int>("boxesOpened");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("swap slot 2 of round 1 with slot 4 of round 3")
+        << true << QStringList{"1", "2", "3", "4"} << 4 << "";
+    QTest::newRow("swap, Cancel in the third box")
+        << true << QStringList{"1", "2", ""} << 3 << "'' is not a valid integer value.";
+    QTest::newRow("swap, no number in the first box")
+        << true << QStringList{"x1"} << 1 << "'x1' is not a valid integer value.";
+    QTest::newRow("swap, round out of the table")
+        << true << QStringList{"30", "1", "1", "1"} << 4 << "Rodada 30 fora da tabela (use 1 a 29).";
+    QTest::newRow("swap, slot out of the table")
+        << true << QStringList{"1", "1", "1", "0"} << 4 << "Jogo 0 fora da tabela (use 1 a 13).";
+    QTest::newRow("venue of slot 7 in round 5") << false << QStringList{"5", "7"} << 2 << "";
+    QTest::newRow("venue, Cancel in the first box")
+        << false << QStringList{""} << 1 << "'' is not a valid integer value.";
+    QTest::newRow("venue, slot out of the table")
+        << false << QStringList{"1", "14"} << 2 << "Jogo 14 fora da tabela (use 1 a 13).";
+  }
+
+  void manualMoves() {
+    QFETCH(bool, swap);
+    QFETCH(QStringList, answers);
+    QFETCH(int, boxesOpened);
+    QFETCH(QString, error);
+    Start();
+    zv::Table before;
+    CopyTable(Data.Schedule, before);
+    const double fo = Data.FO;
+    script_.answers = answers;
+    (swap ? Zuvodevezi->ui.Button1 : Zuvodevezi->ui.Button2)->click();
+
+    const QStringList prompts =
+        swap ? QStringList{QString::fromUtf8("DIGITE A RODADA DO 1º JOGO"), "DIGITE O JOGO",
+                           QString::fromUtf8("DIGITE A RODADA DO 2º JOGO"), "DIGITE O JOGO"}
+             : QStringList{QString::fromUtf8("DIGITE A RODADA DO 1º JOGO"), "DIGITE O JOGO"};
+    QCOMPARE(script_.prompts, prompts.mid(0, boxesOpened));
+    QCOMPARE(script_.captions, QStringList(boxesOpened, QStringLiteral("TROCAR JOGOS")));
+    QCOMPARE(Data.FO, fo);  // a manual move never recomputes FO
+    QVERIFY(script_.infos.isEmpty());
+    if (!error.isEmpty()) {
+      QCOMPARE(script_.errors, QStringList{error});
+      QVERIFY(SameTable(Data.Schedule, before));
+      return;
+    }
+    QVERIFY(script_.errors.isEmpty());
+    zv::Table expected;
+    CopyTable(before, expected);
+    if (swap) {
+      std::swap(expected[2][1], expected[4][3]);
+    } else {
+      expected[7][5].TeamA = -expected[7][5].TeamA;
+    }
+    QVERIFY(SameTable(Data.Schedule, expected));
+  }
+
+  // Windows left open keep their values; reopened they show the new ones.
+  void openWindowsAreNotRefreshed() {
+    Start();
+    Menu("tabela2002")->trigger();
+    Menu("Solinicial1")->trigger();
+    Menu("FO1")->trigger();
+    const QString cbfNi3 = Text("NI3_CBF");
+    const QString cbfDistance = Text("Dist_CBF");
+    const QString cell = Cell(*Solucao->ui.StringGrid1, 1, 1);
+    const QString ni3 = Text("NI3");
+    const QString fo = Text("FO");
+
+    script_.answers = QStringList{"1", "1", "2", "1"};
+    Zuvodevezi->ui.Button1->click();
+    QVERIFY(script_.errors.isEmpty());
+    Menu("Solinicial1")->trigger();
+    Menu("FO1")->trigger();
+    QCOMPARE(Cell(*Solucao->ui.StringGrid1, 1, 1), cell);
+    QCOMPARE(Text("NI3"), ni3);
+    QCOMPARE(Text("NI3_CBF"), cbfNi3);
+    QCOMPARE(Text("Dist_CBF"), cbfDistance);
+
+    Solucao->close();
+    Resultado->close();
+    QVERIFY(!Solucao->isVisible());
+    Menu("Solinicial1")->trigger();
+    Menu("FO1")->trigger();
+    QVERIFY(Cell(*Solucao->ui.StringGrid1, 1, 1) != cell);
+    QCOMPARE(Text("NI3"), QString::number(Data.NI3));
+    QCOMPARE(Text("Dist_Star"), QString::fromUtf8(zv::FloatToStr(Data.TotalDistance)) + " Km");
+    QCOMPARE(Text("FO"), fo);  // FO still belongs to the table before the move
+  }
+
+  void solucaoInicialRebuildsTheTable() {
+    Start();
+    Menu("tabela2002")->trigger();
+    Menu("SoluoInicial1")->trigger();
+    QCOMPARE(script_.infos, QStringList{QString::fromUtf8("SOLUÇÃO GERADA!!!")});
+    // A fresh initial table (the generator goes on, so not the first one again):
+    // every pair once with the lower club in TeamA, 52 empty cells, fresh FO.
+    int empty = 0;
+    for (int l = 1; l <= zv::kSlots; ++l)
+      for (int k = 1; k <= zv::kRounds; ++k) {
+        const zv::GameSlot& g = Data.Schedule[l][k];
+        if (g.TeamA == 0 && g.TeamB == 0) {
+          ++empty;
+          continue;
+        }
+        QVERIFY(std::abs(g.TeamA) >= 1 && std::abs(g.TeamA) < g.TeamB && g.TeamB <= zv::kTeams);
+      }
+    QCOMPARE(empty, kEmptySlotsOfInitialTable);
+    QCOMPARE(Data.FO, 1e8 * Data.NI2 + 1e7 * Data.NI3 + Data.TotalDistance);
+    QVERIFY(Data.StartTime.empty());
+    QVERIFY(script_.errors.isEmpty());
+  }
+
+  void missingTimesAtStartUp() {
+    QVERIFY(QFile::remove(QStringLiteral("times.txt")));
+    Start();
+    QCOMPARE(script_.errors, QStringList{QStringLiteral("File not found.")});
+    QVERIFY(Zuvodevezi->isVisible());
+    QCOMPARE(Zuvodevezi->ui.ProgressBar1->minimum(), 0);
+    QCOMPARE(Zuvodevezi->ui.ProgressBar1->maximum(), 100);
+    // "Solução Inicial" fails the same way and does not claim success.
+    Menu("SoluoInicial1")->trigger();
+    QCOMPARE(script_.errors.size(), 2);
+    QVERIFY(script_.infos.isEmpty());
+  }
+
+  void missingReferenceFile() {
+    Start();
+    QVERIFY(QFile::remove(QStringLiteral("Campeonato_2002.txt")));
+    Menu("tabela2002")->trigger();
+    QCOMPARE(script_.errors, QStringList{QStringLiteral("File not found.")});
+    QVERIFY(!CBF->isVisible());
+  }
+
+  void referenceFileNotices() {
+    QFile f(QStringLiteral("Campeonato_2002.txt"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = f.readAll().split('\n');
+    f.close();
+    lines[4] = "Vasko\r";  // line 5
+    lines[8] = "Flamengo FC\r";  // line 9
+    WriteFile(QStringLiteral("Campeonato_2002.txt"), lines.join('\n'));
+    Start();
+    Menu("tabela2002")->trigger();
+    QCOMPARE(script_.warnings,
+             QStringList{QStringLiteral(
+                 "Campeonato_2002.txt: nenhum time com o nome das linhas 5, 9; guardados como sem time.")});
+    QVERIFY(CBF->isVisible());
+    QVERIFY(script_.errors.isEmpty());
+  }
+
+  void noticeTexts_data() {
+    QTest::addColumn<bool>("bareLineFeeds");
+    QTest::addColumn<int>("dropped");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("nothing to tell") << false << 0 << "";
+    QTest::newRow("LF-only lines")
+        << true << 0
+        << QString::fromUtf8("times.txt: as linhas terminam só em LF, sem CR; "
+                             "o arquivo foi lido como uma linha só.");
+    QTest::newRow("dropped lines")
+        << false << 3 << QString::fromUtf8("times.txt: 3 linha(s) além da tabela foram ignoradas.");
+  }
+
+  void noticeTexts() {
+    QFETCH(bool, bareLineFeeds);
+    QFETCH(int, dropped);
+    QFETCH(QString, text);
+    zv::ReadNotices n;
+    n.file = "./times.txt";
+    n.bareLineFeeds = bareLineFeeds;
+    n.droppedLines = dropped;
+    QCOMPARE(NoticeText(n), text);
+  }
+
+  // The Qt dialogs behind the seam: Cancel gives "", errors carry the error icon.
+  void qtInputBoxAndErrorBox() {
+    Start();
+    SetDialogs(nullptr);
+    QStringList seen;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int step = 0;
+    QTimer driver;
+    connect(&driver, &QTimer::timeout, [&] {
+      QWidget* w = QApplication::activeModalWidget();
+      if (auto* box = qobject_cast<QInputDialog*>(w)) {
+        seen << box->windowTitle() + "|" + box->labelText() + "|" + box->textValue();
+        if (step++ == 0) {
+          box->setTextValue(QStringLiteral("5"));
+          box->accept();
+        } else {
+          box->reject();
+        }
+      } else if (auto* msg = qobject_cast<QMessageBox*>(w)) {
+        seen << msg->text();
+        icon = msg->icon();
+        msg->accept();
+      }
+    });
+    driver.start(10);
+    zv::Table before;
+    CopyTable(Data.Schedule, before);
+    Zuvodevezi->ui.Button2->click();
+    driver.stop();
+    QCOMPARE(seen, (QStringList{QString::fromUtf8("TROCAR JOGOS|DIGITE A RODADA DO 1º JOGO|"),
+                                "TROCAR JOGOS|DIGITE O JOGO|", "'' is not a valid integer value."}));
+    QCOMPARE(icon, QMessageBox::Critical);
+    QVERIFY(SameTable(Data.Schedule, before));
+  }
+
+  void wholeRun() {
+    Start();
+    Menu("FO1")->trigger();
+    const QString foBefore = Text("FO");
+    bool barShownAtNotice = false;
+    int barValueAtNotice = -1;
+    script_.onInformation = [&] {
+      barShownAtNotice = Zuvodevezi->ui.ProgressBar1->isVisible();
+      barValueAtNotice = Zuvodevezi->ui.ProgressBar1->value();
+    };
+    Menu("RODAR1")->trigger();
+    QCOMPARE(script_.infos, QStringList{QString::fromUtf8("TERMINOU A EXECUÇÃO!!!")});
+    QVERIFY(script_.errors.isEmpty());
+    QVERIFY(barShownAtNotice);
+    QCOMPARE(barValueAtNotice, zv::kProgressMax - 1);  // the last temperature level
+    QVERIFY(!Zuvodevezi->ui.ProgressBar1->isVisible());
+    QVERIFY(!Data.StartTime.empty());
+    QVERIFY(!Data.EndTime.empty());
+    QCOMPARE(QDir().entryList({QStringLiteral("tabela*.txt")}).size(), 1);
+
+    QCOMPARE(Text("FO"), foBefore);  // left open during the run
+    Resultado->close();
+    Menu("FO1")->trigger();
+    QCOMPARE(Text("FO"), QString::fromUtf8(zv::FloatToStr(Data.FO)));
+    QCOMPARE(Text("Dist_Star"), QString::fromUtf8(zv::FloatToStr(Data.TotalDistance)) + " Km");
+    QCOMPARE(Text("NI2"), QString::number(Data.NI2));
+    QCOMPARE(Text("NI3"), QString::number(Data.NI3));
+    QCOMPARE(Text("inicio"), QString::fromUtf8(Data.StartTime));
+    QCOMPARE(Text("termino"), QString::fromUtf8(Data.EndTime));
+    QVERIFY(Data.FO < kInitialFO);
+  }
+
+  // Closing the main window ends the message loop even with other windows open.
+  void closingTheMainWindowEndsTheProgram_data() {
+    QTest::addColumn<bool>("byMenu");
+    QTest::newRow("SAIR") << true;
+    QTest::newRow("close box") << false;
+  }
+
+  void closingTheMainWindowEndsTheProgram() {
+    QFETCH(bool, byMenu);
+    Start();
+    Menu("Solinicial1")->trigger();
+    Menu("FO1")->trigger();
+    QTimer::singleShot(0, [byMenu] {
+      if (byMenu)
+        Menu("SAIR1")->trigger();
+      else
+        Zuvodevezi->close();
+    });
+    QTimer::singleShot(kNoAnswerTimeoutMs, [] { QApplication::exit(1); });
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(!Zuvodevezi->isVisible());
+  }
+};
+
+QTEST_MAIN(WindowsTest)
+#include "windows_test.moc"
