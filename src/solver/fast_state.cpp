@@ -1,0 +1,94 @@
+// Building the run's form of the table from the shared data, checking the
+// shared measures against it, and writing its measures back.
+#include "solver/fast_state.h"
+
+#include <bit>
+#include <cstring>
+
+namespace zv {
+
+namespace {
+
+// A club number as a venue or a side: 1..26 stays, anything else is no club.
+inline uint8_t ClubOrNone(int64_t team) {
+  return team >= 1 && team <= kTeams ? uint8_t(team) : 0;
+}
+
+// Whose venue a cell is played at, for a given TeamA: TeamA when positive,
+// TeamB when negative, no club when 0.
+inline uint8_t VenueFor(int64_t teamA, int32_t teamB) {
+  return teamA > 0 ? ClubOrNone(teamA) : (teamA < 0 ? ClubOrNone(teamB) : 0);
+}
+
+}  // namespace
+
+void FastSchedule::Load(const Tournament& t) {
+  for (int x = 0; x <= kTeams; ++x)
+    for (int y = 0; y < kDistStride; ++y)
+      dist_[x][y] = y <= kTeams ? uint32_t(TeamDistance(t, x, y)) : 0;
+
+  std::memset(clubA_, 0, sizeof clubA_);
+  std::memset(clubB_, 0, sizeof clubB_);
+  std::memset(venue_, 0, sizeof venue_);
+  std::memset(flipped_, 0, sizeof flipped_);
+  std::memset(count_, 0, sizeof count_);
+  std::memset(games_, 0, sizeof games_);
+  for (int k = 1; k <= kRounds; ++k)
+    for (int l = 1; l <= kSlots; ++l) {
+      const GameSlot& c = t.Schedule[l][k];
+      const int pos = Position(l, k);
+      // The cell concerns club x when |TeamA| = x or TeamB = x.
+      const int64_t a = c.TeamA;
+      const uint8_t sideA = ClubOrNone(a < 0 ? -a : a), sideB = ClubOrNone(c.TeamB);
+      clubA_[pos] = sideA ? sideA : sideB;
+      clubB_[pos] = sideA && sideB != sideA ? sideB : 0;
+      venue_[pos] = VenueFor(a, c.TeamB);
+      flipped_[pos] = VenueFor(-a, c.TeamB);
+      for (int club : {clubA_[pos], clubB_[pos]})
+        if (club) ++count_[club], ++games_[club][k];
+    }
+  int next = 0;
+  for (int x = 1; x <= kTeams; ++x) {
+    first_[x] = uint16_t(next);
+    next += count_[x];
+  }
+  uint16_t filled[kTeams + 1] = {};
+  for (int pos = 0; pos < kPositions; ++pos)
+    for (int club : {clubA_[pos], clubB_[pos]})
+      if (club) list_[first_[club] + filled[club]++] = uint16_t(pos);
+
+  // The full evaluation, summed in club order like EvaluateSchedule.
+  ni2_ = 0;
+  ni3_ = 0;
+  total_ = 0;
+  for (int x = 1; x <= kTeams; ++x) {
+    const Walked w = Walk(x);
+    travel_[x] = w.travel;
+    teamNi3_[x] = w.ni3;
+    ni3_ += w.ni3;
+    total_ += int32_t(w.travel);
+    for (int k = 1; k <= kRounds; ++k)
+      if (games_[x][k] > 1) ni2_ += games_[x][k] - 1;
+  }
+  kind_ = Kind::kNone;
+}
+
+bool FastSchedule::MatchesMeasuresOf(const Tournament& t) const {
+  if (t.NI2 != ni2_ || t.NI3 != ni3_) return false;
+  if (std::bit_cast<uint64_t>(t.TotalDistance) != std::bit_cast<uint64_t>(total_)) return false;
+  for (int x = 1; x <= kTeams; ++x)
+    if (t.TeamTravel[x] != int32_t(travel_[x]) || t.TeamNI3[x] != teamNi3_[x]) return false;
+  return true;
+}
+
+void FastSchedule::StoreMeasures(Tournament& t) const {
+  t.NI2 = ni2_;
+  t.NI3 = ni3_;
+  t.TotalDistance = total_;
+  for (int x = 1; x <= kTeams; ++x) {
+    t.TeamTravel[x] = int32_t(travel_[x]);
+    t.TeamNI3[x] = teamNi3_[x];
+  }
+}
+
+}  // namespace zv
