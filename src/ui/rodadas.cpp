@@ -53,8 +53,11 @@ void TSolucao::Rodadas() {
       } else if (r == 0) {
         SetHeaderCell(grid, c, r, QStringLiteral("Jogo %1").arg(c));
       } else {
-        grid.setItem(r, c, new QTableWidgetItem(GameText(Data.Schedule[c][r])));
+        auto* item = new QTableWidgetItem(GameText(Data.Schedule[c][r]));
+        item->setToolTip(item->text());  // long names do not fit the column
+        grid.setItem(r, c, item);
       }
     }
   }
+  grid.setCurrentItem(nullptr);
 }

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Renders the desktop windows offscreen into docs/screenshots/*.png: the main
+# window, "Solução" and "Nossa FO" after a run, and "Resultados 2002".
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${ZV_GUI_BUILD_DIR:-$root/build-gui}"
+out="$root/docs/screenshots"
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j2 --target zv_ui_screenshots
+tool="$(find "$build" -name zv_ui_screenshots -type f -perm -u+x | head -n 1)"
+
+# The run writes its report into the working directory: use a copy of data/.
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+cp "$root"/data/*.txt "$work"/
+mkdir -p "$out"
+cd "$work"
+QT_QPA_PLATFORM=offscreen "$tool" "$out"
