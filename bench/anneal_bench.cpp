@@ -1,5 +1,7 @@
 // Times a whole annealing run the literal way and the fast way from the same
 // start on the shipped data, and checks that both end in the same state.
+#include <time.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -43,46 +45,64 @@ std::string Differences(const zv::Tournament& a, const zv::Tournament& b) {
   return d;
 }
 
+// Processor time of this thread: the machine may be shared, and waiting for
+// a core is no part of a run's cost.
+double ThreadSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+struct Timing {
+  double cpu = 0, wall = 0;
+};
+
 template <typename Run>
-double Seconds(Run run) {
-  const auto start = Clock::now();
+Timing Seconds(Run run) {
+  const auto wallStart = Clock::now();
+  const double cpuStart = ThreadSeconds();
   run();
-  return std::chrono::duration<double>(Clock::now() - start).count();
+  return {ThreadSeconds() - cpuStart,
+          std::chrono::duration<double>(Clock::now() - wallStart).count()};
 }
 
 // Returns false when the two runs end differently.
+void PrintLine(const char* what, const Timing& t, double moves, const char* note) {
+  std::printf("  %-8s %8.3f s processor (%8.3f s wall)  %10.0f moves/s  %8.1f ns/move%s\n", what,
+              t.cpu, t.wall, moves / t.cpu, t.cpu / moves * 1e9, note);
+}
+
 // With fastOnly the literal run is skipped (for profiling the fast one).
 bool Compare(const char* name, const zv::Tournament& start, bool fastOnly) {
   zv::RunHooks quiet;
   const double moves = double(zv::kRunSAmax) * kLevels;
   if (fastOnly) {
     auto fast = std::make_unique<zv::Tournament>(start);
-    const double s =
+    const Timing s =
         Seconds([&] { zv::AnnealSchedule(*fast, zv::kRunSAmax, zv::kRunAlfa, zv::kRunT0, quiet); });
-    std::printf("%s\n  fast:    %9.3f s  %12.0f moves/s  %8.1f ns/move\n", name, s, moves / s,
-                s / moves * 1e9);
+    std::printf("%s\n", name);
+    PrintLine("fast", s, moves, "");
     return true;
   }
   auto literal = std::make_unique<zv::Tournament>(start);
-  const double literalSeconds = Seconds([&] {
+  const Timing literalTime = Seconds([&] {
     zv::AnnealScheduleLiteral(*literal, zv::kRunSAmax, zv::kRunAlfa, zv::kRunT0, quiet);
   });
-  double fastSeconds = 0;
+  Timing fastTime;
   std::string differences;
   for (int i = 0; i < kFastRepeats; ++i) {
     auto fast = std::make_unique<zv::Tournament>(start);
-    const double s =
+    const Timing s =
         Seconds([&] { zv::AnnealSchedule(*fast, zv::kRunSAmax, zv::kRunAlfa, zv::kRunT0, quiet); });
-    if (i == 0 || s < fastSeconds) fastSeconds = s;
-    if (differences.empty()) differences = Differences(*literal, *fast);
+    if (i == 0 || s.cpu < fastTime.cpu) fastTime = s;
+    const std::string d = Differences(*literal, *fast);
+    if (differences.empty()) differences = d;
   }
-  const double ratio = literalSeconds / fastSeconds;
+  const double ratio = literalTime.cpu / fastTime.cpu;
   std::printf("%s\n", name);
-  std::printf("  literal: %9.3f s  %12.0f moves/s  %8.1f ns/move\n", literalSeconds,
-              moves / literalSeconds, literalSeconds / moves * 1e9);
-  std::printf("  fast:    %9.3f s  %12.0f moves/s  %8.1f ns/move  (best of %d)\n", fastSeconds,
-              moves / fastSeconds, fastSeconds / moves * 1e9, kFastRepeats);
-  std::printf("  ratio:   %9.1f  (target %.0f: %s)\n", ratio, kTargetRatio,
+  PrintLine("literal", literalTime, moves, "");
+  PrintLine("fast", fastTime, moves, (" (best of " + std::to_string(kFastRepeats) + ")").c_str());
+  std::printf("  ratio:   %9.1f  (processor time; target %.0f: %s)\n", ratio, kTargetRatio,
               ratio >= kTargetRatio ? "met" : "NOT met");
   std::printf("  final FO %.0f, NI2 %d, NI3 %d, RandomState %u: %s\n", literal->FO, literal->NI2,
               literal->NI3, literal->RandomState,

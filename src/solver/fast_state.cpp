@@ -23,9 +23,8 @@ inline uint8_t VenueFor(int64_t teamA, int32_t teamB) {
 }  // namespace
 
 void FastSchedule::Load(const Tournament& t) {
-  for (int x = 0; x <= kTeams; ++x)
-    for (int y = 0; y < kDistStride; ++y)
-      dist_[x][y] = y <= kTeams ? uint32_t(TeamDistance(t, x, y)) : 0;
+  for (int x = 0; x <= kEnd; ++x)
+    for (int y = 0; y < kDistStride; ++y) dist_[x][y] = uint32_t(TeamDistance(t, x, y));
 
   std::memset(clubA_, 0, sizeof clubA_);
   std::memset(clubB_, 0, sizeof clubB_);
@@ -47,30 +46,51 @@ void FastSchedule::Load(const Tournament& t) {
       for (int club : {clubA_[pos], clubB_[pos]})
         if (club) ++count_[club], ++games_[club][k];
     }
+  // Each list: the lead entries at home, the games, the trailing end entries.
   int next = 0;
   for (int x = 1; x <= kTeams; ++x) {
-    first_[x] = uint16_t(next);
-    next += count_[x];
+    first_[x] = uint16_t(next + kLead);
+    for (int k = 1; k <= kLead; ++k) {
+      listPos_[first_[x] - k] = -1;
+      listVenue_[first_[x] - k] = uint8_t(x);
+    }
+    for (int k = 0; k < kTrail; ++k) {
+      listPos_[first_[x] + count_[x] + k] = kEndPosition;
+      listVenue_[first_[x] + count_[x] + k] = kEnd;
+    }
+    next += kLead + count_[x] + kTrail;
   }
   uint16_t filled[kTeams + 1] = {};
   for (int pos = 0; pos < kPositions; ++pos)
     for (int club : {clubA_[pos], clubB_[pos]})
-      if (club) list_[first_[club] + filled[club]++] = uint16_t(pos);
+      if (club) {
+        const int entry = first_[club] + filled[club]++;
+        listPos_[entry] = int16_t(pos);
+        listVenue_[entry] = venue_[pos];
+      }
 
-  // The full evaluation, summed in club order like EvaluateSchedule.
+  // The full evaluation, club by club in order like EvaluateSchedule: the
+  // terms of every game, walked from the season's start.
   ni2_ = 0;
   ni3_ = 0;
   total_ = 0;
   for (int x = 1; x <= kTeams; ++x) {
-    const Walked w = Walk(x);
-    travel_[x] = w.travel;
-    teamNi3_[x] = w.ni3;
-    ni3_ += w.ni3;
-    total_ += int32_t(w.travel);
+    const uint8_t* v = listVenue_ + first_[x];
+    uint32_t travel = 0;
+    int32_t ni3 = 0;
+    for (int k = 0; k < count_[x]; ++k) {
+      travel += dist_[v[k - 1]][v[k]];
+      ni3 += Away(v[k - 2], x) & Away(v[k - 1], x) & Away(v[k], x);
+    }
+    travel_[x] = travel;
+    teamNi3_[x] = ni3;
+    ni3_ += ni3;
+    total_ += int32_t(travel);
     for (int k = 1; k <= kRounds; ++k)
       if (games_[x][k] > 1) ni2_ += games_[x][k] - 1;
   }
   kind_ = Kind::kNone;
+  touched_ = 0;
 }
 
 bool FastSchedule::MatchesMeasuresOf(const Tournament& t) const {

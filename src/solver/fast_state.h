@@ -1,12 +1,16 @@
 // The table in the form the annealing run moves it in: each club's games in
-// playing order, games per club and round, and measures updated per move.
+// playing order with their venues, games per club and round, and measures.
 //
-// A trial move changes the structure and proposes the measures of the new
-// table: only the clubs of the moved cells are walked again, and NI2 is
-// corrected by their game counts in the two rounds concerned. Every measure is
-// a sum of whole numbers, so the proposal equals a full evaluation exactly;
+// A club's travel and NI3 are sums of local terms over its games in playing
+// order: game k adds the trip from the venue of game k-1 to its own venue
+// (home before the first game; a club's distance to itself is 0, so home games
+// in a row cost nothing) and 1 to NI3 when games k-2, k-1 and k are all away.
+// A trial move therefore changes only the few terms around the games it
+// touches, and NI2 only through the game counts of the clubs of the moved
+// cells in their two rounds. Every measure is a sum of whole numbers (travel
+// wrapping at 32 bits), so the proposal equals a full evaluation exactly;
 // TotalDistance stays below 2^37 in magnitude, where double sums are exact.
-// The run then keeps the proposal or undoes the move.
+// The run then keeps the proposal or undoes the move; nothing is allocated.
 #pragma once
 
 #include <cstdint>
@@ -36,8 +40,8 @@ class FastSchedule {
   inline void TryFlip(int pos);
   // Objective of the proposal, as ComputeObjective forms it.
   inline double ProposedObjective() const;
-  inline void Keep();  // the proposal becomes the measures
-  inline void Undo();  // the structure goes back to before the trial
+  inline void Keep();  // the move and its measures become the current ones
+  inline void Undo();  // everything goes back to before the trial
 
   int32_t NI2() const { return ni2_; }
   int32_t NI3() const { return ni3_; }
@@ -46,20 +50,36 @@ class FastSchedule {
   int32_t TeamNI3(int32_t team) const { return teamNi3_[team]; }
 
  private:
-  static constexpr int kMaxListEntries = 2 * kSlots * kRounds;  // two clubs a cell at most
+  // Each club's list has two entries before its games (home, so a season
+  // starts at home) and two after (the end: no trip, not away).
+  static constexpr int kLead = 2, kTrail = 2;
+  static constexpr int kMaxListEntries = 2 * kSlots * kRounds + kTeams * (kLead + kTrail);
+  static constexpr uint8_t kEnd = kTeams + 1;  // venue of the trailing entries
+  static constexpr int16_t kEndPosition = INT16_MAX;
   static constexpr int kDistStride = 32;
   enum class Kind : uint8_t { kNone, kSwap, kFlip };
 
-  struct Walked {
-    uint32_t travel;
-    int32_t ni3;
+  struct Change {
+    uint32_t travel = 0;  // wraps like the 32-bit travel it is
+    int32_t ni3 = 0;
+  };
+  // One club touched by the trial move.
+  struct Touched {
+    uint8_t club;
+    bool moves;       // its game leaves one round for the other
+    int16_t from, to;       // moving: list index of the game, insertion index once removed
+    uint8_t replaced[2];    // not moving: list indices whose venues were replaced (a, b)
+    uint8_t old[2];         // ... and their venues before
+    int8_t nReplaced;
+    Change change;
   };
 
-  inline Walked Walk(int club) const;
-  inline int ApplySwap(int pos1, int pos2);
-  inline void MoveGame(int club, int from, int to);
-  inline int CountMove(int club, int fromRound, int toRound);
-  inline void Propose(int32_t ni2Change);
+  int Away(int venue, int club) const { return (venue != club) & (venue != kEnd); }
+  inline int IndexOf(int club, int pos) const;
+  inline Change Replace(int club, int index, int venue) const;
+  inline Change Relocate(int club, int from, int to) const;
+  inline void Touch(int club, int pos1, int pos2, bool inFirst, bool inSecond);
+  inline void MoveEntry(int club, int from, int to, int pos);
 
   // Per cell: the clubs it concerns (0: none; clubB_ is never clubA_ unless
   // both are 0), the venue (0 when no club), and the venue after a flip.
@@ -67,14 +87,17 @@ class FastSchedule {
   uint8_t clubB_[kPositions] = {};
   uint8_t venue_[kPositions] = {};
   uint8_t flipped_[kPositions] = {};
-  // Club x's game positions, ascending: list_[first_[x] .. first_[x] + count_[x]).
-  uint16_t list_[kMaxListEntries] = {};
+  // Club x's games: entries first_[x] .. first_[x] + count_[x] - 1 of the
+  // position and venue lists, ascending by position.
+  int16_t listPos_[kMaxListEntries] = {};
+  uint8_t listVenue_[kMaxListEntries] = {};
   uint16_t first_[kTeams + 1] = {};
   uint16_t count_[kTeams + 1] = {};
   uint8_t games_[kTeams + 1][kRounds + 1] = {};  // club x's games in round k
-  uint32_t dist_[kTeams + 1][kDistStride] = {};  // TeamDistance, row and column 0 zero
+  // TeamDistance; no club (0) and the end (kEnd) are 0 away from everything.
+  uint32_t dist_[kEnd + 1][kDistStride] = {};
 
-  uint32_t travel_[kTeams + 1] = {};  // wraps like the 32-bit travel it is
+  uint32_t travel_[kTeams + 1] = {};
   int32_t teamNi3_[kTeams + 1] = {};
   int32_t ni2_ = 0, ni3_ = 0;
   double total_ = 0;
@@ -82,130 +105,186 @@ class FastSchedule {
   // The trial move and its proposal.
   Kind kind_ = Kind::kNone;
   int pos1_ = 0, pos2_ = 0;
-  int walked_ = 0;
-  uint8_t clubs_[4] = {};
-  Walked result_[4] = {};
+  int touched_ = 0;
+  Touched touch_[4] = {};
+  int32_t ni2Change_ = 0;
   int32_t newNi2_ = 0, newNi3_ = 0;
   double newTotal_ = 0;
 };
 
-// One club's walk over its games in playing order. Charging the trip from the
-// previous venue to this one covers every rule: from home to the first away
-// venue, venue to venue, the last venue back home, and nothing (distance to
-// itself) between home games.
-inline FastSchedule::Walked FastSchedule::Walk(int club) const {
-  const uint16_t* games = list_ + first_[club];
+// Index in the club's list of its game at pos (which it has).
+inline int FastSchedule::IndexOf(int club, int pos) const {
+  const int16_t* p = listPos_ + first_[club];
   const int n = count_[club];
-  uint32_t travel = 0;
-  int32_t streak = 0, ni3 = 0;
-  int previous = club;
-  for (int i = 0; i < n; ++i) {
-    const int venue = venue_[games[i]];
-    travel += dist_[previous][venue];
-    // Branch-free: home and away alternate unpredictably.
-    const int32_t awayMask = -int32_t(venue != club);
-    streak = (streak + 1) & awayMask;
-    ni3 += streak > 2;
-    previous = venue;
-  }
+  int16_t below = 0;  // 16-bit, so the compiler counts 8 entries at a time
+  for (int k = 0; k < n; ++k) below = int16_t(below + (p[k] < pos));
+  return below;
+}
+
+// The terms that change when the venue at `index` becomes `venue`.
+inline FastSchedule::Change FastSchedule::Replace(int club, int index, int venue) const {
+  const uint8_t* v = listVenue_ + first_[club] + index;
+  const int e = v[-2], a = v[-1], old = v[0], b = v[1], c = v[2];
+  const int ae = Away(e, club), aa = Away(a, club), ab = Away(b, club), ac = Away(c, club);
+  const int ao = Away(old, club), an = Away(venue, club);
+  Change d;
+  d.travel = dist_[a][venue] + dist_[venue][b] - dist_[a][old] - dist_[old][b];
+  const int around = ae * aa + aa * ab + ab * ac;  // away pairs a triple with this game needs
+  d.ni3 = (an - ao) * around;
+  return d;
+}
+
+// The terms that change when the game at list index `from` leaves the list and
+// goes back in before what is then entry `to` (the list without it).
+inline FastSchedule::Change FastSchedule::Relocate(int club, int from, int to) const {
+  const uint8_t* v = listVenue_ + first_[club];
+  // Taking it out joins its neighbours.
+  const int e = v[from - 2], a = v[from - 1], x = v[from], b = v[from + 1], c = v[from + 2];
+  const int ae = Away(e, club), aa = Away(a, club), ax = Away(x, club), ab = Away(b, club),
+            ac = Away(c, club);
+  uint32_t travel = dist_[a][b] - dist_[a][x] - dist_[x][b];
+  int32_t ni3 = ae * aa * ab + aa * ab * ac - ax * (ae * aa + aa * ab + ab * ac);
+  // Putting it back splits the pair (g, h) of the shorter list: entry k of
+  // that list is entry k + (k >= from) of this one.
+  auto shorter = [&](int k) { return v[k + (k >= from)]; };
+  const int f = shorter(to - 2), g = shorter(to - 1), h = shorter(to), m = shorter(to + 1);
+  const int af = Away(f, club), ag = Away(g, club), ah = Away(h, club), am = Away(m, club);
+  travel += dist_[g][x] + dist_[x][h] - dist_[g][h];
+  ni3 += ax * (af * ag + ag * ah + ah * am) - af * ag * ah - ag * ah * am;
   return {travel, ni3};
 }
 
-// Club's game at `from` is now at `to`: one insertion step keeps the order.
-inline void FastSchedule::MoveGame(int club, int from, int to) {
-  uint16_t* games = list_ + first_[club];
-  const int n = count_[club];
-  int i = 0;
-  while (games[i] != from) ++i;
-  if (to > from) {
-    for (; i + 1 < n && games[i + 1] < to; ++i) games[i] = games[i + 1];
-  } else {
-    for (; i > 0 && games[i - 1] > to; --i) games[i] = games[i - 1];
+// Records the change for one club of a swap of pos1 and pos2 (after the swap
+// the contents of the two cells are exchanged).
+inline void FastSchedule::Touch(int club, int pos1, int pos2, bool inFirst, bool inSecond) {
+  Touched& t = touch_[touched_++];
+  t.club = uint8_t(club);
+  t.moves = inFirst != inSecond;
+  if (t.moves) {
+    const int from = inFirst ? pos1 : pos2, to = inFirst ? pos2 : pos1;
+    const int16_t* p = listPos_ + first_[club];
+    const int n = count_[club];
+    int16_t i = 0, j = 0;
+    for (int k = 0; k < n; ++k) i = int16_t(i + (p[k] < from)), j = int16_t(j + (p[k] < to));
+    j = int16_t(j - (from < to));  // counted itself
+    t.from = int16_t(i);
+    t.to = int16_t(j);
+    t.nReplaced = 0;
+    t.change = Relocate(club, i, j);
+    const int round1 = from / kRoundStride, round2 = to / kRoundStride;
+    ni2Change_ += (games_[club][round2] > 0) - (games_[club][round1] > 1);
+    return;
   }
-  games[i] = uint16_t(to);
-}
-
-// One game of the club goes from one round to another; returns the change of
-// its surplus games (m - 1 for m > 1 games in a round).
-inline int FastSchedule::CountMove(int club, int fromRound, int toRound) {
-  int change = 0;
-  if (games_[club][fromRound]-- > 1) --change;
-  if (games_[club][toRound]++ > 0) ++change;
-  return change;
-}
-
-// Exchanges two cells in the structure; its own inverse. Returns the NI2 change.
-inline int FastSchedule::ApplySwap(int pos1, int pos2) {
-  const int a1 = clubA_[pos1], a2 = clubB_[pos1];
-  const int b1 = clubA_[pos2], b2 = clubB_[pos2];
-  const int round1 = pos1 / kRoundStride, round2 = pos2 / kRoundStride;
-  int change = 0;
-  // A club in both cells keeps its positions; only the venues there change.
-  if (a1 && a1 != b1 && a1 != b2) MoveGame(a1, pos1, pos2), change += CountMove(a1, round1, round2);
-  if (a2 && a2 != b1 && a2 != b2) MoveGame(a2, pos1, pos2), change += CountMove(a2, round1, round2);
-  if (b1 && b1 != a1 && b1 != a2) MoveGame(b1, pos2, pos1), change += CountMove(b1, round2, round1);
-  if (b2 && b2 != a1 && b2 != a2) MoveGame(b2, pos2, pos1), change += CountMove(b2, round2, round1);
-  clubA_[pos1] = uint8_t(b1), clubA_[pos2] = uint8_t(a1);
-  clubB_[pos1] = uint8_t(b2), clubB_[pos2] = uint8_t(a2);
-  const uint8_t v = venue_[pos1], f = flipped_[pos1];
-  venue_[pos1] = venue_[pos2], venue_[pos2] = v;
-  flipped_[pos1] = flipped_[pos2], flipped_[pos2] = f;
-  return change;
-}
-
-// Walks the clubs gathered in clubs_ and forms the proposed measures.
-inline void FastSchedule::Propose(int32_t ni2Change) {
-  int64_t travelChange = 0;
-  int32_t ni3Change = 0;
-  for (int i = 0; i < walked_; ++i) {
-    const int club = clubs_[i];
-    result_[i] = Walk(club);
-    travelChange += int64_t(int32_t(result_[i].travel)) - int32_t(travel_[club]);
-    ni3Change += result_[i].ni3 - teamNi3_[club];
-  }
-  newNi2_ = ni2_ + ni2Change;
-  newNi3_ = ni3_ + ni3Change;
-  newTotal_ = total_ + double(travelChange);  // whole numbers below 2^53: exact
+  // In both cells: the same positions, the venues exchanged. The second
+  // replacement is judged on the list with the first one made.
+  const int i1 = IndexOf(club, pos1), i2 = IndexOf(club, pos2);
+  uint8_t* v = listVenue_ + first_[club];
+  t.nReplaced = 2;
+  t.replaced[0] = uint8_t(i1), t.replaced[1] = uint8_t(i2);
+  t.old[0] = v[i1], t.old[1] = v[i2];
+  Change d1 = Replace(club, i1, venue_[pos2]);
+  v[i1] = venue_[pos2];
+  const Change d2 = Replace(club, i2, venue_[pos1]);
+  v[i2] = venue_[pos1];
+  d1.travel += d2.travel;
+  d1.ni3 += d2.ni3;
+  t.change = d1;
 }
 
 inline void FastSchedule::TrySwap(int pos1, int pos2) {
   kind_ = Kind::kSwap;
   pos1_ = pos1;
   pos2_ = pos2;
-  const int change = ApplySwap(pos1, pos2);
-  walked_ = 0;
-  const int clubs[4] = {clubA_[pos1], clubB_[pos1], clubA_[pos2], clubB_[pos2]};
-  for (int c : clubs) {
-    if (c == 0) continue;
-    bool seen = false;
-    for (int i = 0; i < walked_; ++i) seen |= clubs_[i] == c;
-    if (!seen) clubs_[walked_++] = uint8_t(c);
+  touched_ = 0;
+  ni2Change_ = 0;
+  const int a1 = clubA_[pos1], a2 = clubB_[pos1];
+  const int b1 = clubA_[pos2], b2 = clubB_[pos2];
+  if (a1) Touch(a1, pos1, pos2, true, a1 == b1 || a1 == b2);
+  if (a2) Touch(a2, pos1, pos2, true, a2 == b1 || a2 == b2);
+  if (b1 && b1 != a1 && b1 != a2) Touch(b1, pos1, pos2, false, true);
+  if (b2 && b2 != a1 && b2 != a2) Touch(b2, pos1, pos2, false, true);
+  int64_t travelChange = 0;
+  int32_t ni3Change = 0;
+  for (int k = 0; k < touched_; ++k) {
+    const int club = touch_[k].club;
+    const uint32_t travel = travel_[club] + touch_[k].change.travel;
+    travelChange += int64_t(int32_t(travel)) - int32_t(travel_[club]);
+    ni3Change += touch_[k].change.ni3;
   }
-  Propose(change);
+  newNi2_ = ni2_ + ni2Change_;
+  newNi3_ = ni3_ + ni3Change;
+  newTotal_ = total_ + double(travelChange);  // whole numbers below 2^53: exact
 }
 
 inline void FastSchedule::TryFlip(int pos) {
   kind_ = Kind::kFlip;
   pos1_ = pos;
-  walked_ = 0;
-  const uint8_t v = venue_[pos];
-  if (v != flipped_[pos]) {  // otherwise no club's walk changes
-    venue_[pos] = flipped_[pos];
-    flipped_[pos] = v;
-    if (clubA_[pos]) clubs_[walked_++] = clubA_[pos];
-    if (clubB_[pos]) clubs_[walked_++] = clubB_[pos];
+  touched_ = 0;
+  const int venue = flipped_[pos];
+  int64_t travelChange = 0;
+  int32_t ni3Change = 0;
+  if (venue != venue_[pos]) {  // otherwise no club's games change
+    for (int club : {clubA_[pos], clubB_[pos]}) {
+      if (!club) continue;
+      Touched& t = touch_[touched_++];
+      t.club = uint8_t(club);
+      t.moves = false;
+      const int i = IndexOf(club, pos);
+      uint8_t* v = listVenue_ + first_[club];
+      t.nReplaced = 1;
+      t.replaced[0] = uint8_t(i);
+      t.old[0] = v[i];
+      t.change = Replace(club, i, venue);
+      v[i] = uint8_t(venue);
+      const uint32_t travel = travel_[club] + t.change.travel;
+      travelChange += int64_t(int32_t(travel)) - int32_t(travel_[club]);
+      ni3Change += t.change.ni3;
+    }
   }
-  Propose(0);
+  newNi2_ = ni2_;
+  newNi3_ = ni3_ + ni3Change;
+  newTotal_ = total_ + double(travelChange);
 }
 
 inline double FastSchedule::ProposedObjective() const {
   return (newNi2_ * kWeightNI2 + newNi3_ * kWeightNI3) + newTotal_;
 }
 
+// Club's game at list index `from` goes to position `pos`, entry `to` of the
+// list without it; the entries between shift by one.
+inline void FastSchedule::MoveEntry(int club, int from, int to, int pos) {
+  int16_t* p = listPos_ + first_[club];
+  uint8_t* v = listVenue_ + first_[club];
+  const uint8_t venue = v[from];
+  for (int k = from; k < to; ++k) p[k] = p[k + 1], v[k] = v[k + 1];
+  for (int k = from; k > to; --k) p[k] = p[k - 1], v[k] = v[k - 1];
+  p[to] = int16_t(pos);
+  v[to] = venue;
+}
+
 inline void FastSchedule::Keep() {
-  for (int i = 0; i < walked_; ++i) {
-    travel_[clubs_[i]] = result_[i].travel;
-    teamNi3_[clubs_[i]] = result_[i].ni3;
+  for (int k = 0; k < touched_; ++k) {
+    const Touched& t = touch_[k];
+    travel_[t.club] += t.change.travel;
+    teamNi3_[t.club] += t.change.ni3;
+    if (t.moves) {
+      const bool fromFirst = listPos_[first_[t.club] + t.from] == pos1_;
+      const int from = fromFirst ? pos1_ : pos2_, to = fromFirst ? pos2_ : pos1_;
+      MoveEntry(t.club, t.from, t.to, to);
+      --games_[t.club][from / kRoundStride];
+      ++games_[t.club][to / kRoundStride];
+    }
+  }
+  if (kind_ == Kind::kSwap) {
+    auto exchange = [](uint8_t* cells, int p, int q) {
+      const uint8_t c = cells[p];
+      cells[p] = cells[q], cells[q] = c;
+    };
+    for (uint8_t* cells : {clubA_, clubB_, venue_, flipped_}) exchange(cells, pos1_, pos2_);
+  } else if (kind_ == Kind::kFlip) {
+    const uint8_t v = venue_[pos1_];
+    venue_[pos1_] = flipped_[pos1_];
+    flipped_[pos1_] = v;
   }
   ni2_ = newNi2_;
   ni3_ = newNi3_;
@@ -214,12 +293,11 @@ inline void FastSchedule::Keep() {
 }
 
 inline void FastSchedule::Undo() {
-  if (kind_ == Kind::kSwap) {
-    ApplySwap(pos1_, pos2_);
-  } else if (kind_ == Kind::kFlip) {
-    const uint8_t v = venue_[pos1_];
-    venue_[pos1_] = flipped_[pos1_];
-    flipped_[pos1_] = v;
+  // Replaced venues go back in reverse order (the two may be the same entry).
+  for (int k = touched_ - 1; k >= 0; --k) {
+    const Touched& t = touch_[k];
+    uint8_t* v = listVenue_ + first_[t.club];
+    for (int r = t.nReplaced - 1; r >= 0; --r) v[t.replaced[r]] = t.old[r];
   }
   kind_ = Kind::kNone;
 }

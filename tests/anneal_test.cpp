@@ -1,0 +1,129 @@
+// Tests of the annealing run: its temperature levels and progress, the state
+// it ends in, and a whole run with its report on a copy of the shipped data.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "io/report.h"
+#include "solver/anneal.h"
+#include "solver/anneal_literal.h"
+#include "solver/evaluate.h"
+#include "solver/sequences.h"
+
+namespace zv {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Records what the run asks of its front end, with a fixed clock.
+class RecordingHooks : public RunHooks {
+ public:
+  void SetProgress(int position) override { positions.push_back(position); }
+  void Beep() override { calls += "beep "; }
+  void Finished() override { calls += "finished "; }
+  void HideProgress() override { calls += "hide "; }
+  std::tm Now() override {
+    std::tm clock{};
+    clock.tm_hour = 9, clock.tm_min = 5, clock.tm_sec = 7;
+    clock.tm_year = 102, clock.tm_mon = 7, clock.tm_mday = 4;
+    return clock;
+  }
+  std::vector<int> positions;
+  std::string calls;
+};
+
+std::unique_ptr<Tournament> Prepared() {
+  auto t = std::make_unique<Tournament>();
+  PrepareSolution(*t, ZV_DATA_DIR);
+  return t;
+}
+
+// A run's end state: measures of a fresh evaluation, FO from them, the last
+// accepted table in both tables.
+void ExpectConsistentEnd(const Tournament& t) {
+  auto fresh = std::make_unique<Tournament>(t);
+  EvaluateSchedule(*fresh);
+  EXPECT_EQ(t.NI2, fresh->NI2);
+  EXPECT_EQ(t.NI3, fresh->NI3);
+  EXPECT_EQ(t.TotalDistance, fresh->TotalDistance);
+  EXPECT_EQ(std::memcmp(t.TeamNI3, fresh->TeamNI3, sizeof t.TeamNI3), 0);
+  EXPECT_EQ(std::memcmp(t.TeamTravel, fresh->TeamTravel, sizeof t.TeamTravel), 0);
+  ComputeObjective(*fresh, kWeightNI2, kWeightNI3);
+  EXPECT_EQ(t.FO, fresh->FO);
+  EXPECT_EQ(std::memcmp(t.Schedule, t.SavedSchedule, sizeof t.Schedule), 0);
+  EXPECT_EQ(t.SavedDistance, t.TotalDistance);
+}
+
+using Loop = void (*)(Tournament&, int32_t, double, double, RunHooks&);
+struct LoopCase {
+  const char* name;
+  Loop loop;
+};
+const LoopCase kLoops[] = {{"fast", AnnealSchedule}, {"literal", AnnealScheduleLiteral}};
+
+// The run's own schedule without moves: 638 levels from 1600 down by 0.95,
+// one progress position per level, no draw.
+TEST(Anneal, LevelsAndProgressOfTheRunsSchedule) {
+  for (const LoopCase& c : kLoops) {
+    SCOPED_TRACE(c.name);
+    auto t = Prepared();
+    const uint32_t state = t->RandomState;
+    RecordingHooks hooks;
+    c.loop(*t, 0, kRunAlfa, kRunT0, hooks);
+    ASSERT_EQ(hooks.positions.size(), 638u);
+    EXPECT_EQ(std::vector<int>(hooks.positions.begin(), hooks.positions.begin() + 5),
+              (std::vector<int>{-1, 79, 155, 228, 296}));
+    EXPECT_NE(hooks.positions[143], 1599);  // level 144, still T >= 1
+    for (size_t level = 144; level < hooks.positions.size(); ++level)
+      ASSERT_EQ(hooks.positions[level], 1599) << "level " << level + 1;
+    EXPECT_EQ(t->RandomState, state);
+    EXPECT_EQ(std::memcmp(t->Schedule, t->SavedSchedule, sizeof t->Schedule), 0);
+    EXPECT_EQ(hooks.calls, "");
+  }
+}
+
+TEST(Anneal, ShortRunEndsOnItsLastAcceptedTableWithExactMeasures) {
+  auto t = Prepared();
+  const double startFO = t->FO;
+  RecordingHooks hooks;
+  AnnealSchedule(*t, 300, 0.8, kRunT0, hooks);
+  ExpectConsistentEnd(*t);
+  EXPECT_LT(t->FO, startFO);
+}
+
+class AnnealRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string templ = (fs::temp_directory_path() / "zv_anneal_XXXXXX").string();
+    ASSERT_NE(mkdtemp(templ.data()), nullptr);
+    dir_ = templ;
+    for (const char* f : {"times.txt", "Estadios.txt", "Campeonato_2002.txt"})
+      fs::copy_file(fs::path(ZV_DATA_DIR) / f, dir_ / f);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+// A whole run on the official table: the report is named from the end time,
+// and the measures left are those of the final table.
+TEST_F(AnnealRun, WritesTheReportAndLeavesTheFinalTable) {
+  auto t = std::make_unique<Tournament>();
+  PrepareSolution(*t, dir_.string());
+  LoadOfficialTable(*t, dir_.string());
+  RecordingHooks hooks;
+  const RunResult r = RunAnnealing(*t, 100, 0.9, kRunT0, dir_.string(), hooks);
+  EXPECT_EQ(r.report, ReportFileName(t->EndTime, hooks.Now()));
+  EXPECT_FALSE(t->EndTime.empty());
+  EXPECT_TRUE(fs::is_regular_file(dir_ / r.report));
+  EXPECT_EQ(hooks.calls, "beep finished hide ");
+  ExpectConsistentEnd(*t);
+}
+
+}  // namespace
+}  // namespace zv
