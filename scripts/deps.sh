@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when missing.
-# Sourced by ./run and ./test; uses sudo when not root.
+# Sourced by ./run and ./test; uses sudo when not root. clang and its run-time
+# libraries build the fuzz harnesses; g++ brings the sanitizers of the suite.
 zv_install_deps() {
   local pkgs=(cmake g++ make libgtest-dev libbenchmark-dev qt6-base-dev
-              libgl-dev fonts-dejavu-core python3 "$@")
+              libgl-dev fonts-dejavu-core python3
+              clang libclang-rt-14-dev "$@")
   local missing=()
   for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

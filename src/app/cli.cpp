@@ -10,15 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "app/cli_args.h"
 #include "io/encoding.h"
 #include "io/formats.h"
-#include "io/integer.h"
 #include "io/readers.h"
 #include "io/textfile.h"
 #include "model/error.h"
 #include "model/tournament.h"
 #include "solver/anneal.h"
-#include "solver/moves.h"
 #include "solver/sequences.h"
 
 namespace {
@@ -41,19 +40,11 @@ constexpr const char* kUsage =
     "After start-up and each step but table it prints the measures;\n"
     "--json prints them as one JSON object per line.\n";
 
-struct Step {
-  std::string name;
-  std::vector<std::string> args;  // the numbers as typed
-};
+using zv::cli::Options;
+using zv::cli::Step;
 
-struct Options {
-  std::string dir = ".";
-  bool json = false;
-  std::vector<Step> steps;
-};
-
-int Usage(const char* problem) {
-  std::fprintf(stderr, "%s: %s\n%s", kProg, problem, kUsage);
+int Usage(const std::string& problem) {
+  std::fprintf(stderr, "%s: %s\n%s", kProg, problem.c_str(), kUsage);
   return kExitUsage;
 }
 
@@ -131,9 +122,28 @@ void ReportNotices(const zv::ReadNotices& n) {
     std::fprintf(stderr, "%s: warning: %s: no club of times.txt has the name on line(s) %s; stored as no club\n",
                  kProg, n.file.c_str(), lines.c_str());
   }
-  if (n.droppedLines > 0)
-    std::fprintf(stderr, "%s: warning: %s: %d line(s) beyond the table were dropped\n", kProg,
-                 n.file.c_str(), n.droppedLines);
+  if (n.droppedLines > 0) {
+    const bool stadiums = n.file.size() >= std::strlen(zv::kStadiumsFile) &&
+                          n.file.compare(n.file.size() - std::strlen(zv::kStadiumsFile),
+                                         std::string::npos, zv::kStadiumsFile) == 0;
+    std::fprintf(stderr, "%s: warning: %s: %d line(s) %s\n", kProg, n.file.c_str(), n.droppedLines,
+                 stadiums ? "past the 26th (one per club) were ignored"
+                          : "beyond the table were dropped");
+  }
+}
+
+// The report reads the stadium list again when the run ends; what it will
+// ignore there is told before the long run starts. A missing file is left to
+// the report, which fails as the desktop program does.
+void CheckStadiums(const Options& o) {
+  static zv::Tournament scratch;  // only its stadium list is used
+  zv::ReadNotices n;
+  try {
+    zv::LoadStadiums(scratch, zv::JoinPath(o.dir, zv::kStadiumsFile), &n);
+  } catch (const zv::Error&) {
+    return;
+  }
+  ReportNotices(n);
 }
 
 // The bar the window shows, drawn on a terminal: one update per temperature level.
@@ -160,39 +170,9 @@ class TerminalProgress : public zv::RunHooks {
   int last_ = -1;
 };
 
-bool ParseArgs(int argc, char** argv, Options& o, int& exitCode) {
-  const std::vector<std::string> a(argv + 1, argv + argc);
-  for (size_t i = 0; i < a.size(); ++i) {
-    const std::string& s = a[i];
-    if (s == "--help" || s == "-h") {
-      std::fputs(kUsage, stdout);
-      exitCode = 0;
-      return false;
-    }
-    if (s == "--json") {
-      o.json = true;
-    } else if (s == "--dir") {
-      if (i + 1 >= a.size()) return exitCode = Usage("--dir needs a directory"), false;
-      o.dir = a[++i];
-    } else if (s.rfind("--dir=", 0) == 0) {
-      o.dir = s.substr(6);
-    } else if (s == "run" || s == "initial" || s == "official" || s == "table") {
-      o.steps.push_back({s, {}});
-    } else if (s == "swap" || s == "flip") {
-      const size_t n = s == "swap" ? 4 : 2;
-      if (a.size() - 1 - i < n)
-        return exitCode = Usage((s + " needs " + std::to_string(n) + " numbers").c_str()), false;
-      o.steps.push_back({s, std::vector<std::string>(a.begin() + i + 1, a.begin() + i + 1 + n)});
-      i += n;
-    } else {
-      return exitCode = Usage(("unknown argument '" + s + "'").c_str()), false;
-    }
-  }
-  return true;
-}
-
 void RunStep(zv::Tournament& t, const Options& o, const Step& step) {
   if (step.name == "run") {
+    CheckStadiums(o);
     t.StartTime = zv::LongTimeString(zv::LocalNow());
     TerminalProgress progress(isatty(STDERR_FILENO));
     const zv::RunResult r =
@@ -208,18 +188,8 @@ void RunStep(zv::Tournament& t, const Options& o, const Step& step) {
     zv::LoadOfficialTable(t, o.dir, &n);
     ReportNotices(n);
     PrintMeasures(t, o, step.name, nullptr);
-  } else if (step.name == "swap") {
-    // Each number is converted before the next is looked at, as the boxes do.
-    const int32_t round1 = zv::StrToInt(step.args[0]);
-    const int32_t game1 = zv::StrToInt(step.args[1]);
-    const int32_t round2 = zv::StrToInt(step.args[2]);
-    const int32_t game2 = zv::StrToInt(step.args[3]);
-    zv::SwapGames(t, game1, round1, game2, round2);
-    PrintMeasures(t, o, step.name, nullptr);
-  } else if (step.name == "flip") {
-    const int32_t round = zv::StrToInt(step.args[0]);
-    const int32_t game = zv::StrToInt(step.args[1]);
-    zv::FlipVenue(t, game, round);
+  } else if (step.name == "swap" || step.name == "flip") {
+    zv::cli::ApplyManualMove(t, step);
     PrintMeasures(t, o, step.name, nullptr);
   } else {
     PrintTable(t);
@@ -233,8 +203,12 @@ zv::Tournament g_tournament;  // the program's one instance of the shared data
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
   Options o;
-  int exitCode = 0;
-  if (!ParseArgs(argc, argv, o, exitCode)) return exitCode;
+  const zv::cli::Parsed parsed = zv::cli::ParseArgs(std::vector<std::string>(argv + 1, argv + argc), o);
+  if (parsed.outcome == zv::cli::Outcome::Help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (parsed.outcome == zv::cli::Outcome::Usage) return Usage(parsed.problem);
   zv::Tournament& t = g_tournament;
   try {
     zv::ReadNotices n;

@@ -1,0 +1,226 @@
+// Bad and odd input files through the command line: each error names its file,
+// each mend of the input is told, and whole runs from odd tables complete.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kClubs = 26;
+
+struct Result {
+  int status;
+  std::string out, err;
+};
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string Crlf(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const auto& l : lines) out += l + "\r\n";
+  return out;
+}
+
+// The names of the shipped club list, in club order.
+std::vector<std::string> ShippedClubs() {
+  std::vector<std::string> names;
+  std::istringstream in(Slurp(fs::path(ZV_DATA_DIR) / "times.txt"));
+  for (std::string l; std::getline(in, l, '\n') && l != "\r";) names.push_back(l.substr(0, l.size() - 1));
+  return names;
+}
+
+void PutFile(const fs::path& p, const std::string& bytes) {
+  fs::remove_all(p);
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+class HostileInput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string templ = (fs::temp_directory_path() / "zv_hostile_XXXXXX").string();
+    ASSERT_NE(mkdtemp(templ.data()), nullptr);
+    dir_ = templ;
+    for (const char* f : {"times.txt", "Estadios.txt", "Campeonato_2002.txt"})
+      fs::copy_file(fs::path(ZV_DATA_DIR) / f, dir_ / f);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void Put(const std::string& name, const std::string& bytes) { PutFile(dir_ / name, bytes); }
+  std::string P(const std::string& name) const { return (dir_ / name).string(); }
+
+  // Runs the command line on dir_ with the given steps; shellPrefix runs first
+  // in the same shell (e.g. limits).
+  Result Run(const std::string& steps, const std::string& shellPrefix = "") {
+    const fs::path err = dir_.parent_path() / (dir_.filename().string() + ".err");
+    const std::string cmd = shellPrefix + "exec '" + ZV_CLI_PATH + "' --dir '" + dir_.string() +
+                            "' " + steps + " 2>'" + err.string() + "'";
+    FILE* p = popen(("sh -c \"" + cmd + "\"").c_str(), "r");
+    std::string out;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    const int status = pclose(p);
+    Result r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, Slurp(err)};
+    fs::remove(err);
+    return r;
+  }
+
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> v;
+    for (const auto& e : fs::directory_iterator(dir_)) v.push_back(e.path().filename().string());
+    std::sort(v.begin(), v.end());
+    return v;
+  }
+
+  fs::path dir_;
+};
+
+// A club list of n names and the right count of distances.
+std::string TeamsFile(int n, const std::string& firstValue = "100") {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= n; ++i) lines.push_back("Clube " + std::to_string(i));
+  lines.push_back("");
+  lines.push_back(firstValue);
+  for (int i = 1; i < n * (n - 1) / 2; ++i) lines.push_back(std::to_string(100 + i));
+  return Crlf(lines);
+}
+
+TEST_F(HostileInput, EachErrorNamesItsFileAndStopsWithExitOne) {
+  const std::string prog = "zuvodevezi-cli: ";
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> prepare;
+    std::string steps, file, message;
+  } cases[] = {
+      {"27 names", [](const fs::path& d) { PutFile(d / "times.txt", TeamsFile(kClubs + 1)); }, "",
+       "times.txt", "more than 26 club names (the limit is 26)"},
+      {"a unit glued to a distance", [](const fs::path& d) { PutFile(d / "times.txt", TeamsFile(4, "350km")); },
+       "", "times.txt", "Invalid numeric input"},
+      {"a distance with a fraction", [](const fs::path& d) { PutFile(d / "times.txt", TeamsFile(4, "12.5")); },
+       "", "times.txt", "Invalid numeric input"},
+      {"a distance beyond 32 bits",
+       [](const fs::path& d) { PutFile(d / "times.txt", TeamsFile(4, "99999999999")); }, "", "times.txt",
+       "Invalid numeric input"},
+      {"no club list", [](const fs::path& d) { fs::remove(d / "times.txt"); }, "", "times.txt",
+       "File not found"},
+      {"a directory as club list",
+       [](const fs::path& d) {
+         fs::remove(d / "times.txt");
+         fs::create_directory(d / "times.txt");
+       },
+       "", "times.txt", "Access denied"},
+      {"no official table", [](const fs::path& d) { fs::remove(d / "Campeonato_2002.txt"); },
+       "official", "Campeonato_2002.txt", "File not found"},
+      {"a directory as official table",
+       [](const fs::path& d) {
+         fs::remove(d / "Campeonato_2002.txt");
+         fs::create_directory(d / "Campeonato_2002.txt");
+       },
+       "official", "Campeonato_2002.txt", "Access denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    c.prepare(dir_);
+    const Result r = Run(c.steps + " table");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, prog + P(c.file) + ": " + c.message + "\n");
+    EXPECT_EQ(r.out.find("Rodada"), std::string::npos);  // later steps never ran
+  }
+}
+
+TEST_F(HostileInput, MendedInputIsReadAsTheRulesSayAndTold) {
+  const std::string warn = "zuvodevezi-cli: warning: ";
+  const std::vector<std::string> clubs = ShippedClubs();
+  ASSERT_EQ(clubs.size(), size_t(kClubs));
+
+  // LF-only club list: one name holding the whole file, no distances.
+  std::string lf = Slurp(dir_ / "times.txt");
+  for (size_t i; (i = lf.find("\r\n")) != std::string::npos;) lf.erase(i, 1);
+  Put("times.txt", lf);
+  Result r = Run("--json");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, warn + P("times.txt") + ": lines end in LF, not CR LF; read as the platform does\n");
+  EXPECT_NE(r.out.find("\"TotalDistance\": 0,"), std::string::npos) << r.out;
+  fs::copy_file(fs::path(ZV_DATA_DIR) / "times.txt", dir_ / "times.txt", fs::copy_options::overwrite_existing);
+
+  // Misspelt names are stored as no club and listed by line.
+  Put("Campeonato_2002.txt", Crlf({clubs[0], clubs[1] + " ", "", "nobody", clubs[2], clubs[3], "x"}));
+  r = Run("official");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, warn + P("Campeonato_2002.txt") +
+                       ": no club of times.txt has the name on line(s) 2, 4, 7; stored as no club\n");
+
+  // Lines past game slot 13 and past round 29 are never stored, only counted.
+  std::vector<std::string> lines;
+  for (int i = 0; i < 30; ++i) lines.push_back(clubs[size_t(i % kClubs)]);  // 4 past slot 13
+  for (int k = 0; k < 29; ++k) lines.push_back("");                        // to round 30
+  lines.push_back(clubs[0]);
+  lines.push_back(clubs[1]);
+  Put("Campeonato_2002.txt", Crlf(lines));
+  r = Run("official");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, warn + P("Campeonato_2002.txt") + ": 6 line(s) beyond the table were dropped\n");
+
+  // A 27th stadium line is ignored, and said so before the run starts.
+  Put("Estadios.txt", Slurp(fs::path(ZV_DATA_DIR) / "Estadios.txt") + "Arena Extra\r\n");
+  r = Run("run");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, warn + P("Estadios.txt") + ": 1 line(s) past the 26th (one per club) were ignored\n");
+}
+
+TEST_F(HostileInput, StadiumListMissingAtTheEndOfARun) {
+  fs::remove(dir_ / "Estadios.txt");
+  const Result r = Run("run table");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "zuvodevezi-cli: " + P("Estadios.txt") + ": File not found\n");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"Campeonato_2002.txt", "times.txt"}));
+}
+
+// Runs from tables the reader can produce but no championship has: sides that
+// are no club, clubs twice in a round, empty rounds, lines past the table.
+TEST_F(HostileInput, WholeRunsFromOddOfficialTablesComplete) {
+  const std::vector<std::string> c = ShippedClubs();
+  const std::vector<std::string> tables[] = {
+      // No club as host, as guest, on both sides; a club against itself.
+      {"nobody", c[0], c[1], "nobody", "", "", c[2], c[2], "x", "y", "", c[3], c[4]},
+      // One club in every game of a round, then an odd block shifting the sides.
+      {c[0], c[1], c[0], c[2], c[0], c[3], c[0], c[4], c[5], "", c[6], c[0], c[7]},
+      // Empty rounds only, then one game in the last round and lines past it.
+      std::vector<std::string>(28, ""),
+  };
+  std::vector<std::string> third = tables[2];
+  for (int i = 0; i < 40; ++i) third.push_back(c[size_t(i % kClubs)]);
+  third.push_back("");
+  third.push_back(c[0]);
+
+  for (const auto& lines : {tables[0], tables[1], third}) {
+    Put("Campeonato_2002.txt", Crlf(lines));
+    for (const auto& e : fs::directory_iterator(dir_))
+      if (e.path().filename().string().rfind("tabela", 0) == 0) fs::remove(e.path());
+    const Result r = Run("--json official run table");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("\"step\": \"run\""), std::string::npos);
+    EXPECT_EQ(Entries().size(), 4u);  // the three inputs and one report
+  }
+}
+
+}  // namespace
