@@ -46,19 +46,21 @@ void FastSchedule::Load(const Tournament& t) {
       for (int club : {clubA_[pos], clubB_[pos]})
         if (club) ++count_[club], ++games_[club][k];
     }
-  // Each list: the lead entries at home, the games, the trailing end entries.
+  // Each list: the lead entries at home, the games, then end entries up to a
+  // whole number of blocks, at least kTrail of them.
   int next = 0;
   for (int x = 1; x <= kTeams; ++x) {
     first_[x] = uint16_t(next + kLead);
+    blocks_[x] = uint16_t((count_[x] + kTrail + kBlock - 1) / kBlock);
     for (int k = 1; k <= kLead; ++k) {
       listPos_[first_[x] - k] = -1;
       listVenue_[first_[x] - k] = uint8_t(x);
     }
-    for (int k = 0; k < kTrail; ++k) {
-      listPos_[first_[x] + count_[x] + k] = kEndPosition;
-      listVenue_[first_[x] + count_[x] + k] = kEnd;
+    for (int k = count_[x]; k < blocks_[x] * kBlock; ++k) {
+      listPos_[first_[x] + k] = kEndPosition;
+      listVenue_[first_[x] + k] = kEnd;
     }
-    next += kLead + count_[x] + kTrail;
+    next += kLead + blocks_[x] * kBlock;
   }
   uint16_t filled[kTeams + 1] = {};
   for (int pos = 0; pos < kPositions; ++pos)

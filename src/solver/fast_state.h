@@ -52,8 +52,11 @@ class FastSchedule {
  private:
   // Each club's list has two entries before its games (home, so a season
   // starts at home) and two after (the end: no trip, not away).
-  static constexpr int kLead = 2, kTrail = 2;
-  static constexpr int kMaxListEntries = 2 * kSlots * kRounds + kTeams * (kLead + kTrail);
+  // After them, up to a whole number of blocks of kBlock entries, more end
+  // entries, so that lists are scanned a block at a time.
+  static constexpr int kLead = 2, kTrail = 2, kBlock = 8;
+  static constexpr int kMaxListEntries =
+      2 * kSlots * kRounds + kTeams * (kLead + kTrail + kBlock);
   static constexpr uint8_t kEnd = kTeams + 1;  // venue of the trailing entries
   static constexpr int16_t kEndPosition = INT16_MAX;
   static constexpr int kDistStride = 32;
@@ -75,7 +78,7 @@ class FastSchedule {
   };
 
   int Away(int venue, int club) const { return (venue != club) & (venue != kEnd); }
-  inline int IndexOf(int club, int pos) const;
+  inline void CountBefore(int club, int pos1, int pos2, int& before1, int& before2) const;
   inline Change Replace(int club, int index, int venue) const;
   inline Change Relocate(int club, int from, int to) const;
   inline void Touch(int club, int pos1, int pos2, bool inFirst, bool inSecond);
@@ -93,6 +96,7 @@ class FastSchedule {
   uint8_t listVenue_[kMaxListEntries] = {};
   uint16_t first_[kTeams + 1] = {};
   uint16_t count_[kTeams + 1] = {};
+  uint16_t blocks_[kTeams + 1] = {};  // blocks that hold the club's games
   uint8_t games_[kTeams + 1][kRounds + 1] = {};  // club x's games in round k
   // TeamDistance; no club (0) and the end (kEnd) are 0 away from everything.
   uint32_t dist_[kEnd + 1][kDistStride] = {};
@@ -112,13 +116,21 @@ class FastSchedule {
   double newTotal_ = 0;
 };
 
-// Index in the club's list of its game at pos (which it has).
-inline int FastSchedule::IndexOf(int club, int pos) const {
+// How many of the club's games lie before pos1 and before pos2, counted in
+// blocks of kBlock entries (the padding after the games lies after every
+// position), with 16-bit compares so that a block takes one instruction.
+inline void FastSchedule::CountBefore(int club, int pos1, int pos2, int& before1,
+                                      int& before2) const {
   const int16_t* p = listPos_ + first_[club];
-  const int n = count_[club];
-  int16_t below = 0;  // 16-bit, so the compiler counts 8 entries at a time
-  for (int k = 0; k < n; ++k) below = int16_t(below + (p[k] < pos));
-  return below;
+  const int16_t key1 = int16_t(pos1), key2 = int16_t(pos2);
+  const int n = blocks_[club] * kBlock;
+  int16_t below1 = 0, below2 = 0;
+  for (int k = 0; k < n; ++k) {
+    below1 = int16_t(below1 + (p[k] < key1));
+    below2 = int16_t(below2 + (p[k] < key2));
+  }
+  before1 = below1;
+  before2 = below2;
 }
 
 // The terms that change when the venue at `index` becomes `venue`.
@@ -162,11 +174,9 @@ inline void FastSchedule::Touch(int club, int pos1, int pos2, bool inFirst, bool
   t.moves = inFirst != inSecond;
   if (t.moves) {
     const int from = inFirst ? pos1 : pos2, to = inFirst ? pos2 : pos1;
-    const int16_t* p = listPos_ + first_[club];
-    const int n = count_[club];
-    int16_t i = 0, j = 0;
-    for (int k = 0; k < n; ++k) i = int16_t(i + (p[k] < from)), j = int16_t(j + (p[k] < to));
-    j = int16_t(j - (from < to));  // counted itself
+    int i, j;
+    CountBefore(club, from, to, i, j);
+    j -= from < to;  // not counting itself
     t.from = int16_t(i);
     t.to = int16_t(j);
     t.nReplaced = 0;
@@ -177,7 +187,8 @@ inline void FastSchedule::Touch(int club, int pos1, int pos2, bool inFirst, bool
   }
   // In both cells: the same positions, the venues exchanged. The second
   // replacement is judged on the list with the first one made.
-  const int i1 = IndexOf(club, pos1), i2 = IndexOf(club, pos2);
+  int i1, i2;
+  CountBefore(club, pos1, pos2, i1, i2);
   uint8_t* v = listVenue_ + first_[club];
   t.nReplaced = 2;
   t.replaced[0] = uint8_t(i1), t.replaced[1] = uint8_t(i2);
@@ -229,7 +240,8 @@ inline void FastSchedule::TryFlip(int pos) {
       Touched& t = touch_[touched_++];
       t.club = uint8_t(club);
       t.moves = false;
-      const int i = IndexOf(club, pos);
+      int i, unused;
+      CountBefore(club, pos, pos, i, unused);
       uint8_t* v = listVenue_ + first_[club];
       t.nReplaced = 1;
       t.replaced[0] = uint8_t(i);
