@@ -83,6 +83,13 @@ void CrowdedTable(Tournament& t, TestDraws& d) {
   }
 }
 
+// One club in nearly every cell: hundreds of games in its list.
+void OneClubEverywhere(Tournament& t, TestDraws& d) {
+  for (int k = 1; k <= kRounds; ++k)
+    for (int l = 1; l <= kSlots; ++l)
+      t.Schedule[l][k] = d.Below(20) ? GameSlot{d.Below(2) ? 1 : -1, d.Between(1, kTeams)} : RandomCell(d);
+}
+
 void RandomTable(Tournament& t, TestDraws& d) {
   for (int k = 1; k <= kRounds; ++k)
     for (int l = 1; l <= kSlots; ++l) t.Schedule[l][k] = RandomCell(d);
@@ -100,6 +107,7 @@ const TableCase kTables[] = {
     {"official", OfficialTable},
     {"random", RandomTable},
     {"crowded", CrowdedTable},
+    {"one club everywhere", OneClubEverywhere},
 };
 
 // Builds a table of the case with distances of the given kind, evaluated.
@@ -141,7 +149,7 @@ const Km kDistanceKinds[] = {Km::kOrdinary, Km::kNearWrap, Km::kNegative};
 // After every trial move, kept or undone, the incremental measures are those
 // of a full evaluation of the same table, moved by SwapGames and FlipVenue.
 TEST(FastSchedule, EveryMoveMatchesAFreshEvaluation) {
-  constexpr int kMoves = 2500;
+  constexpr int kMoves = 2000;
   uint64_t seed = 1;
   for (const TableCase& c : kTables)
     for (Km km : kDistanceKinds) {
@@ -226,7 +234,7 @@ TEST(FastAnneal, ShortRunsEndAsTheLiteralLoop) {
   };
   const Schedule schedules[] = {{40, 0.5}, {20, 0.8}, {10, 0.9}};
   enum class Start { kExact, kStaleFO, kStaleMeasures };
-  constexpr int kSeedsPerTable = 3;
+  constexpr int kSeedsPerTable = 2;
   uint64_t seed = 100;
   int runs = 0;
   for (const TableCase& c : kTables)

@@ -69,10 +69,10 @@ class FastSchedule {
   // One club touched by the trial move.
   struct Touched {
     uint8_t club;
-    bool moves;       // its game leaves one round for the other
-    int16_t from, to;       // moving: list index of the game, insertion index once removed
-    uint8_t replaced[2];    // not moving: list indices whose venues were replaced (a, b)
-    uint8_t old[2];         // ... and their venues before
+    bool moves;          // its game leaves one round for the other
+    int16_t from, to;    // if so: list index of the game, insertion index once removed
+    int16_t replaced[2];  // if not: list indices whose venues were replaced
+    uint8_t old[2];       // ... and their venues before
     int8_t nReplaced;
     Change change;
   };
@@ -191,7 +191,7 @@ inline void FastSchedule::Touch(int club, int pos1, int pos2, bool inFirst, bool
   CountBefore(club, pos1, pos2, i1, i2);
   uint8_t* v = listVenue_ + first_[club];
   t.nReplaced = 2;
-  t.replaced[0] = uint8_t(i1), t.replaced[1] = uint8_t(i2);
+  t.replaced[0] = int16_t(i1), t.replaced[1] = int16_t(i2);
   t.old[0] = v[i1], t.old[1] = v[i2];
   Change d1 = Replace(club, i1, venue_[pos2]);
   v[i1] = venue_[pos2];
@@ -244,7 +244,7 @@ inline void FastSchedule::TryFlip(int pos) {
       CountBefore(club, pos, pos, i, unused);
       uint8_t* v = listVenue_ + first_[club];
       t.nReplaced = 1;
-      t.replaced[0] = uint8_t(i);
+      t.replaced[0] = int16_t(i);
       t.old[0] = v[i];
       t.change = Replace(club, i, venue);
       v[i] = uint8_t(venue);
