@@ -33,7 +33,7 @@ struct TestDraws {
     return uint32_t(state >> 33);
   }
   int Below(int n) { return int(Next() % uint32_t(n)); }
-  int Between(int lo, int hi) { return lo + Below(hi - lo + 1); }
+  int Between(int lo, int hi) { return int(lo + int64_t(Next() % uint64_t(int64_t(hi) - lo + 1))); }
 };
 
 // Distances: the kinds of values a hand-edited "times.txt" could hold.
