@@ -178,7 +178,7 @@ TEST_F(HostileInput, MendedInputIsReadAsTheRulesSayAndTold) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, warn + P("Campeonato_2002.txt") + ": 6 line(s) beyond the table were dropped\n");
 
-  // A 27th stadium line is ignored, and said so before the run starts.
+  // A 27th stadium line is ignored, and said so.
   Put("Estadios.txt", Slurp(fs::path(ZV_DATA_DIR) / "Estadios.txt") + "Arena Extra\r\n");
   r = Run("run");
   EXPECT_EQ(r.status, 0);

@@ -112,7 +112,8 @@ void PrintTable(const zv::Tournament& t) {
 }
 
 // Tells the user what a reader noticed: misspelt names, dropped lines, LF-only files.
-void ReportNotices(const zv::ReadNotices& n) {
+void ReportNotices(const zv::ReadNotices& n,
+                   const char* droppedWhat = "beyond the table were dropped") {
   if (n.bareLineFeeds)
     std::fprintf(stderr, "%s: warning: %s: lines end in LF, not CR LF; read as the platform does\n",
                  kProg, n.file.c_str());
@@ -122,28 +123,9 @@ void ReportNotices(const zv::ReadNotices& n) {
     std::fprintf(stderr, "%s: warning: %s: no club of times.txt has the name on line(s) %s; stored as no club\n",
                  kProg, n.file.c_str(), lines.c_str());
   }
-  if (n.droppedLines > 0) {
-    const bool stadiums = n.file.size() >= std::strlen(zv::kStadiumsFile) &&
-                          n.file.compare(n.file.size() - std::strlen(zv::kStadiumsFile),
-                                         std::string::npos, zv::kStadiumsFile) == 0;
+  if (n.droppedLines > 0)
     std::fprintf(stderr, "%s: warning: %s: %d line(s) %s\n", kProg, n.file.c_str(), n.droppedLines,
-                 stadiums ? "past the 26th (one per club) were ignored"
-                          : "beyond the table were dropped");
-  }
-}
-
-// The report reads the stadium list again when the run ends; what it will
-// ignore there is told before the long run starts. A missing file is left to
-// the report, which fails as the desktop program does.
-void CheckStadiums(const Options& o) {
-  static zv::Tournament scratch;  // only its stadium list is used
-  zv::ReadNotices n;
-  try {
-    zv::LoadStadiums(scratch, zv::JoinPath(o.dir, zv::kStadiumsFile), &n);
-  } catch (const zv::Error&) {
-    return;
-  }
-  ReportNotices(n);
+                 droppedWhat);
 }
 
 // The bar the window shows, drawn on a terminal: one update per temperature level.
@@ -172,11 +154,11 @@ class TerminalProgress : public zv::RunHooks {
 
 void RunStep(zv::Tournament& t, const Options& o, const Step& step) {
   if (step.name == "run") {
-    CheckStadiums(o);
     t.StartTime = zv::LongTimeString(zv::LocalNow());
     TerminalProgress progress(isatty(STDERR_FILENO));
     const zv::RunResult r =
         zv::RunAnnealing(t, zv::kRunSAmax, zv::kRunAlfa, zv::kRunT0, o.dir, progress);
+    ReportNotices(r.stadiumNotices, "past the 26th (one per club) were ignored");
     PrintMeasures(t, o, step.name, &r);
   } else if (step.name == "initial") {
     zv::ReadNotices n;

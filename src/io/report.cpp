@@ -94,10 +94,11 @@ std::string ReportText(const Tournament& t) {
   return out;
 }
 
-std::string WriteReport(Tournament& t, const std::string& dir, const std::tm& clock) {
+std::string WriteReport(Tournament& t, const std::string& dir, const std::tm& clock,
+                        ReadNotices* stadiumNotices) {
   const std::string name = ReportFileName(t.EndTime, clock);
   // Read before the report is created: without stadiums no report is written.
-  LoadStadiums(t, JoinPath(dir, kStadiumsFile));
+  LoadStadiums(t, JoinPath(dir, kStadiumsFile), stadiumNotices);
   WriteFileReplacing(JoinPath(dir, name), ReportText(t));
   return name;
 }

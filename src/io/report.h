@@ -5,6 +5,7 @@
 #include <ctime>
 #include <string>
 
+#include "io/readers.h"
 #include "model/tournament.h"
 
 namespace zv {
@@ -16,8 +17,10 @@ std::string ReportFileName(const std::string& endTime, const std::tm& clock);
 // The report's bytes for the current Schedule (Windows-1252, CR LF).
 std::string ReportText(const Tournament& t);
 
-// Reads "Estadios.txt" from dir, then writes the report into dir, replacing a
-// file of the same name only once the new one is complete. Returns its name.
-std::string WriteReport(Tournament& t, const std::string& dir, const std::tm& clock);
+// Reads "Estadios.txt" from dir (what it noticed goes into *stadiumNotices),
+// then writes the report into dir, replacing a file of the same name only once
+// the new one is complete. Returns its name.
+std::string WriteReport(Tournament& t, const std::string& dir, const std::tm& clock,
+                        ReadNotices* stadiumNotices = nullptr);
 
 }  // namespace zv

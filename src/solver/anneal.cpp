@@ -146,7 +146,7 @@ RunResult RunAnnealing(Tournament& t, int32_t SAmax, double Alfa, double T0,
   t.EndTime = LongTimeString(clock);
   hooks.Beep();
   RunResult result;
-  result.report = WriteReport(t, dir, clock);
+  result.report = WriteReport(t, dir, clock, &result.stadiumNotices);
   hooks.Finished();
   hooks.HideProgress();
   t.TotalDistance = t.SavedDistance;

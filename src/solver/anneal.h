@@ -6,6 +6,7 @@
 #include <ctime>
 #include <string>
 
+#include "io/readers.h"
 #include "model/tournament.h"
 
 namespace zv {
@@ -33,7 +34,8 @@ inline int ProgressPosition(double T) {
 }
 
 struct RunResult {
-  std::string report;  // file name of the report written
+  std::string report;        // file name of the report written
+  ReadNotices stadiumNotices;  // what reading "Estadios.txt" for it noticed
 };
 
 // The moves and the Metropolis test only, no report: the part of a run that

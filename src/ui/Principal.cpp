@@ -130,7 +130,9 @@ void TZuvodevezi::RODAR1Click() {
     Data.StartTime = zv::LongTimeString(zv::LocalNow());
     ui.ProgressBar1->setVisible(true);
     WindowRunHooks hooks(*ui.ProgressBar1);
-    zv::RunAnnealing(Data, zv::kRunSAmax, zv::kRunAlfa, zv::kRunT0, kWorkDir, hooks);
+    const zv::RunResult result =
+        zv::RunAnnealing(Data, zv::kRunSAmax, zv::kRunAlfa, zv::kRunT0, kWorkDir, hooks);
+    ShowNotices(result.stadiumNotices);
   });
 }
 

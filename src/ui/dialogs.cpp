@@ -80,7 +80,7 @@ QString NoticeText(const zv::ReadNotices& notices) {
                  QStringLiteral("; guardados como sem time.");
   }
   if (notices.droppedLines > 0)
-    lines << file + QStringLiteral(": %1 linha(s) além da tabela foram ignoradas.")
+    lines << file + QStringLiteral(": %1 linha(s) além do limite foram ignoradas.")
                         .arg(notices.droppedLines);
   return lines.join(QLatin1Char('\n'));
 }

@@ -584,7 +584,7 @@ class WindowsTest : public QObject {
         << QString::fromUtf8("times.txt: as linhas terminam só em LF, sem CR; "
                              "o arquivo foi lido como uma linha só.");
     QTest::newRow("dropped lines")
-        << false << 3 << QString::fromUtf8("times.txt: 3 linha(s) além da tabela foram ignoradas.");
+        << false << 3 << QString::fromUtf8("times.txt: 3 linha(s) além do limite foram ignoradas.");
   }
 
   void noticeTexts() {
