@@ -1,72 +1,26 @@
 // Tests of the command line's contract: arguments, output lines, exit status
 // and messages, run against a copy of the shipped data.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
 
+#include "cli_fixture.h"
+
 namespace {
 
-namespace fs = std::filesystem;
-
-struct Result {
-  int status;
-  std::string out, err;
-};
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-class Cli : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("zv_cli_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    for (const char* f : {"times.txt", "Estadios.txt", "Campeonato_2002.txt"})
-      fs::copy_file(fs::path(ZV_DATA_DIR) / f, dir_ / f);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  Result Run(const std::string& args) {
-    const fs::path err = dir_ / "stderr.txt";
-    const std::string cmd = std::string("'") + ZV_CLI_PATH + "' " + args + " 2>'" + err.string() + "'";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    const int status = pclose(p);
-    Result r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, Slurp(err)};
-    fs::remove(err);
-    return r;
-  }
-  std::string Dir() const { return "--dir '" + dir_.string() + "' "; }
-
-  fs::path dir_;
-};
+using namespace zvtest;
+using Cli = CliFixture;
 
 TEST_F(Cli, HelpAndBadArguments) {
-  const Result help = Run("--help");
+  const CliResult help = RunArgs("--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("usage: zuvodevezi-cli"), std::string::npos);
 
   for (const char* bad : {"frobnicate", "swap 1 2 3", "flip 1", "--dir", "--verbose run"}) {
-    const Result r = Run(Dir() + bad);
+    const CliResult r = Run(bad);
     EXPECT_EQ(r.status, 2) << bad;
     EXPECT_EQ(r.out, "") << bad;
     EXPECT_NE(r.err.find("usage: zuvodevezi-cli"), std::string::npos) << bad;
@@ -74,7 +28,7 @@ TEST_F(Cli, HelpAndBadArguments) {
 }
 
 TEST_F(Cli, JsonLinesForStartAndTheOfficialTable) {
-  const Result r = Run(Dir() + "--json official");
+  const CliResult r = Run("--json official");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
             "{\"step\": \"start\", \"FO\": 17730408857, \"TotalDistance\": 408857, \"NI2\": 170, \"NI3\": 73}\n"
@@ -85,7 +39,7 @@ TEST_F(Cli, JsonLinesForStartAndTheOfficialTable) {
 TEST_F(Cli, ManualMovesAreTheirOwnInverseAndKeepFO) {
   // A swap names round then game, twice; naming the cells the other way round
   // swaps them back.
-  const Result r = Run(Dir() + "--json swap 1 2 3 4 swap 3 4 1 2 flip 5 7 flip 5 7");
+  const CliResult r = Run("--json swap 1 2 3 4 swap 3 4 1 2 flip 5 7 flip 5 7");
   ASSERT_EQ(r.status, 0) << r.err;
   std::istringstream lines(r.out);
   std::string start, swap1, swap2, flip1, flip2;
@@ -113,26 +67,26 @@ TEST_F(Cli, ErrorsStopLaterStepsWithExitOne) {
       {"swap 1 14 2 1 flip 1 1", "zuvodevezi-cli: Jogo 14 fora da tabela (use 1 a 13)\n"},
   };
   for (const Case& c : cases) {
-    const Result r = Run(Dir() + "--json " + c.args);
+    const CliResult r = Run("--json " + c.args);
     EXPECT_EQ(r.status, 1) << c.args;
     EXPECT_EQ(r.err, c.message) << c.args;
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << c.args;  // start only
   }
 
   fs::remove(dir_ / "Campeonato_2002.txt");
-  Result r = Run(Dir() + "official flip 1 1");
+  CliResult r = Run("official flip 1 1");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "zuvodevezi-cli: " + (dir_ / "Campeonato_2002.txt").string() + ": File not found\n");
 
   fs::remove(dir_ / "times.txt");
-  r = Run(Dir());
+  r = Run("");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "zuvodevezi-cli: " + (dir_ / "times.txt").string() + ": File not found\n");
 }
 
 TEST_F(Cli, TablePrintsEveryGameHostFirstInUtf8) {
-  const Result r = Run(Dir() + "official table");
+  const CliResult r = Run("official table");
   ASSERT_EQ(r.status, 0) << r.err;
   int rounds = 0, games = 0;
   std::istringstream lines(r.out);
@@ -148,7 +102,7 @@ TEST_F(Cli, TablePrintsEveryGameHostFirstInUtf8) {
 }
 
 TEST_F(Cli, RunWritesItsReportAndPrintsItsName) {
-  const Result r = Run(Dir() + "--json run");
+  const CliResult r = Run("--json run");
   ASSERT_EQ(r.status, 0) << r.err;
   std::smatch m;
   const std::string last = r.out.substr(r.out.rfind("{\"step\": \"run\""));

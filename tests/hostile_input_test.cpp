@@ -1,8 +1,6 @@
 // Bad and odd input files through the command line: each error names its file,
 // each mend of the input is told, and whole runs from odd tables complete.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -13,23 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "cli_fixture.h"
+
 namespace {
 
-namespace fs = std::filesystem;
+using namespace zvtest;
 
 constexpr int kClubs = 26;
-
-struct Result {
-  int status;
-  std::string out, err;
-};
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::string Crlf(const std::vector<std::string>& lines) {
   std::string out;
@@ -45,41 +33,8 @@ std::vector<std::string> ShippedClubs() {
   return names;
 }
 
-void PutFile(const fs::path& p, const std::string& bytes) {
-  fs::remove_all(p);
-  std::ofstream(p, std::ios::binary) << bytes;
-}
-
-class HostileInput : public ::testing::Test {
+class HostileInput : public CliFixture {
  protected:
-  void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "zv_hostile_XXXXXX").string();
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    dir_ = templ;
-    for (const char* f : {"times.txt", "Estadios.txt", "Campeonato_2002.txt"})
-      fs::copy_file(fs::path(ZV_DATA_DIR) / f, dir_ / f);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  void Put(const std::string& name, const std::string& bytes) { PutFile(dir_ / name, bytes); }
-  std::string P(const std::string& name) const { return (dir_ / name).string(); }
-
-  // Runs the command line on dir_ with the given steps; shellPrefix runs first
-  // in the same shell (e.g. limits).
-  Result Run(const std::string& steps, const std::string& shellPrefix = "") {
-    const fs::path err = dir_.parent_path() / (dir_.filename().string() + ".err");
-    const std::string cmd = shellPrefix + "exec '" + ZV_CLI_PATH + "' --dir '" + dir_.string() +
-                            "' " + steps + " 2>'" + err.string() + "'";
-    FILE* p = popen(("sh -c \"" + cmd + "\"").c_str(), "r");
-    std::string out;
-    char buf[4096];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    const int status = pclose(p);
-    Result r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, Slurp(err)};
-    fs::remove(err);
-    return r;
-  }
-
   std::vector<std::string> Entries() const {
     std::vector<std::string> v;
     for (const auto& e : fs::directory_iterator(dir_)) v.push_back(e.path().filename().string());
@@ -87,7 +42,6 @@ class HostileInput : public ::testing::Test {
     return v;
   }
 
-  fs::path dir_;
 };
 
 // A club list of n names and the right count of distances.
@@ -138,7 +92,7 @@ TEST_F(HostileInput, EachErrorNamesItsFileAndStopsWithExitOne) {
     TearDown();
     SetUp();
     c.prepare(dir_);
-    const Result r = Run(c.steps + " table");
+    const CliResult r = Run(c.steps + " table");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, prog + P(c.file) + ": " + c.message + "\n");
     EXPECT_EQ(r.out.find("Rodada"), std::string::npos);  // later steps never ran
@@ -154,7 +108,7 @@ TEST_F(HostileInput, MendedInputIsReadAsTheRulesSayAndTold) {
   std::string lf = Slurp(dir_ / "times.txt");
   for (size_t i; (i = lf.find("\r\n")) != std::string::npos;) lf.erase(i, 1);
   Put("times.txt", lf);
-  Result r = Run("--json");
+  CliResult r = Run("--json");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, warn + P("times.txt") + ": lines end in LF, not CR LF; read as the platform does\n");
   EXPECT_NE(r.out.find("\"TotalDistance\": 0,"), std::string::npos) << r.out;
@@ -187,7 +141,7 @@ TEST_F(HostileInput, MendedInputIsReadAsTheRulesSayAndTold) {
 
 TEST_F(HostileInput, StadiumListMissingAtTheEndOfARun) {
   fs::remove(dir_ / "Estadios.txt");
-  const Result r = Run("run table");
+  const CliResult r = Run("run table");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "zuvodevezi-cli: " + P("Estadios.txt") + ": File not found\n");
   EXPECT_EQ(Entries(), (std::vector<std::string>{"Campeonato_2002.txt", "times.txt"}));
@@ -214,7 +168,7 @@ TEST_F(HostileInput, WholeRunsFromOddOfficialTablesComplete) {
     Put("Campeonato_2002.txt", Crlf(lines));
     for (const auto& e : fs::directory_iterator(dir_))
       if (e.path().filename().string().rfind("tabela", 0) == 0) fs::remove(e.path());
-    const Result r = Run("--json official run table");
+    const CliResult r = Run("--json official run table");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;

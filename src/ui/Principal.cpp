@@ -61,6 +61,16 @@ class WindowRunHooks : public zv::RunHooks {
 
 }  // namespace
 
+void CreateForms() {
+  Zuvodevezi = new TZuvodevezi;
+  Solucao = new TSolucao(Zuvodevezi);
+  Times = new TTimes(Zuvodevezi);
+  Distancias = new TDistancias(Zuvodevezi);
+  Resultado = new TResultado(Zuvodevezi);
+  CBF = new TCBF(Zuvodevezi);
+  About = new TAbout(Zuvodevezi);
+}
+
 void ShowModeless(QWidget& window) {
   window.show();  // fills it only when it was hidden
   window.raise();

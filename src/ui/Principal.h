@@ -35,5 +35,9 @@ class TZuvodevezi : public QMainWindow {
 
 extern TZuvodevezi* Zuvodevezi;
 
+// Creates the seven windows hidden, the main one first, in the order the
+// program starts them; the other six belong to the main window and go with it.
+void CreateForms();
+
 // Brings a modeless window up: shown (and filled) if hidden, else only raised.
 void ShowModeless(QWidget& window);

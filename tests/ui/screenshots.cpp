@@ -4,12 +4,10 @@
 #include <QDir>
 #include <QPixmap>
 #include <cstdio>
+#include <memory>
 
-#include "Dist_times.h"
-#include "ListaTimes.h"
 #include "Principal.h"
 #include "Resultados.h"
-#include "Sobre.h"
 #include "Tabela_2002.h"
 #include "rodadas.h"
 #include "scripted_dialogs.h"
@@ -39,14 +37,8 @@ int main(int argc, char** argv) {
   ScriptedDialogs script;
   SetDialogs(&script);
 
-  TZuvodevezi mainWindow;
-  Zuvodevezi = &mainWindow;
-  Solucao = new TSolucao(Zuvodevezi);
-  Times = new TTimes(Zuvodevezi);
-  Distancias = new TDistancias(Zuvodevezi);
-  Resultado = new TResultado(Zuvodevezi);
-  CBF = new TCBF(Zuvodevezi);
-  About = new TAbout(Zuvodevezi);
+  CreateForms();
+  const std::unique_ptr<TZuvodevezi> owner(Zuvodevezi);
   Zuvodevezi->show();
 
   bool ok = Save(*Zuvodevezi, out, "main-window.png");

@@ -89,13 +89,7 @@ class WindowsTest : public QObject {
 
   // Creates the windows as the program does and shows the main one.
   void Start() {
-    Zuvodevezi = new TZuvodevezi;
-    Solucao = new TSolucao(Zuvodevezi);
-    Times = new TTimes(Zuvodevezi);
-    Distancias = new TDistancias(Zuvodevezi);
-    Resultado = new TResultado(Zuvodevezi);
-    CBF = new TCBF(Zuvodevezi);
-    About = new TAbout(Zuvodevezi);
+    CreateForms();
     Zuvodevezi->show();
   }
 
