@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
+#include <cctype>
 #include <sstream>
 #include <string>
 
@@ -104,10 +104,15 @@ TEST_F(Cli, TablePrintsEveryGameHostFirstInUtf8) {
 TEST_F(Cli, RunWritesItsReportAndPrintsItsName) {
   const CliResult r = Run("--json run");
   ASSERT_EQ(r.status, 0) << r.err;
-  std::smatch m;
-  const std::string last = r.out.substr(r.out.rfind("{\"step\": \"run\""));
-  ASSERT_TRUE(std::regex_search(last, m, std::regex("\"report\": \"(tabela[0-9]{6}\\.txt)\"")));
-  const std::string report = Slurp(dir_ / m[1].str());
+  const std::string key = "\"report\": \"";
+  const size_t at = r.out.rfind(key);
+  ASSERT_NE(at, std::string::npos) << r.out;
+  const std::string name = r.out.substr(at + key.size(), r.out.find('"', at + key.size()) - at - key.size());
+  ASSERT_EQ(name.size(), std::string("tabelaHHMMSS.txt").size()) << name;
+  EXPECT_EQ(name.substr(0, 6), "tabela");
+  EXPECT_TRUE(std::all_of(name.begin() + 6, name.begin() + 12, ::isdigit)) << name;
+  EXPECT_EQ(name.substr(12), ".txt");
+  const std::string report = Slurp(dir_ / name);
   EXPECT_EQ(report.rfind("Inicio:  ", 0), 0u);
   EXPECT_NE(report.find("\r\nRodada 29\r\n"), std::string::npos);
 }
