@@ -15,6 +15,7 @@
 #include "solver/anneal_literal.h"
 #include "solver/evaluate.h"
 #include "solver/sequences.h"
+#include "temp_dir.h"
 
 namespace zv {
 namespace {
@@ -97,17 +98,12 @@ TEST(Anneal, ShortRunEndsOnItsLastAcceptedTableWithExactMeasures) {
   EXPECT_LT(t->FO, startFO);
 }
 
-class AnnealRun : public ::testing::Test {
+class AnnealRun : public zvtest::TempDirTest {
  protected:
   void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "zv_anneal_XXXXXX").string();
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    dir_ = templ;
-    for (const char* f : {"times.txt", "Estadios.txt", "Campeonato_2002.txt"})
-      fs::copy_file(fs::path(ZV_DATA_DIR) / f, dir_ / f);
+    TempDirTest::SetUp();
+    CopyShippedData();
   }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
 };
 
 // A whole run on the official table: the report is named from the end time,

@@ -2,47 +2,26 @@
 // captures its output, exit status and messages.
 #pragma once
 
-#include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-namespace zvtest {
+#include "temp_dir.h"
 
-namespace fs = std::filesystem;
+namespace zvtest {
 
 struct CliResult {
   int status;
   std::string out, err;
 };
 
-inline std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-inline void PutFile(const fs::path& p, const std::string& bytes) {
-  fs::remove_all(p);
-  std::ofstream(p, std::ios::binary) << bytes;
-}
-
-class CliFixture : public ::testing::Test {
+class CliFixture : public TempDirTest {
  protected:
   void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "zv_cli_XXXXXX").string();
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    dir_ = templ;
-    for (const char* f : {"times.txt", "Estadios.txt", "Campeonato_2002.txt"})
-      fs::copy_file(fs::path(ZV_DATA_DIR) / f, dir_ / f);
+    TempDirTest::SetUp();
+    CopyShippedData();
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   // The program with these arguments as the shell splits them; shellPrefix
   // runs first in the same shell (e.g. limits).
@@ -65,8 +44,6 @@ class CliFixture : public ::testing::Test {
 
   void Put(const std::string& name, const std::string& bytes) { PutFile(dir_ / name, bytes); }
   std::string P(const std::string& name) const { return (dir_ / name).string(); }
-
-  fs::path dir_;
 };
 
 }  // namespace zvtest

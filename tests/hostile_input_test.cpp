@@ -33,16 +33,7 @@ std::vector<std::string> ShippedClubs() {
   return names;
 }
 
-class HostileInput : public CliFixture {
- protected:
-  std::vector<std::string> Entries() const {
-    std::vector<std::string> v;
-    for (const auto& e : fs::directory_iterator(dir_)) v.push_back(e.path().filename().string());
-    std::sort(v.begin(), v.end());
-    return v;
-  }
-
-};
+using HostileInput = CliFixture;
 
 // A club list of n names and the right count of distances.
 std::string TeamsFile(int n, const std::string& firstValue = "100") {

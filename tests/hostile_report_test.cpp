@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "io/formats.h"
+#include "temp_dir.h"
 #include "model/error.h"
 #include "solver/anneal.h"
 #include "solver/sequences.h"
@@ -26,6 +27,7 @@ namespace zv {
 namespace {
 
 namespace fs = std::filesystem;
+using zvtest::Slurp;
 
 constexpr const char* kReportName = "tabela140958.txt";
 constexpr const char* kOlderReport = "an older report of the same time of day\r\n";
@@ -33,13 +35,6 @@ constexpr int32_t kShortSAmax = 20;  // a short run is enough: only its end matt
 constexpr double kShortAlfa = 0.5;
 constexpr double kShortT0 = 16;
 constexpr const char* kTinyFsSize = "size=64k";
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // Ends every run at 14:09:58 and records which of the closing steps ran.
 class FixedClock : public RunHooks {
@@ -56,35 +51,24 @@ class FixedClock : public RunHooks {
   bool finished = false, hidden = false;
 };
 
-class ReportLost : public ::testing::Test {
+class ReportLost : public zvtest::TempDirTest {
  protected:
   void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "zv_lost_XXXXXX").string();
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    dir_ = templ;
+    TempDirTest::SetUp();
     PrepareSolution(*t_, ZV_DATA_DIR);
     t_->StartTime = "14:02:31";
     ref_ = ReferenceRun();
   }
   void TearDown() override {
     if (mounted_) ::umount(dir_.c_str());
-    fs::remove_all(dir_);
+    TempDirTest::TearDown();
   }
 
-  void Put(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-  }
+  void Put(const std::string& name, const std::string& bytes) { zvtest::PutFile(dir_ / name, bytes); }
   void PutInputs() {
     fs::copy_file(fs::path(ZV_DATA_DIR) / "Estadios.txt", dir_ / "Estadios.txt");
     Put(kReportName, kOlderReport);
   }
-  std::vector<std::string> Entries() const {
-    std::vector<std::string> v;
-    for (const auto& e : fs::directory_iterator(dir_)) v.push_back(e.path().filename().string());
-    std::sort(v.begin(), v.end());
-    return v;
-  }
-
   // The same run from the same table, into a directory where all goes well.
   std::unique_ptr<Tournament> ReferenceRun() {
     auto ref = std::make_unique<Tournament>(*t_);
@@ -124,7 +108,6 @@ class ReportLost : public ::testing::Test {
     EXPECT_EQ(Entries(), entries);
   }
 
-  fs::path dir_;
   std::unique_ptr<Tournament> t_ = std::make_unique<Tournament>();
   std::unique_ptr<Tournament> ref_;  // where the run ends when nothing goes wrong
   bool mounted_ = false;

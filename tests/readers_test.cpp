@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/error.h"
+#include "temp_dir.h"
 
 namespace zv {
 namespace {
@@ -26,18 +27,11 @@ std::string Numbered(const char* prefix, int n) {
   return s;
 }
 
-class ReaderTest : public ::testing::Test {
+class ReaderTest : public zvtest::TempDirTest {
  protected:
-  void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "zv_readers_XXXXXX").string();
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    dir_ = templ;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string Write(const std::string& bytes, const std::string& name = "in.txt") {
     std::string path = (dir_ / name).string();
-    std::ofstream(path, std::ios::binary) << bytes;
+    zvtest::PutFile(path, bytes);
     return path;
   }
   // Lines joined with CR LF, each line ended.
@@ -57,7 +51,6 @@ class ReaderTest : public ::testing::Test {
     }
   }
 
-  fs::path dir_;
   std::unique_ptr<Tournament> t_ = std::make_unique<Tournament>();
 };
 

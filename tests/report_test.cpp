@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "model/error.h"
+#include "temp_dir.h"
 
 namespace zv {
 namespace {
@@ -50,12 +51,10 @@ TEST(ReportFileName, SixDigitsFromTheEndTimeOrTheClock) {
   for (const auto& c : cases) EXPECT_EQ(ReportFileName(c.endTime, c.clock), c.name) << c.endTime;
 }
 
-class ReportTest : public ::testing::Test {
+class ReportTest : public zvtest::TempDirTest {
  protected:
   void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "zv_report_XXXXXX").string();
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    dir_ = templ;
+    TempDirTest::SetUp();
     const char* clubs[] = {"Azul", "Verde", "Ouro", "Prata"};
     const char* stadiums[] = {"Arena Azul", "Estadio Verde", "Arena Ouro", "Estadio Prata"};
     for (int i = 1; i <= 4; ++i) {
@@ -74,26 +73,12 @@ class ReportTest : public ::testing::Test {
   }
   void TearDown() override {
     std::setlocale(LC_NUMERIC, "C");
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(dir_);
+    TempDirTest::TearDown();
   }
 
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  void Put(const std::string& name, const std::string& bytes) const {
-    std::ofstream(Path(name), std::ios::binary) << bytes;
-  }
-  std::string Get(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  std::vector<std::string> Entries() const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  void Put(const std::string& name, const std::string& bytes) const { zvtest::PutFile(Path(name), bytes); }
+  std::string Get(const std::string& name) const { return zvtest::Slurp(Path(name)); }
   // The four lines of a round, with no game lines.
   static std::string RoundHeader(int round) {
     return "\r\n" + std::string(39, '-') + "\r\nRodada " + std::to_string(round) + "\r\n\r\n";
@@ -123,7 +108,6 @@ class ReportTest : public ::testing::Test {
     return ExampleHeader(alfa) + RoundHeader(1) + round1Games + EmptyRounds(2);
   }
 
-  fs::path dir_;
   std::string stadiumFile_;
   std::unique_ptr<Tournament> t_ = std::make_unique<Tournament>();
 };

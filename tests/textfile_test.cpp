@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "model/error.h"
+#include "temp_dir.h"
 
 namespace zv {
 namespace {
@@ -123,36 +124,11 @@ TEST(TextReaderIntegers, RejectsWhatIsNoWholeNumber) {
   }
 }
 
-// A scratch directory of its own for each test, removed afterwards.
-class FileTest : public ::testing::Test {
+class FileTest : public zvtest::TempDirTest {
  protected:
-  void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "zv_textfile_XXXXXX").string();
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    dir_ = templ;
-  }
-  void TearDown() override {
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(dir_);
-  }
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  static void Put(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-  }
-  static std::string Get(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  // Names in the directory other than the ones a test expects.
-  std::vector<std::string> Entries() const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-  fs::path dir_;
+  static void Put(const std::string& path, const std::string& bytes) { zvtest::PutFile(path, bytes); }
+  static std::string Get(const std::string& path) { return zvtest::Slurp(path); }
 };
 
 TEST_F(FileTest, OpenReadsTheWholeFile) {
