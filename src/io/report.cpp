@@ -32,7 +32,7 @@ std::string TwoDigits(int value) {
   return {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
 }
 
-bool IsClub(int64_t team) { return team >= 1 && team <= kTeams; }
+bool IsClub(int32_t team) { return team >= 1 && team <= kTeams; }
 
 void Line(std::string& out, const std::string& text) {
   out += text;
@@ -54,13 +54,6 @@ std::string ReportFileName(const std::string& endTime, const std::tm& clock) {
 }
 
 std::string ReportText(const Tournament& t) {
-  // A side that is no club (a name of the official table that matched
-  // nothing) still gets a visible text, and such a host no stadium.
-  const std::string noClub = kNoClubName;
-  auto teamName = [&](int64_t team) -> const std::string& {
-    return IsClub(team) ? t.TeamNames[team] : noClub;
-  };
-
   std::string out;
   Line(out, "Inicio:  " + t.StartTime);
   Line(out, "Termino: " + t.EndTime);
@@ -83,12 +76,11 @@ std::string ReportText(const Tournament& t) {
     for (int slot = 1; slot <= kSlots; ++slot) {
       const GameSlot& game = t.Schedule[slot][round];
       if (game.TeamA == 0) continue;
-      // Widened so that negating TeamA cannot overflow.
-      const int64_t a = game.TeamA;
-      const int64_t host = a > 0 ? a : game.TeamB;
-      const int64_t guest = a > 0 ? game.TeamB : -a;
-      const std::string& stadium = IsClub(host) ? t.StadiumNames[host] : std::string();
-      Line(out, teamName(host) + kGameSeparator + teamName(guest) + kStadiumGap + stadium);
+      // A side that is no club (a name of the official table that matched
+      // nothing) still gets a visible text, and such a host no stadium.
+      const int32_t host = HostOf(game);
+      const std::string stadium = IsClub(host) ? t.StadiumNames[host] : std::string();
+      Line(out, SideName(t, host) + kGameSeparator + SideName(t, GuestOf(game)) + kStadiumGap + stadium);
     }
   }
   return out;
