@@ -71,7 +71,10 @@ inline int32_t TeamDistance(const Tournament& t, int32_t x, int32_t y) {
 
 // Host and guest of a game cell (TeamA != 0); 0 where a side is no club.
 inline int32_t HostOf(const GameSlot& c) { return c.TeamA > 0 ? c.TeamA : c.TeamB; }
-inline int32_t GuestOf(const GameSlot& c) { return c.TeamA > 0 ? c.TeamB : -c.TeamA; }
+// Negated in unsigned arithmetic, so that no value of TeamA can overflow.
+inline int32_t GuestOf(const GameSlot& c) {
+  return c.TeamA > 0 ? c.TeamB : int32_t(0u - uint32_t(c.TeamA));
+}
 
 // The name shown for a side: the club's name, or a marker for team 0 (a name
 // in the official table that matched no club).
