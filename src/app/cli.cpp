@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/cli_args.h"
+#include "app/json.h"
 #include "io/encoding.h"
 #include "io/formats.h"
 #include "io/readers.h"
@@ -40,41 +41,14 @@ constexpr const char* kUsage =
     "After start-up and each step but table it prints the measures;\n"
     "--json prints them as one JSON object per line.\n";
 
+using zv::cli::JsonNumber;
+using zv::cli::JsonString;
 using zv::cli::Options;
 using zv::cli::Step;
 
 int Usage(const std::string& problem) {
   std::fprintf(stderr, "%s: %s\n%s", kProg, problem.c_str(), kUsage);
   return kExitUsage;
-}
-
-// Whole values print as plain integers, others in the shortest exact form.
-std::string JsonNumber(double v) {
-  char buf[64];
-  if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e18) {
-    std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(v));
-    return buf;
-  }
-  if (!std::isfinite(v)) return "null";
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
-}
-
-std::string JsonString(const std::string& s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += char(c);
-    } else if (c < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", c);
-      out += buf;
-    } else {
-      out += char(c);
-    }
-  }
-  return out + "\"";
 }
 
 void PrintMeasures(const zv::Tournament& t, const Options& o, const std::string& step,
