@@ -1,0 +1,48 @@
+// The optimizer: searches for the table with the least travel among tables
+// with NI2 = NI3 = 0, starting from the current one; beside the run, never
+// changing it.
+#pragma once
+
+#include <cstdint>
+
+#include "model/tournament.h"
+
+namespace zv {
+
+struct OptimizeOptions {
+  uint64_t seed = 1;
+  int threads = 0;       // 0: the number of cores
+  double seconds = 30;   // time limit, used when moves == 0
+  uint64_t moves = 0;    // moves per thread; when > 0 it replaces the time limit
+};
+
+struct OptimizeProgress {
+  double seconds = 0;       // elapsed
+  double bestDistance = 0;  // km of the best table with NI2 = NI3 = 0 so far; +inf if none yet
+  double bestFO = 0;        // objective of that table
+  uint64_t moves = 0;       // moves made so far, all threads together
+};
+
+// What a search needs from its front end. Called from the optimizer's own
+// thread; defaults do nothing, so tests and benchmarks run silently.
+class OptimizeHooks {
+ public:
+  virtual ~OptimizeHooks() = default;
+  virtual void Progress(const OptimizeProgress&) {}  // a few times a second
+  virtual bool Cancelled() { return false; }         // polled; true stops, keeping the best table
+};
+
+struct OptimizeResult {
+  double seconds = 0;
+  uint64_t moves = 0;  // all threads together
+  int threads = 0;
+  uint64_t seed = 0;
+  bool cancelled = false;
+};
+
+// Searches from t.Schedule. On return Schedule and SavedSchedule hold the best
+// table found (NI2 = NI3 = 0 when any was found), with its measures and FO as
+// after a run.
+OptimizeResult Optimize(Tournament& t, const OptimizeOptions& options, OptimizeHooks& hooks);
+
+}  // namespace zv
