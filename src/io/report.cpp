@@ -32,8 +32,6 @@ std::string TwoDigits(int value) {
   return {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
 }
 
-bool IsClub(int32_t team) { return team >= 1 && team <= kTeams; }
-
 void Line(std::string& out, const std::string& text) {
   out += text;
   out += kLineEnd;

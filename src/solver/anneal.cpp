@@ -100,7 +100,7 @@ class FastRun {
       std::swap(t_.SavedSchedule[game1][round1], t_.SavedSchedule[game2][round2]);
     } else {
       GameSlot& c = t_.Schedule[game1][round1];
-      c.TeamA = int32_t(0u - uint32_t(c.TeamA));
+      c = Flipped(c);
       t_.SavedSchedule[game1][round1] = c;
     }
     fo_ = fo;

@@ -11,11 +11,6 @@
 
 namespace zv {
 
-void CopyTable(const Table& from, Table& to) {
-  for (int l = 1; l <= kSlots; ++l)
-    for (int k = 1; k <= kRounds; ++k) to[l][k] = from[l][k];
-}
-
 int32_t LiteralMove(Tournament& t, double T, double& R) {
   const double S = t.FO;
   const int32_t kind = RandomInteger(t, 2);

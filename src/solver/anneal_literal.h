@@ -17,7 +17,4 @@ int32_t LiteralMove(Tournament& t, double T, double& R);
 // The moves and the Metropolis test, as AnnealSchedule, the literal way.
 void AnnealScheduleLiteral(Tournament& t, int32_t SAmax, double Alfa, double T0, RunHooks& hooks);
 
-// Copies the 13 x 29 cells of one table into another.
-void CopyTable(const Table& from, Table& to);
-
 }  // namespace zv
