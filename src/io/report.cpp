@@ -53,6 +53,12 @@ std::string ReportFileName(const std::string& endTime, const std::tm& clock) {
 }
 
 std::string ReportText(const Tournament& t) {
+  return ReportText(t, {{{"Alfa", FloatToStr(kRunAlfa)},
+                         {"T0", std::to_string(static_cast<int64_t>(kRunT0))},
+                         {"SAmax", std::to_string(kRunSAmax)}}});
+}
+
+std::string ReportText(const Tournament& t, const ReportParameters& parameters) {
   std::string out;
   Line(out, "Inicio:  " + t.StartTime);
   Line(out, "Termino: " + t.EndTime);
@@ -60,9 +66,7 @@ std::string ReportText(const Tournament& t) {
   Line(out, "Dist\xE2ncia total percorrida: " + FloatToStr(t.SavedDistance) + "  km");
   Line(out, "NI2: " + std::to_string(t.NI2));
   Line(out, "NI3: " + std::to_string(t.NI3));
-  Line(out, "Alfa: " + FloatToStr(kRunAlfa));
-  Line(out, "T0: " + std::to_string(static_cast<int64_t>(kRunT0)));
-  Line(out, "SAmax: " + std::to_string(kRunSAmax));
+  for (const ReportParameter& p : parameters) Line(out, p.name + ": " + p.value);
   Line(out, std::string(kHeaderRuleLength, '='));
   Line(out, "TABELA DO ZIDIZUZADE DEVIRUZERA");
   Line(out, "");

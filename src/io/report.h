@@ -2,6 +2,7 @@
 // header with times and measures, then the table round by round.
 #pragma once
 
+#include <array>
 #include <ctime>
 #include <string>
 
@@ -16,6 +17,15 @@ std::string ReportFileName(const std::string& endTime, const std::tm& clock);
 
 // The report's bytes for the current Schedule (Windows-1252, CR LF).
 std::string ReportText(const Tournament& t);
+
+// A "Name: value" line of the header where a run prints its three parameters;
+// other searches state there what they used instead.
+struct ReportParameter {
+  std::string name;
+  std::string value;
+};
+using ReportParameters = std::array<ReportParameter, 3>;
+std::string ReportText(const Tournament& t, const ReportParameters& parameters);
 
 // Reads "Estadios.txt" from dir (what it noticed goes into *stadiumNotices),
 // then writes the report into dir. A report of the same name from an earlier
