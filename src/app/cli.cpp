@@ -12,6 +12,8 @@
 
 #include "app/cli_args.h"
 #include "app/json.h"
+#include "export/club_measures.h"
+#include "export/writers.h"
 #include "io/encoding.h"
 #include "io/formats.h"
 #include "io/optimized_report.h"
@@ -47,6 +49,11 @@ constexpr const char* kUsage =
     "The optimizer's options: --seed N (default 1), --threads K (default: the\n"
     "cores), --seconds S (default 30), --moves N (per thread; replaces the time\n"
     "limit, and makes the result the same for the same seed and threads).\n"
+    "  clubs                          print each club's km, games, trips, runs, byes\n"
+    "  export csv FILE                write the table as CSV, one row per game\n"
+    "  export ics DIR                 write one iCalendar file per club into DIR\n"
+    "  export robinx FILE             write the table as RobinX (ITC2021) XML\n"
+    "Export targets are relative to the working directory, not to DIR.\n"
     "After start-up and each step but table it prints the measures;\n"
     "--json prints them as one JSON object per line.\n";
 
@@ -109,6 +116,74 @@ void ReportNotices(const zv::ReadNotices& n,
   if (n.droppedLines > 0)
     std::fprintf(stderr, "%s: warning: %s: %d line(s) %s\n", kProg, n.file.c_str(), n.droppedLines,
                  droppedWhat);
+}
+
+// The per-club measures: a text table with a total, or one JSON object.
+void PrintClubs(const zv::Tournament& t, const Options& o) {
+  zv::ClubMeasures m[zv::kTeams + 1];
+  zv::MeasureClubs(t, m);
+  std::string line;
+  if (o.json) {
+    line = "{\"step\": \"clubs\", \"clubs\": [";
+    for (int c = 1; c <= zv::kTeams; ++c)
+      line += std::string(c > 1 ? ", " : "") + "{\"club\": " +
+              JsonString(zv::Cp1252ToUtf8(t.TeamNames[c])) + ", \"km\": " + std::to_string(m[c].km) +
+              ", \"home\": " + std::to_string(m[c].home) + ", \"away\": " + std::to_string(m[c].away) +
+              ", \"trips\": " + std::to_string(m[c].trips) +
+              ", \"longestAwayRun\": " + std::to_string(m[c].longestAwayRun) +
+              ", \"NI3\": " + std::to_string(m[c].NI3) + ", \"byes\": " + std::to_string(m[c].byes) + "}";
+    std::printf("%s]}\n", line.c_str());
+  } else {
+    // Names are padded by characters, not bytes, so that accents keep the columns.
+    auto padded = [](const std::string& utf8, size_t width) {
+      size_t chars = 0;
+      for (unsigned char b : utf8) chars += (b & 0xC0) != 0x80;
+      return utf8 + std::string(chars < width ? width - chars : 0, ' ');
+    };
+    std::printf("%s %9s %5s %5s %6s %15s %4s %5s\n", padded("club", 16).c_str(), "km", "home", "away",
+                "trips", "longestAwayRun", "NI3", "byes");
+    long long total = 0;
+    for (int c = 1; c <= zv::kTeams; ++c) {
+      total += m[c].km;
+      std::printf("%s %9d %5d %5d %6d %15d %4d %5d\n",
+                  padded(zv::Cp1252ToUtf8(t.TeamNames[c]), 16).c_str(), m[c].km, m[c].home, m[c].away,
+                  m[c].trips, m[c].longestAwayRun, m[c].NI3, m[c].byes);
+    }
+    std::printf("%s %9lld\n", padded("total", 16).c_str(), total);
+  }
+  std::fflush(stdout);
+}
+
+// Writes one export; stadiums are read from DIR first, as a report does.
+void Export(zv::Tournament& t, const Options& o, const Step& step) {
+  const std::string& format = step.args.at(0);
+  const std::string& target = step.args.at(1);
+  std::vector<std::string> files;
+  if (format == "robinx") {
+    zv::ExportRobinX(t, target);
+    files.push_back(target);
+  } else {
+    zv::ReadNotices n;
+    zv::LoadStadiums(t, zv::JoinPath(o.dir, zv::kStadiumsFile), &n);
+    ReportNotices(n, "past the 26th (one per club) were ignored");
+    if (format == "csv") {
+      zv::ExportCsv(t, target);
+      files.push_back(target);
+    } else {
+      files = zv::ExportIcs(t, target);
+    }
+  }
+  if (o.json) {
+    std::string list;
+    for (const std::string& f : files) list += (list.empty() ? "" : ", ") + JsonString(f);
+    std::printf("{\"step\": \"export\", \"format\": %s, \"files\": [%s]}\n", JsonString(format).c_str(),
+                list.c_str());
+  } else {
+    std::printf("export   %s: wrote %s\n", format.c_str(),
+                format == "ics" ? (std::to_string(files.size()) + " files into " + target).c_str()
+                                : target.c_str());
+  }
+  std::fflush(stdout);
 }
 
 // The bar the window shows, drawn on a terminal: one update per temperature level.
@@ -228,6 +303,10 @@ void RunStep(zv::Tournament& t, const Options& o, const Step& step) {
   } else if (step.name == "swap" || step.name == "flip") {
     zv::cli::ApplyManualMove(t, step);
     PrintMeasures(t, o, step.name, nullptr);
+  } else if (step.name == "clubs") {
+    PrintClubs(t, o);
+  } else if (step.name == "export") {
+    Export(t, o, step);
   } else {
     PrintTable(t);
   }
