@@ -12,13 +12,18 @@
 
 #include "app/cli_args.h"
 #include "app/json.h"
+#include "export/club_measures.h"
+#include "export/writers.h"
 #include "io/encoding.h"
 #include "io/formats.h"
+#include "io/optimized_report.h"
 #include "io/readers.h"
 #include "io/textfile.h"
 #include "model/error.h"
 #include "model/tournament.h"
 #include "solver/anneal.h"
+#include "solver/bound.h"
+#include "solver/optimize.h"
 #include "solver/sequences.h"
 
 namespace {
@@ -28,7 +33,8 @@ constexpr int kExitError = 1;
 constexpr int kExitUsage = 2;
 
 constexpr const char* kUsage =
-    "usage: zuvodevezi-cli [--dir DIR] [--json] [STEP ...]\n"
+    "usage: zuvodevezi-cli [--dir DIR] [--json] [--seed N] [--threads K]\n"
+    "                      [--seconds S | --moves N] [STEP ...]\n"
     "\n"
     "Reads times.txt from DIR (default: the working directory), builds the\n"
     "initial table, then runs each STEP in order on the same table:\n"
@@ -38,6 +44,16 @@ constexpr const char* kUsage =
     "  swap ROUND1 GAME1 ROUND2 GAME2 exchange two games\n"
     "  flip ROUND GAME                change the venue of one game\n"
     "  table                          print the current table, host first\n"
+    "  optimize                       search for the least travel with NI2 = NI3 = 0,\n"
+    "                                 write the report otimizada-HHMMSS.txt\n"
+    "The optimizer's options: --seed N (default 1), --threads K (default: the\n"
+    "cores), --seconds S (default 30), --moves N (per thread; replaces the time\n"
+    "limit, and makes the result the same for the same seed and threads).\n"
+    "  clubs                          print each club's km, games, trips, runs, byes\n"
+    "  export csv FILE                write the table as CSV, one row per game\n"
+    "  export ics DIR                 write one iCalendar file per club into DIR\n"
+    "  export robinx FILE             write the table as RobinX (ITC2021) XML\n"
+    "Export targets are relative to the working directory, not to DIR.\n"
     "After start-up and each step but table it prints the measures;\n"
     "--json prints them as one JSON object per line.\n";
 
@@ -102,6 +118,74 @@ void ReportNotices(const zv::ReadNotices& n,
                  droppedWhat);
 }
 
+// The per-club measures: a text table with a total, or one JSON object.
+void PrintClubs(const zv::Tournament& t, const Options& o) {
+  zv::ClubMeasures m[zv::kTeams + 1];
+  zv::MeasureClubs(t, m);
+  std::string line;
+  if (o.json) {
+    line = "{\"step\": \"clubs\", \"clubs\": [";
+    for (int c = 1; c <= zv::kTeams; ++c)
+      line += std::string(c > 1 ? ", " : "") + "{\"club\": " +
+              JsonString(zv::Cp1252ToUtf8(t.TeamNames[c])) + ", \"km\": " + std::to_string(m[c].km) +
+              ", \"home\": " + std::to_string(m[c].home) + ", \"away\": " + std::to_string(m[c].away) +
+              ", \"trips\": " + std::to_string(m[c].trips) +
+              ", \"longestAwayRun\": " + std::to_string(m[c].longestAwayRun) +
+              ", \"NI3\": " + std::to_string(m[c].NI3) + ", \"byes\": " + std::to_string(m[c].byes) + "}";
+    std::printf("%s]}\n", line.c_str());
+  } else {
+    // Names are padded by characters, not bytes, so that accents keep the columns.
+    auto padded = [](const std::string& utf8, size_t width) {
+      size_t chars = 0;
+      for (unsigned char b : utf8) chars += (b & 0xC0) != 0x80;
+      return utf8 + std::string(chars < width ? width - chars : 0, ' ');
+    };
+    std::printf("%s %9s %5s %5s %6s %15s %4s %5s\n", padded("club", 16).c_str(), "km", "home", "away",
+                "trips", "longestAwayRun", "NI3", "byes");
+    long long total = 0;
+    for (int c = 1; c <= zv::kTeams; ++c) {
+      total += m[c].km;
+      std::printf("%s %9d %5d %5d %6d %15d %4d %5d\n",
+                  padded(zv::Cp1252ToUtf8(t.TeamNames[c]), 16).c_str(), m[c].km, m[c].home, m[c].away,
+                  m[c].trips, m[c].longestAwayRun, m[c].NI3, m[c].byes);
+    }
+    std::printf("%s %9lld\n", padded("total", 16).c_str(), total);
+  }
+  std::fflush(stdout);
+}
+
+// Writes one export; stadiums are read from DIR first, as a report does.
+void Export(zv::Tournament& t, const Options& o, const Step& step) {
+  const std::string& format = step.args.at(0);
+  const std::string& target = step.args.at(1);
+  std::vector<std::string> files;
+  if (format == "robinx") {
+    zv::ExportRobinX(t, target);
+    files.push_back(target);
+  } else {
+    zv::ReadNotices n;
+    zv::LoadStadiums(t, zv::JoinPath(o.dir, zv::kStadiumsFile), &n);
+    ReportNotices(n, "past the 26th (one per club) were ignored");
+    if (format == "csv") {
+      zv::ExportCsv(t, target);
+      files.push_back(target);
+    } else {
+      files = zv::ExportIcs(t, target);
+    }
+  }
+  if (o.json) {
+    std::string list;
+    for (const std::string& f : files) list += (list.empty() ? "" : ", ") + JsonString(f);
+    std::printf("{\"step\": \"export\", \"format\": %s, \"files\": [%s]}\n", JsonString(format).c_str(),
+                list.c_str());
+  } else {
+    std::printf("export   %s: wrote %s\n", format.c_str(),
+                format == "ics" ? (std::to_string(files.size()) + " files into " + target).c_str()
+                                : target.c_str());
+  }
+  std::fflush(stdout);
+}
+
 // The bar the window shows, drawn on a terminal: one update per temperature level.
 class TerminalProgress : public zv::RunHooks {
  public:
@@ -126,8 +210,80 @@ class TerminalProgress : public zv::RunHooks {
   int last_ = -1;
 };
 
+// One line on a terminal, rewritten in place: elapsed time, best km, bound, gap.
+class OptimizeProgressLine : public zv::OptimizeHooks {
+ public:
+  OptimizeProgressLine(bool enabled, double bound) : enabled_(enabled), bound_(bound) {}
+  void Progress(const zv::OptimizeProgress& p) override {
+    if (!enabled_) return;
+    std::string best = "-", gap = "-";
+    if (std::isfinite(p.bestDistance)) {
+      best = JsonNumber(p.bestDistance) + " km";
+      if (bound_ > 0) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.2f %%", 100 * (p.bestDistance - bound_) / bound_);
+        gap = buf;
+      }
+    }
+    std::fprintf(stderr, "\r%7.1f s  best %s  bound %s km  gap %s   ", p.seconds, best.c_str(),
+                 JsonNumber(bound_).c_str(), gap.c_str());
+    std::fflush(stderr);
+    shown_ = true;
+  }
+  void Clear() {
+    if (shown_) std::fprintf(stderr, "\r%*s\r", kClearWidth, "");
+  }
+
+ private:
+  static constexpr int kClearWidth = 79;
+  bool enabled_;
+  double bound_;
+  bool shown_ = false;
+};
+
+void RunOptimize(zv::Tournament& t, const Options& o) {
+  const double bound = zv::ComputeLowerBound(t).LowerBound;
+  t.StartTime = zv::LongTimeString(zv::LocalNow());
+  OptimizeProgressLine progress(isatty(STDERR_FILENO), bound);
+  zv::OptimizeOptions options;
+  options.seed = o.seed;
+  options.threads = o.threads;
+  options.seconds = o.seconds;
+  options.moves = o.moves;
+  const zv::OptimizeResult r = zv::Optimize(t, options, progress);
+  progress.Clear();
+  const std::tm now = zv::LocalNow();
+  t.EndTime = zv::LongTimeString(now);
+  zv::ReadNotices n;
+  const std::string report = zv::WriteOptimizedReport(
+      t, o.dir, now, zv::OptimizerParameters(r.seed, r.threads, o.moves, o.seconds), &n);
+  ReportNotices(n, "past the 26th (one per club) were ignored");
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.3f", r.seconds);
+  if (o.json) {
+    std::printf("{\"step\": \"optimize\", \"FO\": %s, \"TotalDistance\": %s, \"NI2\": %d, "
+                "\"NI3\": %d, \"LowerBound\": %s, \"Seed\": %llu, \"Threads\": %d, "
+                "\"Moves\": %llu, \"Seconds\": %s, \"StartTime\": %s, \"EndTime\": %s, "
+                "\"report\": %s}\n",
+                JsonNumber(t.FO).c_str(), JsonNumber(t.TotalDistance).c_str(), t.NI2, t.NI3,
+                JsonNumber(bound).c_str(), static_cast<unsigned long long>(r.seed), r.threads,
+                static_cast<unsigned long long>(r.moves), seconds, JsonString(t.StartTime).c_str(),
+                JsonString(t.EndTime).c_str(), JsonString(report).c_str());
+  } else {
+    std::printf("%-8s FO=%s TotalDistance=%s NI2=%d NI3=%d LowerBound=%s Seed=%llu Threads=%d "
+                "Moves=%llu Seconds=%s StartTime=%s EndTime=%s report=%s\n",
+                "optimize", JsonNumber(t.FO).c_str(), JsonNumber(t.TotalDistance).c_str(), t.NI2,
+                t.NI3, JsonNumber(bound).c_str(), static_cast<unsigned long long>(r.seed),
+                r.threads, static_cast<unsigned long long>(r.moves), seconds, t.StartTime.c_str(),
+                t.EndTime.c_str(), report.c_str());
+  }
+  std::fflush(stdout);
+}
+
 void RunStep(zv::Tournament& t, const Options& o, const Step& step) {
-  if (step.name == "run") {
+  if (step.name == "optimize") {
+    RunOptimize(t, o);
+  } else if (step.name == "run") {
     t.StartTime = zv::LongTimeString(zv::LocalNow());
     TerminalProgress progress(isatty(STDERR_FILENO));
     const zv::RunResult r =
@@ -147,6 +303,10 @@ void RunStep(zv::Tournament& t, const Options& o, const Step& step) {
   } else if (step.name == "swap" || step.name == "flip") {
     zv::cli::ApplyManualMove(t, step);
     PrintMeasures(t, o, step.name, nullptr);
+  } else if (step.name == "clubs") {
+    PrintClubs(t, o);
+  } else if (step.name == "export") {
+    Export(t, o, step);
   } else {
     PrintTable(t);
   }
