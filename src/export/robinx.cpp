@@ -29,7 +29,7 @@ void ExportRobinX(const Tournament& t, const std::string& file) {
     ni3 += w.ni3;
     for (int k = 1; k <= kRounds; ++k) {
       int games = 0;
-      for (int l = 1; l <= kSlots; ++l) games += PlaysIn(t.Schedule[l][k], club);
+      for (int l = 1; l <= kSlots; ++l) games += Concerns(t.Schedule[l][k], club);
       if (games > 1) ni2 += games - 1;
     }
   }
