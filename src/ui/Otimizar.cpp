@@ -10,7 +10,6 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <mutex>
 #include <vector>
 
@@ -19,11 +18,9 @@
 #include "convergence.h"
 #include "dialogs.h"
 #include "io/formats.h"
+#include "io/optimized_report.h"
 #include "io/readers.h"
-#include "io/report.h"
-#include "io/textfile.h"
 #include "model/error.h"
-#include "solver/anneal_literal.h"
 #include "solver/bound.h"
 #include "solver/optimize.h"
 
@@ -115,46 +112,6 @@ struct BoundJob {
   std::unique_ptr<QThread> thread;
 };
 
-namespace {
-
-// ---------------------------------------------------------------------------
-// The optimizer's report: the run's layout, with the search's seed, threads
-// and moves on the three lines where a run states its parameters, under a
-// name of its own ("otimizada-HHMMSS.txt", then -2, -3, ...) that never
-// replaces another file. This is the desktop's one place that writes it.
-// ---------------------------------------------------------------------------
-std::string WriteOptimizedReport(zv::Tournament& t, const std::string& dir, const std::tm& clock,
-                                 const OptimizerSearch& s, zv::ReadNotices* notices) {
-  zv::LoadStadiums(t, zv::JoinPath(dir, zv::kStadiumsFile), notices);
-  const std::string settings[] = {
-      "Semente: " + std::to_string(s.result.seed),
-      "Threads: " + std::to_string(s.result.threads),
-      "Movimentos: " + std::to_string(s.result.moves),
-  };
-  const std::string text = zv::ReportText(t);
-  std::string out;
-  size_t line = 0;
-  for (size_t pos = 0; pos < text.size();) {
-    const size_t end = text.find("\r\n", pos);
-    const size_t next = end == std::string::npos ? text.size() : end + 2;
-    // Lines 7 to 9 of the header hold Alfa, T0 and SAmax in a run's report.
-    if (line >= 6 && line < 9)
-      out += settings[line - 6] + "\r\n";
-    else
-      out.append(text, pos, next - pos);
-    pos = next;
-    ++line;
-  }
-  // "tabelaHHMMSS.txt" carries the end time's six digits.
-  const std::string digits = zv::ReportFileName(t.EndTime, clock).substr(6, 6);
-  std::string name = "otimizada-" + digits + ".txt";
-  for (int n = 2; std::filesystem::exists(zv::JoinPath(dir, name)); ++n)
-    name = "otimizada-" + digits + "-" + std::to_string(n) + ".txt";
-  zv::WriteFileReplacing(zv::JoinPath(dir, name), out);
-  return name;
-}
-
-}  // namespace
 
 QString GapText(double km, double bound) {
   if (!(bound > 0) || !std::isfinite(km)) return QStringLiteral("-");
@@ -334,7 +291,11 @@ void TOtimizar::SearchEnded() {
     LastTrace.points.push_back({s->result.seconds, Data.FO, Data.TotalDistance});
 
     zv::ReadNotices notices;
-    report_ = QString::fromStdString(WriteOptimizedReport(Data, kWorkDir, clock, *s, &notices));
+    // The one place the desktop writes the optimizer's report.
+    const zv::ReportParameters parameters = zv::OptimizerParameters(
+        s->result.seed, s->result.threads, s->options.moves, s->options.seconds);
+    report_ = QString::fromStdString(
+        zv::WriteOptimizedReport(Data, kWorkDir, clock, parameters, &notices));
     ShowNotices(notices);
   });
 

@@ -25,11 +25,11 @@
 #include "appdata.h"
 #include "convergence.h"
 #include "io/formats.h"
+#include "io/optimized_report.h"
 #include "io/report.h"
 #include "rodadas.h"
 #include "scripted_dialogs.h"
 #include "solver/anneal.h"
-#include "solver/anneal_literal.h"
 #include "solver/evaluate.h"
 #include "solver/sequences.h"
 
@@ -39,9 +39,7 @@ constexpr int kSearchTimeoutMs = 120000;
 constexpr double kOfficialKm = 475297;
 constexpr int kOfficialNI3 = 8;
 constexpr int kRunLevels = 638;
-// Lines of a report's header that name the search's settings in place of
-// the run's Alfa, T0 and SAmax.
-constexpr int kSettingsLines[] = {6, 7, 8};
+constexpr int kMoves = 20000;  // per thread: a short search
 
 QtMessageHandler g_defaultHandler = nullptr;
 void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
@@ -59,8 +57,6 @@ bool SameTable(const zv::Table& a, const zv::Table& b) {
       if (!(a[l][k] == b[l][k])) return false;
   return true;
 }
-
-QList<QByteArray> Lines(const QByteArray& bytes) { return bytes.split('\n'); }
 
 }  // namespace
 
@@ -152,7 +148,7 @@ class AnalysisTest : public QObject {
     const double startKm = Data.TotalDistance;
     const bool startClean = Data.NI2 == 0 && Data.NI3 == 0;
 
-    Search(20000, threads, 600);
+    Search(kMoves, threads, 600);
     QVERIFY2(script_.errors.isEmpty(), qPrintable(script_.errors.join('\n')));
 
     // Measures are those of the table, as after a run.
@@ -173,17 +169,10 @@ class AnalysisTest : public QObject {
     QVERIFY(name.startsWith(QStringLiteral("otimizada-")));
     QFile report(dir_->filePath(name));
     QVERIFY(report.open(QIODevice::ReadOnly));
-    const QList<QByteArray> got = Lines(report.readAll());
-    const QList<QByteArray> run = Lines(QByteArray::fromStdString(zv::ReportText(Data)));
-    QCOMPARE(got.size(), run.size());
-    for (int i = 0; i < got.size(); ++i) {
-      const bool setting = std::find(std::begin(kSettingsLines), std::end(kSettingsLines), i) !=
-                           std::end(kSettingsLines);
-      if (!setting) QCOMPARE(got[i], run[i]);
-    }
-    QVERIFY(got[6].startsWith("Semente: 1\r"));
-    QVERIFY(got[7].startsWith("Threads: "));
-    QVERIFY(got[8].startsWith("Movimentos: "));
+    const QByteArray got = report.readAll();
+    QCOMPARE(got, QByteArray::fromStdString(
+                      zv::ReportText(Data, zv::OptimizerParameters(1, threads, kMoves, 600))));
+    QVERIFY(got.contains("\r\nMovimentos: 20000\r\n"));
 
     // "Nossa FO" and "Solução" show the new table.
     Menu("FO1")->trigger();
@@ -200,7 +189,6 @@ class AnalysisTest : public QObject {
     QVERIFY(!LastTrace.points.empty());
     QCOMPARE(LastTrace.points.back().km, Data.TotalDistance);
 
-    if (got[8] == "Movimentos: 0\r") QSKIP("the search itself is not built yet");
     QCOMPARE(Data.NI2, 0);
     QCOMPARE(Data.NI3, 0);
     if (startClean) QVERIFY(Data.TotalDistance <= startKm);
@@ -359,7 +347,9 @@ class AnalysisTest : public QObject {
     QVERIFY(RotaTime->haveOfficial);
     QCOMPARE(RotaTime->Oficial.km, official.TeamTravel[3]);
     QVERIFY(script_.errors.isEmpty());
-    if (RotaTime->Oficial.trips.empty()) QSKIP("the clubs' games are not listed yet");
+    QVERIFY(RotaTime->Atual.placed);
+    QVERIFY(RotaTime->Oficial.placed);
+    QVERIFY(!RotaTime->Oficial.trips.empty());
     // The official table has no surplus games, so its trips add up to the walk.
     int32_t sum = 0;
     for (const Trip& trip : RotaTime->Oficial.trips) sum += trip.km;
@@ -425,8 +415,6 @@ class AnalysisTest : public QObject {
     script_.targets << dir_->filePath(target);
     script_.targetFilters << filter;
     Menu("Exportar1")->trigger();
-    if (!script_.errors.isEmpty() && script_.errors.first().startsWith("not built yet"))
-      QSKIP("the writers are not built yet");
     QVERIFY2(script_.errors.isEmpty(), qPrintable(script_.errors.join('\n')));
     QCOMPARE(script_.infos.size(), 1);
     const QString path = dir_->filePath(target);

@@ -75,11 +75,6 @@ bool SameTable(const zv::Table& a, const zv::Table& b) {
   return true;
 }
 
-void CopyTable(const zv::Table& from, zv::Table& to) {
-  for (int l = 0; l <= zv::kSlots; ++l)
-    for (int k = 0; k <= zv::kRounds; ++k) to[l][k] = from[l][k];
-}
-
 }  // namespace
 
 class WindowsTest : public QObject {
