@@ -97,9 +97,9 @@ void TComparacao::FormShow() {
   series->append(officialSet);
   series->append(currentSet);
 
-  QString title = QStringLiteral("Km percorridos por time: tabela atual e tabela oficial de 2002");
+  QString title = QStringLiteral("Km por time, tabela atual e oficial de 2002");
   if (haveOfficial && officialTotal > 0)
-    title += QStringLiteral("\nDiferença total: %1 km (%2 %)")
+    title += QStringLiteral(": diferença de %1 km (%2 %)")
                  .arg(QString::fromStdString(zv::FloatToStr(currentTotal - officialTotal)))
                  .arg(QLocale().toString(100.0 * (currentTotal - officialTotal) / officialTotal,
                                          'f', 1));
@@ -108,6 +108,7 @@ void TComparacao::FormShow() {
   auto* names = new QBarCategoryAxis;
   names->append(clubs);
   StyleAxis(names, QStringLiteral("time (maior economia da tabela atual no alto)"));
+  names->setTruncateLabels(false);
   auto* km = new QValueAxis;
   km->setLabelFormat(QStringLiteral("%.0f"));
   StyleAxis(km, QStringLiteral("distância percorrida na temporada (km)"));

@@ -86,7 +86,11 @@ void TConvergencia::FormShow() {
     fo->attachAxis(y);
     km->attachAxis(x);
     km->attachAxis(y2);
+    // Ticks every 100 levels, the axis ending at the last one.
     x->setRange(0, std::max(1.0, trace.points.back().x));
+    x->setTickType(QValueAxis::TicksDynamic);
+    x->setTickAnchor(0);
+    x->setTickInterval(100);
     y2->applyNiceNumbers();
   } else {
     const ConvergencePoint& last = trace.points.back();

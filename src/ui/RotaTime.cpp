@@ -151,7 +151,7 @@ void TRotaTime::Draw(Side& side, const zv::Tournament& t, const QString& tableNa
   side.placed = map.clubPlace[club].has_value();
 
   const QString name = ShownName(t.TeamNames[club]);
-  QChart* chart = NewChart(QStringLiteral("%1: %2\n%3 km em %4 viagens")
+  QChart* chart = NewChart(QStringLiteral("%1: %2, %3 km em %4 viagens")
                                .arg(tableName, name, Km(side.km))
                                .arg(side.trips.size()));
   if (!side.placed) chart->setTitle(chart->title() + QStringLiteral(" (local da sede desconhecido)"));
@@ -171,7 +171,7 @@ void TRotaTime::Draw(Side& side, const zv::Tournament& t, const QString& tableNa
   };
 
   auto* capitals = new QScatterSeries;
-  capitals->setName(QStringLiteral("Capitais das sedes"));
+  capitals->setName(QStringLiteral("Capitais"));
   capitals->setMarkerSize(7);
   capitals->setColor(SeriesColor(1));
   capitals->setBorderColor(SeriesColor(1));
@@ -197,10 +197,8 @@ void TRotaTime::Draw(Side& side, const zv::Tournament& t, const QString& tableNa
       line->setPointsVisible(true);
       for (int32_t stop : trip.stops)
         if (map.clubPlace[stop]) line->append(At(*map.clubPlace[stop]));
-      line->setName(i == 0 ? QStringLiteral("1ª viagem (rodada %1, %2 km)").arg(trip.firstRound).arg(trip.km)
-                           : QStringLiteral("última viagem (rodada %1, %2 km)")
-                                 .arg(trip.firstRound)
-                                 .arg(trip.km));
+      line->setName(i == 0 ? QStringLiteral("1ª viagem (rodada %1)").arg(trip.firstRound)
+                           : QStringLiteral("última (rodada %1)").arg(trip.firstRound));
       attach(line);
       if (i != 0 && i + 1 != n) chart->legend()->markers(line).first()->setVisible(false);
     }

@@ -16,8 +16,10 @@ void StartRunTrace() {
 }
 
 void RecordRunLevel(const zv::Tournament& t) {
-  // SavedDistance is the km of the last table the run accepted.
-  LastTrace.points.push_back({double(LastTrace.points.size()), t.FO, t.SavedDistance});
+  // SavedDistance is the km of the last table the run accepted; before the
+  // first move it still belongs to an earlier run, so the start is measured.
+  const double km = LastTrace.points.empty() ? t.TotalDistance : t.SavedDistance;
+  LastTrace.points.push_back({double(LastTrace.points.size()), t.FO, km});
 }
 
 void FinishRunTrace(const zv::Tournament& t) {
