@@ -10,19 +10,19 @@ namespace zv {
 
 // The club at whose venue a cell is played: TeamA when positive, TeamB when
 // negative, no club (0) when TeamA is 0, exactly as the walk takes it.
-inline int32_t VenueOf(const GameSlot& c) {
+inline int32_t WalkVenue(const GameSlot& c) {
   return c.TeamA > 0 ? c.TeamA : (c.TeamA < 0 ? c.TeamB : 0);
 }
 // The visiting side; 0 when it is no club.
-inline int32_t VisitorOf(const GameSlot& c) {
+inline int32_t WalkVisitor(const GameSlot& c) {
   return c.TeamA > 0 ? c.TeamB : (c.TeamA < 0 ? int32_t(0u - uint32_t(c.TeamA)) : c.TeamB);
 }
 // True when club (1..26) plays in the cell, as the walk decides it.
-inline bool PlaysIn(const GameSlot& c, int32_t club) {
+inline bool WalkPlays(const GameSlot& c, int32_t club) {
   return c.TeamA == club || c.TeamA == -club || c.TeamB == club;
 }
 // A cell the walk counts for some club: any cell with a side that is a club.
-inline bool HasGame(const GameSlot& c) { return c.TeamA != 0 || c.TeamB != 0; }
+inline bool WalkHasGame(const GameSlot& c) { return c.TeamA != 0 || c.TeamB != 0; }
 
 // The km charged at each cell: the leg a club travels to reach an away game,
 // or the trip home it makes for a home game. The sum over a club's cells is
