@@ -95,6 +95,15 @@ void RandomTable(Tournament& t, TestDraws& d) {
     for (int l = 1; l <= kSlots; ++l) t.Schedule[l][k] = RandomCell(d);
 }
 
+// Numbers no table the program builds can hold, at the ends of the range:
+// negating INT32_MIN must not make a club of it.
+void ExtremeNumbers(Tournament& t, TestDraws& d) {
+  RandomTable(t, d);
+  const int32_t extremes[] = {INT32_MIN, INT32_MIN + 1, INT32_MAX};
+  for (int k = 1; k <= kRounds; k += 2)
+    t.Schedule[d.Between(1, kSlots)][k] = {extremes[d.Below(3)], d.Between(1, kTeams)};
+}
+
 void OfficialTable(Tournament& t, TestDraws&) {
   PrepareSolution(t, ZV_DATA_DIR);
   LoadOfficialTable(t, ZV_DATA_DIR);
@@ -108,6 +117,7 @@ const TableCase kTables[] = {
     {"random", RandomTable},
     {"crowded", CrowdedTable},
     {"one club everywhere", OneClubEverywhere},
+    {"extreme numbers", ExtremeNumbers},
 };
 
 // Builds a table of the case with distances of the given kind, evaluated.

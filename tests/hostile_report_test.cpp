@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -68,6 +69,8 @@ class ReportLost : public zvtest::TempDirTest {
   void PutInputs() {
     fs::copy_file(fs::path(ZV_DATA_DIR) / "Estadios.txt", dir_ / "Estadios.txt");
     Put(kReportName, kOlderReport);
+    // Of an earlier day, so the run would replace it if its write succeeded.
+    fs::last_write_time(dir_ / kReportName, fs::last_write_time(dir_ / kReportName) - std::chrono::hours(48));
   }
   // The same run from the same table, into a directory where all goes well.
   std::unique_ptr<Tournament> ReferenceRun() {

@@ -1,5 +1,5 @@
 // Tests of the run report: its file name, its exact bytes, and writing it
-// next to the stadium list, replacing an older report only when complete.
+// next to the stadium list, replacing an earlier day's report only when complete.
 #include "io/report.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <clocale>
 #include <csignal>
 #include <filesystem>
@@ -161,6 +162,9 @@ TEST_F(ReportTest, MeasuresAndLastRound) {
 
 TEST_F(ReportTest, WriteReadsStadiumsAndReplacesAnOlderReport) {
   Put("tabela140958.txt", "an older report of the same time of day");
+  // Written two days ago: a report of an earlier day is replaced.
+  fs::last_write_time(Path("tabela140958.txt"),
+                      fs::last_write_time(Path("tabela140958.txt")) - std::chrono::hours(48));
   Put("Estadios.txt", "Arena Nova\r\n");  // only club 1; the rest keep theirs
   t_->StadiumNames[2] = "";
   t_->Schedule[3][1] = {2, 3};
@@ -170,11 +174,18 @@ TEST_F(ReportTest, WriteReadsStadiumsAndReplacesAnOlderReport) {
                                               "Prata   X   Ouro           Estadio Prata\r\n"
                                               "Verde   X   Ouro           \r\n"));
 
-  Put("Estadios.txt", "Arena Azul 2\r\n");  // a change shows in the next report
-  WriteReport(*t_, dir_.string(), Clock(1, 2, 3));
-  EXPECT_NE(Get("tabela140958.txt").find("Azul   X   Verde           Arena Azul 2\r\n"),
+  // A change shows in the next report; ending in the same second, it keeps
+  // the first one and takes the next free name.
+  Put("Estadios.txt", "Arena Azul 2\r\n");
+  EXPECT_EQ(WriteReport(*t_, dir_.string(), Clock(1, 2, 3)), "tabela140958-2.txt");
+  EXPECT_NE(Get("tabela140958-2.txt").find("Azul   X   Verde           Arena Azul 2\r\n"),
             std::string::npos);
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"Estadios.txt", "tabela140958.txt"}));
+  EXPECT_NE(Get("tabela140958.txt").find("Azul   X   Verde           Arena Nova\r\n"),
+            std::string::npos);
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"Estadios.txt", "tabela140958-2.txt",
+                                                 "tabela140958.txt"}));
+  EXPECT_FALSE(ReportRenamed("tabela140958.txt"));
+  EXPECT_TRUE(ReportRenamed("tabela140958-2.txt"));
 }
 
 TEST_F(ReportTest, MissingStadiumFileWritesNoReport) {

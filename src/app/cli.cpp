@@ -16,11 +16,14 @@
 #include "export/writers.h"
 #include "io/encoding.h"
 #include "io/formats.h"
+#include "io/optimized_report.h"
 #include "io/readers.h"
 #include "io/textfile.h"
 #include "model/error.h"
 #include "model/tournament.h"
 #include "solver/anneal.h"
+#include "solver/bound.h"
+#include "solver/optimize.h"
 #include "solver/sequences.h"
 
 namespace {
@@ -30,7 +33,8 @@ constexpr int kExitError = 1;
 constexpr int kExitUsage = 2;
 
 constexpr const char* kUsage =
-    "usage: zuvodevezi-cli [--dir DIR] [--json] [STEP ...]\n"
+    "usage: zuvodevezi-cli [--dir DIR] [--json] [--seed N] [--threads K]\n"
+    "                      [--seconds S | --moves N] [STEP ...]\n"
     "\n"
     "Reads times.txt from DIR (default: the working directory), builds the\n"
     "initial table, then runs each STEP in order on the same table:\n"
@@ -40,6 +44,11 @@ constexpr const char* kUsage =
     "  swap ROUND1 GAME1 ROUND2 GAME2 exchange two games\n"
     "  flip ROUND GAME                change the venue of one game\n"
     "  table                          print the current table, host first\n"
+    "  optimize                       search for the least travel with NI2 = NI3 = 0,\n"
+    "                                 write the report otimizada-HHMMSS.txt\n"
+    "The optimizer's options: --seed N (default 1), --threads K (default: the\n"
+    "cores), --seconds S (default 30), --moves N (per thread; replaces the time\n"
+    "limit, and makes the result the same for the same seed and threads).\n"
     "  clubs                          print each club's km, games, trips, runs, byes\n"
     "  export csv FILE                write the table as CSV, one row per game\n"
     "  export ics DIR                 write one iCalendar file per club into DIR\n"
@@ -201,8 +210,80 @@ class TerminalProgress : public zv::RunHooks {
   int last_ = -1;
 };
 
+// One line on a terminal, rewritten in place: elapsed time, best km, bound, gap.
+class OptimizeProgressLine : public zv::OptimizeHooks {
+ public:
+  OptimizeProgressLine(bool enabled, double bound) : enabled_(enabled), bound_(bound) {}
+  void Progress(const zv::OptimizeProgress& p) override {
+    if (!enabled_) return;
+    std::string best = "-", gap = "-";
+    if (std::isfinite(p.bestDistance)) {
+      best = JsonNumber(p.bestDistance) + " km";
+      if (bound_ > 0) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.2f %%", 100 * (p.bestDistance - bound_) / bound_);
+        gap = buf;
+      }
+    }
+    std::fprintf(stderr, "\r%7.1f s  best %s  bound %s km  gap %s   ", p.seconds, best.c_str(),
+                 JsonNumber(bound_).c_str(), gap.c_str());
+    std::fflush(stderr);
+    shown_ = true;
+  }
+  void Clear() {
+    if (shown_) std::fprintf(stderr, "\r%*s\r", kClearWidth, "");
+  }
+
+ private:
+  static constexpr int kClearWidth = 79;
+  bool enabled_;
+  double bound_;
+  bool shown_ = false;
+};
+
+void RunOptimize(zv::Tournament& t, const Options& o) {
+  const double bound = zv::ComputeLowerBound(t).LowerBound;
+  t.StartTime = zv::LongTimeString(zv::LocalNow());
+  OptimizeProgressLine progress(isatty(STDERR_FILENO), bound);
+  zv::OptimizeOptions options;
+  options.seed = o.seed;
+  options.threads = o.threads;
+  options.seconds = o.seconds;
+  options.moves = o.moves;
+  const zv::OptimizeResult r = zv::Optimize(t, options, progress);
+  progress.Clear();
+  const std::tm now = zv::LocalNow();
+  t.EndTime = zv::LongTimeString(now);
+  zv::ReadNotices n;
+  const std::string report = zv::WriteOptimizedReport(
+      t, o.dir, now, zv::OptimizerParameters(r.seed, r.threads, o.moves, o.seconds), &n);
+  ReportNotices(n, "past the 26th (one per club) were ignored");
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.3f", r.seconds);
+  if (o.json) {
+    std::printf("{\"step\": \"optimize\", \"FO\": %s, \"TotalDistance\": %s, \"NI2\": %d, "
+                "\"NI3\": %d, \"LowerBound\": %s, \"Seed\": %llu, \"Threads\": %d, "
+                "\"Moves\": %llu, \"Seconds\": %s, \"StartTime\": %s, \"EndTime\": %s, "
+                "\"report\": %s}\n",
+                JsonNumber(t.FO).c_str(), JsonNumber(t.TotalDistance).c_str(), t.NI2, t.NI3,
+                JsonNumber(bound).c_str(), static_cast<unsigned long long>(r.seed), r.threads,
+                static_cast<unsigned long long>(r.moves), seconds, JsonString(t.StartTime).c_str(),
+                JsonString(t.EndTime).c_str(), JsonString(report).c_str());
+  } else {
+    std::printf("%-8s FO=%s TotalDistance=%s NI2=%d NI3=%d LowerBound=%s Seed=%llu Threads=%d "
+                "Moves=%llu Seconds=%s StartTime=%s EndTime=%s report=%s\n",
+                "optimize", JsonNumber(t.FO).c_str(), JsonNumber(t.TotalDistance).c_str(), t.NI2,
+                t.NI3, JsonNumber(bound).c_str(), static_cast<unsigned long long>(r.seed),
+                r.threads, static_cast<unsigned long long>(r.moves), seconds, t.StartTime.c_str(),
+                t.EndTime.c_str(), report.c_str());
+  }
+  std::fflush(stdout);
+}
+
 void RunStep(zv::Tournament& t, const Options& o, const Step& step) {
-  if (step.name == "run") {
+  if (step.name == "optimize") {
+    RunOptimize(t, o);
+  } else if (step.name == "run") {
     t.StartTime = zv::LongTimeString(zv::LocalNow());
     TerminalProgress progress(isatty(STDERR_FILENO));
     const zv::RunResult r =

@@ -2,6 +2,8 @@
 // the manual moves converted from what was typed, as the input boxes do.
 #pragma once
 
+#include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -25,6 +27,11 @@ struct Options {
   std::string dir = ".";
   bool json = false;
   std::vector<Step> steps;
+  // The optimizer's budget and randomness.
+  uint64_t seed = 1;
+  int threads = 0;       // 0: the number of cores
+  double seconds = 30;   // time limit, unless moves is given
+  uint64_t moves = 0;    // moves per thread; replaces the time limit when > 0
 };
 
 enum class Outcome { Run, Help, Usage };
@@ -34,12 +41,83 @@ struct Parsed {
   std::string problem;  // for Usage: what was wrong
 };
 
+constexpr int kMaxThreads = 1024;
+
+// A whole number of decimal digits only (no sign, no blanks) up to max.
+inline bool ParseCount(const std::string& text, uint64_t max, uint64_t& out) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  uint64_t v = 0;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (r.ec != std::errc() || r.ptr != text.data() + text.size() || v > max) return false;
+  out = v;
+  return true;
+}
+
+// A positive decimal number of seconds, e.g. 60 or 0.5.
+inline bool ParseSeconds(const std::string& text, double& out) {
+  if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos) return false;
+  double v = 0;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(v) || v <= 0)
+    return false;
+  out = v;
+  return true;
+}
+
+// One of the optimizer's options with its value ("--seed 5" or "--seed=5"):
+// false when a[i] is none of them; a missing or bad value goes into problem.
+inline bool ParseBudgetOption(const std::vector<std::string>& a, size_t& i, Options& o,
+                              Parsed& problem) {
+  static const char* const kNames[] = {"--seed", "--threads", "--seconds", "--moves"};
+  const std::string& s = a[i];
+  for (const char* name : kNames) {
+    const std::string n = name;
+    std::string value;
+    if (s == n) {
+      if (i + 1 >= a.size()) {
+        problem = {Outcome::Usage, n + " needs a value"};
+        return true;
+      }
+      value = a[++i];
+    } else if (s.rfind(n + "=", 0) == 0) {
+      value = s.substr(n.size() + 1);
+    } else {
+      continue;
+    }
+    uint64_t count = 0;
+    bool ok;
+    if (n == "--seconds") {
+      ok = ParseSeconds(value, o.seconds);
+    } else if (n == "--threads") {
+      ok = ParseCount(value, kMaxThreads, count) && count >= 1;
+      if (ok) o.threads = int(count);
+    } else {
+      ok = ParseCount(value, UINT64_MAX, count) && (n == "--seed" || count >= 1);
+      if (ok) (n == "--seed" ? o.seed : o.moves) = count;
+    }
+    if (!ok) {
+      const char* want = n == "--seconds" ? "a positive number of seconds"
+                         : n == "--threads" ? "a whole number from 1 to 1024"
+                         : n == "--moves"   ? "a positive whole number"
+                                            : "a whole number";
+      problem = {Outcome::Usage, n + " needs " + want + ", not '" + value + "'"};
+    }
+    return true;
+  }
+  return false;
+}
+
 // Reads args (without the program name) into o. Nothing is printed here.
 inline Parsed ParseArgs(const std::vector<std::string>& a, Options& o) {
   const std::string dirPrefix = "--dir=";
   for (size_t i = 0; i < a.size(); ++i) {
     const std::string& s = a[i];
     if (s == "--help" || s == "-h") return {Outcome::Help, {}};
+    Parsed problem;
+    if (ParseBudgetOption(a, i, o, problem)) {
+      if (problem.outcome != Outcome::Run) return problem;
+      continue;
+    }
     if (s == "--json") {
       o.json = true;
     } else if (s == "--dir") {
@@ -47,7 +125,8 @@ inline Parsed ParseArgs(const std::vector<std::string>& a, Options& o) {
       o.dir = a[++i];
     } else if (s.rfind(dirPrefix, 0) == 0) {
       o.dir = s.substr(dirPrefix.size());
-    } else if (s == "run" || s == "initial" || s == "official" || s == "table" || s == "clubs") {
+    } else if (s == "run" || s == "initial" || s == "official" || s == "table" ||
+               s == "optimize" || s == "clubs") {
       o.steps.push_back({s, {}});
     } else if (s == "swap" || s == "flip") {
       const size_t n = s == "swap" ? kSwapNumbers : kFlipNumbers;

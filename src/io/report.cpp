@@ -1,8 +1,9 @@
 // The report of a run: its file name from the end time, its text, and the
-// write that re-reads the stadium list and replaces a report of the same name.
+// write that re-reads the stadium list and never replaces a report of the same day.
 #include "io/report.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "io/formats.h"
 #include "io/readers.h"
@@ -32,8 +33,6 @@ std::string TwoDigits(int value) {
   return {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
 }
 
-bool IsClub(int32_t team) { return team >= 1 && team <= kTeams; }
-
 void Line(std::string& out, const std::string& text) {
   out += text;
   out += kLineEnd;
@@ -54,6 +53,12 @@ std::string ReportFileName(const std::string& endTime, const std::tm& clock) {
 }
 
 std::string ReportText(const Tournament& t) {
+  return ReportText(t, {{{"Alfa", FloatToStr(kRunAlfa)},
+                         {"T0", std::to_string(static_cast<int64_t>(kRunT0))},
+                         {"SAmax", std::to_string(kRunSAmax)}}});
+}
+
+std::string ReportText(const Tournament& t, const ReportParameters& parameters) {
   std::string out;
   Line(out, "Inicio:  " + t.StartTime);
   Line(out, "Termino: " + t.EndTime);
@@ -61,9 +66,7 @@ std::string ReportText(const Tournament& t) {
   Line(out, "Dist\xE2ncia total percorrida: " + FloatToStr(t.SavedDistance) + "  km");
   Line(out, "NI2: " + std::to_string(t.NI2));
   Line(out, "NI3: " + std::to_string(t.NI3));
-  Line(out, "Alfa: " + FloatToStr(kRunAlfa));
-  Line(out, "T0: " + std::to_string(static_cast<int64_t>(kRunT0)));
-  Line(out, "SAmax: " + std::to_string(kRunSAmax));
+  for (const ReportParameter& p : parameters) Line(out, p.name + ": " + p.value);
   Line(out, std::string(kHeaderRuleLength, '='));
   Line(out, "TABELA DO ZIDIZUZADE DEVIRUZERA");
   Line(out, "");
@@ -89,10 +92,17 @@ std::string ReportText(const Tournament& t) {
 std::string WriteReport(Tournament& t, const std::string& dir, const std::tm& clock,
                         ReadNotices* stadiumNotices) {
   const std::string name = ReportFileName(t.EndTime, clock);
+  const std::string stem = name.substr(0, name.size() - std::strlen(kReportSuffix));
   // Read before the report is created: without stadiums no report is written.
   LoadStadiums(t, JoinPath(dir, kStadiumsFile), stadiumNotices);
-  WriteFileReplacing(JoinPath(dir, name), ReportText(t));
-  return name;
+  // A report of today with this name ended in this same second (here or in
+  // another process) and is kept; one of an earlier day is replaced.
+  return WriteNewFile(dir, stem, kReportSuffix, ReportText(t), TakenName::ReplaceFromEarlierDay);
+}
+
+bool ReportRenamed(const std::string& name) {
+  // The usual name is "tabela" + six digits + ".txt"; only a taken one adds "-N".
+  return name.find('-') != std::string::npos;
 }
 
 }  // namespace zv

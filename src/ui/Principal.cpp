@@ -15,6 +15,7 @@
 #include "dialogs.h"
 #include "io/formats.h"
 #include "io/integer.h"
+#include "io/report.h"
 #include "rodadas.h"
 #include "solver/anneal.h"
 #include "solver/moves.h"
@@ -30,6 +31,9 @@ const char* const kAskRound2 = "DIGITE A RODADA DO 2º JOGO";
 const char* const kAskGame = "DIGITE O JOGO";
 const char* const kRunFinished = "TERMINOU A EXECUÇÃO!!!";
 const char* const kSolutionBuilt = "SOLUÇÃO GERADA!!!";
+// A report of this same second already had the usual name and was kept.
+const char* const kReportRenamed =
+    "Já havia um relatório desta mesma hora; o desta execução foi gravado como %1.";
 
 // One input box; its answer is converted at once, so a bad answer stops the
 // command before the next box opens.
@@ -143,6 +147,8 @@ void TZuvodevezi::RODAR1Click() {
     const zv::RunResult result =
         zv::RunAnnealing(Data, zv::kRunSAmax, zv::kRunAlfa, zv::kRunT0, kWorkDir, hooks);
     ShowNotices(result.stadiumNotices);
+    if (zv::ReportRenamed(result.report))
+      dialogs().warning(QString::fromUtf8(kReportRenamed).arg(QString::fromLocal8Bit(result.report)));
   });
 }
 

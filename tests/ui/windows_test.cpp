@@ -3,14 +3,17 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -262,6 +265,52 @@ class WindowsTest : public QObject {
         QCOMPARE(Cell(grid, c, r), Name(host) + " X " + Name(guest));
       }
     QCOMPARE(empty, kEmptySlotsOfInitialTable);
+  }
+
+  // Scrolled to its last round and slot, the grid keeps its fixed row and
+  // column in view, at their sizes, each header beside the cells it names.
+  void roundGridHeadersStayInView() {
+    Start();
+    Menu("Solinicial1")->trigger();
+    QTableWidget& grid = *Solucao->ui.StringGrid1;
+    QApplication::processEvents();
+    grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->maximum());
+    grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    QVERIFY(grid.horizontalScrollBar()->value() > 0);
+    QVERIFY(grid.verticalScrollBar()->value() > 0);
+
+    const QRect view = grid.viewport()->geometry();
+    const QHeaderView& top = *grid.horizontalHeader();
+    const QHeaderView& left = *grid.verticalHeader();
+    QVERIFY(top.isVisible());
+    QVERIFY(left.isVisible());
+    QCOMPARE(top.geometry(), QRect(view.left(), view.top() - 24, view.width(), 24));
+    QCOMPARE(left.geometry(), QRect(view.left() - 145, view.top(), 145, view.height()));
+    const auto* corner = grid.findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(corner && corner->isVisible());
+    QCOMPARE(corner->geometry(), QRect(view.left() - 145, view.top() - 24, 145, 24));
+    QCOMPARE(corner->text(), QStringLiteral("Rod/Jogos"));
+
+    // The last game is on view, under "Jogo 13" and beside "Rodada 29".
+    const QRect last = grid.visualItemRect(grid.item(zv::kRounds, zv::kSlots));
+    QVERIFY(QRect(QPoint(), view.size()).contains(last));
+    QCOMPARE(top.logicalIndexAt(last.center().x()), zv::kSlots);
+    QCOMPARE(left.logicalIndexAt(last.center().y()), zv::kRounds);
+    // Every header on view names the cells under or beside it, as the fixed cells do.
+    for (int x = 0; x < view.width(); x += 20) {
+      const int column = grid.columnAt(x);
+      QVERIFY(column >= 1);
+      QCOMPARE(top.logicalIndexAt(x), column);
+      QCOMPARE(grid.model()->headerData(column, Qt::Horizontal).toString(), Cell(grid, column, 0));
+    }
+    for (int y = 0; y < view.height(); y += 10) {
+      const int row = grid.rowAt(y);
+      if (row < 0) continue;  // below the last round
+      QVERIFY(row >= 1);
+      QCOMPARE(left.logicalIndexAt(y), row);
+      QCOMPARE(grid.model()->headerData(row, Qt::Vertical).toString(), Cell(grid, 0, row));
+    }
   }
 
   void roundGridCellText_data() {
