@@ -15,8 +15,8 @@ std::vector<Visit> ClubGames(const Tournament& t, int32_t club) {
   for (int k = 1; k <= kRounds; ++k)
     for (int l = 1; l <= kSlots; ++l) {
       const GameSlot& c = t.Schedule[l][k];
-      if (!WalkPlays(c, club)) continue;
-      const int32_t venue = WalkVenue(c);
+      if (!Concerns(c, club)) continue;
+      const int32_t venue = VenueOf(c);
       games.push_back(Visit{k, l, venue, venue != club});
     }
   return games;

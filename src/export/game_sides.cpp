@@ -11,8 +11,8 @@ void ComputeLegs(const Tournament& t, CellLegs& legs) {
     for (int k = 1; k <= kRounds; ++k)
       for (int l = 1; l <= kSlots; ++l) {
         const GameSlot& c = t.Schedule[l][k];
-        if (!WalkPlays(c, club)) continue;
-        const int32_t host = WalkVenue(c);
+        if (!Concerns(c, club)) continue;
+        const int32_t host = VenueOf(c);
         int32_t leg = 0;
         if (host != club) {
           if (streak == 0) location = club;

@@ -8,18 +8,11 @@
 
 namespace zv {
 
-// The club at whose venue a cell is played: TeamA when positive, TeamB when
-// negative, no club (0) when TeamA is 0, exactly as the walk takes it.
-inline int32_t WalkVenue(const GameSlot& c) {
-  return c.TeamA > 0 ? c.TeamA : (c.TeamA < 0 ? c.TeamB : 0);
-}
-// The visiting side; 0 when it is no club.
+// The venue is the model's VenueOf and a club's games those it Concerns, as
+// the walk takes them. The visiting side, unlike GuestOf, is TeamB of a cell
+// whose host is no club (TeamA 0), since the walk counts that as its away game.
 inline int32_t WalkVisitor(const GameSlot& c) {
   return c.TeamA > 0 ? c.TeamB : (c.TeamA < 0 ? int32_t(0u - uint32_t(c.TeamA)) : c.TeamB);
-}
-// True when club (1..26) plays in the cell, as the walk decides it.
-inline bool WalkPlays(const GameSlot& c, int32_t club) {
-  return c.TeamA == club || c.TeamA == -club || c.TeamB == club;
 }
 // A cell the walk counts for some club: any cell with a side that is a club.
 inline bool WalkHasGame(const GameSlot& c) { return c.TeamA != 0 || c.TeamB != 0; }

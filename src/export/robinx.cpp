@@ -29,7 +29,7 @@ void ExportRobinX(const Tournament& t, const std::string& file) {
     ni3 += w.ni3;
     for (int k = 1; k <= kRounds; ++k) {
       int games = 0;
-      for (int l = 1; l <= kSlots; ++l) games += WalkPlays(t.Schedule[l][k], club);
+      for (int l = 1; l <= kSlots; ++l) games += Concerns(t.Schedule[l][k], club);
       if (games > 1) ni2 += games - 1;
     }
   }
@@ -39,7 +39,7 @@ void ExportRobinX(const Tournament& t, const std::string& file) {
     for (int l = 1; l <= kSlots; ++l) {
       const GameSlot& c = t.Schedule[l][k];
       if (!WalkHasGame(c)) continue;
-      const int32_t host = WalkVenue(c), guest = WalkVisitor(c);
+      const int32_t host = VenueOf(c), guest = WalkVisitor(c);
       if (host < 1 || host > kTeams || guest < 1 || guest > kTeams) {
         ++skipped;  // a side that is no club has no id in the format
         continue;
