@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s: %s\n", kProg, e.what());
     else
       std::fprintf(stderr, "%s: %s: %s\n", kProg, e.file().c_str(), e.what());
+    return kExitError;
+  } catch (const std::exception& e) {
+    // Anything else (e.g. memory exhausted) still ends with a message, not an abort.
+    std::fprintf(stderr, "%s: %s\n", kProg, e.what());
     return kExitError;
   }
   return 0;
