@@ -2,6 +2,7 @@
 // initial table, runs the given steps in order and prints the measures.
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -27,6 +28,7 @@ namespace {
 constexpr const char* kProg = "zuvodevezi-cli";
 constexpr int kExitError = 1;
 constexpr int kExitUsage = 2;
+constexpr const char* kStdoutName = "standard output";
 
 constexpr const char* kUsage =
     "usage: zuvodevezi-cli [--dir DIR] [--json] [STEP ...]\n"
@@ -53,6 +55,13 @@ int Usage(const std::string& problem) {
   return kExitUsage;
 }
 
+// Sends what was printed on its way; a failed write (a full disk, a closed
+// terminal) ends the command with a message instead of going unnoticed.
+void FlushOutput() {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout))
+    throw zv::Error(std::strerror(errno), kStdoutName);
+}
+
 void PrintMeasures(const zv::Tournament& t, const Options& o, const std::string& step,
                    const zv::RunResult* run) {
   if (o.json) {
@@ -71,7 +80,7 @@ void PrintMeasures(const zv::Tournament& t, const Options& o, const std::string&
                   run->report.c_str());
     std::printf("\n");
   }
-  std::fflush(stdout);
+  FlushOutput();
 }
 
 // A name for the terminal: UTF-8, with control bytes drawn as their control
@@ -133,7 +142,7 @@ void PrintTable(const zv::Tournament& t, bool json) {
       }
     }
   }
-  std::fflush(stdout);
+  FlushOutput();
 }
 
 // Tells the user what a reader noticed: misspelt names, dropped lines, LF-only files.
@@ -209,10 +218,16 @@ zv::Tournament g_tournament;  // the program's one instance of the shared data
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
+  // Ctrl-C or a kill during a report's write leaves no temporary file behind.
+  zv::RemoveTemporaryFilesOnSignals();
   Options o;
   const zv::cli::Parsed parsed = zv::cli::ParseArgs(std::vector<std::string>(argv + 1, argv + argc), o);
   if (parsed.outcome == zv::cli::Outcome::Help) {
     std::fputs(kUsage, stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+      std::fprintf(stderr, "%s: %s: %s\n", kProg, kStdoutName, std::strerror(errno));
+      return kExitError;
+    }
     return 0;
   }
   if (parsed.outcome == zv::cli::Outcome::Usage) return Usage(parsed.problem);
