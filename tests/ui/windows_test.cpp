@@ -111,9 +111,10 @@ class WindowsTest : public QObject {
     SetDialogs(&script_);
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
+    // Only the three input files: data/ may also hold reports of earlier runs.
     const QDir data(QStringLiteral(ZV_DATA_DIR));
-    for (const QString& f : data.entryList({QStringLiteral("*.txt")}, QDir::Files))
-      QVERIFY(QFile::copy(data.filePath(f), dir_->filePath(f)));
+    for (const char* f : {"times.txt", "Estadios.txt", "Campeonato_2002.txt"})
+      QVERIFY(QFile::copy(data.filePath(QLatin1String(f)), dir_->filePath(QLatin1String(f))));
     home_ = QDir::currentPath();
     QVERIFY(QDir::setCurrent(dir_->path()));
   }
