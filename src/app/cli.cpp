@@ -19,6 +19,7 @@
 #include "model/error.h"
 #include "model/tournament.h"
 #include "solver/anneal.h"
+#include "solver/bound.h"
 #include "solver/sequences.h"
 
 namespace {
@@ -38,7 +39,9 @@ constexpr const char* kUsage =
     "  swap ROUND1 GAME1 ROUND2 GAME2 exchange two games\n"
     "  flip ROUND GAME                change the venue of one game\n"
     "  table                          print the current table, host first\n"
-    "After start-up and each step but table it prints the measures;\n"
+    "  bound                          print a proven lower bound on the km of\n"
+    "                                 any table with NI2 = NI3 = 0\n"
+    "After start-up and each step but table and bound it prints the measures;\n"
     "--json prints them as one JSON object per line.\n";
 
 using zv::cli::JsonNumber;
@@ -82,6 +85,17 @@ void PrintTable(const zv::Tournament& t) {
                   zv::Cp1252ToUtf8(zv::SideName(t, zv::GuestOf(c))).c_str());
     }
   }
+  std::fflush(stdout);
+}
+
+// The bound leaves the table alone, so it prints no measures.
+void PrintBound(const zv::LowerBoundResult& b, const Options& o) {
+  if (o.json)
+    std::printf("{\"step\": \"bound\", \"LowerBound\": %s, \"Seconds\": %s}\n",
+                JsonNumber(b.LowerBound).c_str(), JsonNumber(std::round(b.Seconds * 1000) / 1000).c_str());
+  else
+    std::printf("%-8s LowerBound=%s Seconds=%s\n", "bound", JsonNumber(b.LowerBound).c_str(),
+                JsonNumber(std::round(b.Seconds * 1000) / 1000).c_str());
   std::fflush(stdout);
 }
 
@@ -147,6 +161,8 @@ void RunStep(zv::Tournament& t, const Options& o, const Step& step) {
   } else if (step.name == "swap" || step.name == "flip") {
     zv::cli::ApplyManualMove(t, step);
     PrintMeasures(t, o, step.name, nullptr);
+  } else if (step.name == "bound") {
+    PrintBound(zv::ComputeLowerBound(t), o);
   } else {
     PrintTable(t);
   }

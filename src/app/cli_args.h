@@ -47,7 +47,8 @@ inline Parsed ParseArgs(const std::vector<std::string>& a, Options& o) {
       o.dir = a[++i];
     } else if (s.rfind(dirPrefix, 0) == 0) {
       o.dir = s.substr(dirPrefix.size());
-    } else if (s == "run" || s == "initial" || s == "official" || s == "table") {
+    } else if (s == "run" || s == "initial" || s == "official" || s == "table" ||
+               s == "bound") {
       o.steps.push_back({s, {}});
     } else if (s == "swap" || s == "flip") {
       const size_t n = s == "swap" ? kSwapNumbers : kFlipNumbers;
