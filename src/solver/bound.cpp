@@ -105,6 +105,7 @@ LowerBoundResult ComputeTravelBound(const std::vector<std::vector<int32_t>>& dis
   const int64_t legs = 2 * int64_t(n - 1);
   if (legs * largest > std::numeric_limits<int32_t>::max())
     return {double(n) * std::numeric_limits<int32_t>::min(), elapsed()};
+  if (largest == 0) return {0, elapsed()};  // nothing to travel; spares the solver a degenerate LP
   // Whatever the solver manages, no club travels less than all its legs at
   // the most negative distance (0 when none is negative).
   const double trivial = double(n) * double(legs * smallest);
