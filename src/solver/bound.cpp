@@ -154,11 +154,10 @@ LowerBoundResult ComputeTravelBound(const std::vector<std::vector<int32_t>>& dis
   data.useSignalHandler_ = false;
   CbcMain0(model, data);
   // By default the root node only, with CBC's cuts: for 26 clubs branching
-  // and the heuristics gain a few hundred km of bound for minutes. No time
-  // limit is met then on real data, so the bound does not depend on the
-  // machine's load; the limit (CPU seconds) guards against pathological
-  // tables.
-  const std::string seconds = std::to_string(std::max(0.1, maxSeconds - elapsed()));
+  // and the heuristics gain a few hundred km of bound for minutes. The limit
+  // counts CPU seconds, which the root node stays well within (1 to 4 s), so
+  // the bound does not depend on the machine's load.
+  const std::string seconds = std::to_string(maxSeconds);
   std::vector<const char*> argv = {"bound", "-log", "0", "-sec", seconds.c_str()};
   if (toOptimum)
     argv.insert(argv.end(), {"-allowableGap", "0", "-ratioGap", "0"});

@@ -21,7 +21,8 @@ LowerBoundResult ComputeLowerBound(const Tournament& t);
 // (0-based, the diagonal unused). By default the bound the solver proves at
 // its root node, which for 26 clubs is fast and deterministic; toOptimum
 // solves the relaxation to its optimum (small club counts only). Either is
-// rounded up to whole km; past maxSeconds the solver's bound so far is given.
+// rounded up to whole km. Past maxSeconds of CPU time the solver stops and
+// its bound so far is given.
 LowerBoundResult ComputeTravelBound(const std::vector<std::vector<int32_t>>& distance,
                                     bool toOptimum = false, double maxSeconds = 8);
 
