@@ -16,9 +16,9 @@
 // it plays away by trips of one or two venues, at most one of them open, with
 // the count of closed trips limited as said; an open trip of two venues is
 // charged from the nearer one, which is never more than either order costs.
-// Every such table is a feasible point of the program with the same cost, so
-// the program's optimum (or any proven bound on it) is at most the table's
-// travel. Costs are whole km, so the optimum is a whole number and a proven
+// Every such table gives a feasible point of the program that costs no more
+// than the table's travel, so the program's optimum (or any proven bound on
+// it) is at most that travel. Costs are whole km, so the optimum is a whole number and a proven
 // bound may be rounded up.
 //
 // Travel is kept per club in 32 bits and wraps; when the distances are large
