@@ -9,7 +9,7 @@ zv_install_deps() {
   local pkgs=(cmake g++ make libgtest-dev libbenchmark-dev qt6-base-dev
               libgl-dev fonts-dejavu-core python3
               clang libclang-rt-14-dev
-              qt6-charts-dev coinor-libcbc-dev python3-icalendar
+              qt6-charts-dev coinor-libcbc-dev pkgconf python3-icalendar
               fonts-liberation locales "$@")
   local missing=()
   for p in "${pkgs[@]}"; do

@@ -47,18 +47,20 @@ constexpr const char* kUsage =
     "  swap ROUND1 GAME1 ROUND2 GAME2 exchange two games\n"
     "  flip ROUND GAME                change the venue of one game\n"
     "  table                          print the current table, host first\n"
+    "  bound                          print a proven lower bound on the km of\n"
+    "                                 any table with NI2 = NI3 = 0\n"
     "  optimize                       search for the least travel with NI2 = NI3 = 0,\n"
     "                                 write the report otimizada-HHMMSS.txt\n"
-    "The optimizer's options: --seed N (default 1), --threads K (default: the\n"
-    "cores), --seconds S (default 30), --moves N (per thread; replaces the time\n"
-    "limit, and makes the result the same for the same seed and threads).\n"
     "  clubs                          print each club's km, games, trips, runs, byes\n"
     "  export csv FILE                write the table as CSV, one row per game\n"
     "  export ics DIR                 write one iCalendar file per club into DIR\n"
     "  export robinx FILE             write the table as RobinX (ITC2021) XML\n"
     "Export targets are relative to the working directory, not to DIR.\n"
-    "After start-up and each step but table it prints the measures;\n"
-    "--json prints them as one JSON object per line.\n";
+    "The optimizer's options: --seed N (default 1), --threads K (default: the\n"
+    "cores), --seconds S (default 30), --moves N (per thread; replaces the time\n"
+    "limit, and makes the result the same for the same seed and threads).\n"
+    "After start-up and each step but table, bound, clubs and export it prints\n"
+    "the measures; --json prints every line as one JSON object.\n";
 
 using zv::cli::JsonCp1252;
 using zv::cli::JsonNumber;
@@ -117,8 +119,6 @@ std::string Visible(const std::string& cp1252) {
   return out;
 }
 
-bool IsClub(int32_t team) { return team >= 1 && team <= zv::kTeams; }
-
 // The table as one JSON object: the rounds in order, each the list of its
 // games in slot order; a side that is no club, and its stadium, are null.
 void PrintTableJson(const zv::Tournament& t) {
@@ -134,9 +134,9 @@ void PrintTableJson(const zv::Tournament& t) {
       line += first ? "{" : ", {";
       first = false;
       line += "\"slot\": " + std::to_string(l);
-      line += ", \"host\": " + (IsClub(host) ? JsonCp1252(t.TeamNames[host]) : "null");
-      line += ", \"guest\": " + (IsClub(guest) ? JsonCp1252(t.TeamNames[guest]) : "null");
-      line += ", \"stadium\": " + (IsClub(host) ? JsonCp1252(t.StadiumNames[host]) : "null") + "}";
+      line += ", \"host\": " + (zv::IsClub(host) ? JsonCp1252(t.TeamNames[host]) : "null");
+      line += ", \"guest\": " + (zv::IsClub(guest) ? JsonCp1252(t.TeamNames[guest]) : "null");
+      line += ", \"stadium\": " + (zv::IsClub(host) ? JsonCp1252(t.StadiumNames[host]) : "null") + "}";
     }
     line += "]";
   }
@@ -158,6 +158,17 @@ void PrintTable(const zv::Tournament& t, bool json) {
       }
     }
   }
+  FlushOutput();
+}
+
+// The bound leaves the table alone, so it prints no measures.
+void PrintBound(const zv::LowerBoundResult& b, const Options& o) {
+  if (o.json)
+    std::printf("{\"step\": \"bound\", \"LowerBound\": %s, \"Seconds\": %s}\n",
+                JsonNumber(b.LowerBound).c_str(), JsonNumber(std::round(b.Seconds * 1000) / 1000).c_str());
+  else
+    std::printf("%-8s LowerBound=%s Seconds=%s\n", "bound", JsonNumber(b.LowerBound).c_str(),
+                JsonNumber(std::round(b.Seconds * 1000) / 1000).c_str());
   FlushOutput();
 }
 
@@ -211,7 +222,7 @@ void PrintClubs(const zv::Tournament& t, const Options& o) {
     }
     std::printf("%s %9lld\n", padded("total", 16).c_str(), total);
   }
-  std::fflush(stdout);
+  FlushOutput();
 }
 
 // Writes one export; stadiums are read from DIR first, as a report does.
@@ -243,7 +254,7 @@ void Export(zv::Tournament& t, const Options& o, const Step& step) {
                 format == "ics" ? (std::to_string(files.size()) + " files into " + target).c_str()
                                 : target.c_str());
   }
-  std::fflush(stdout);
+  FlushOutput();
 }
 
 // The bar the window shows, drawn on a terminal: one update per temperature level.
@@ -337,7 +348,7 @@ void RunOptimize(zv::Tournament& t, const Options& o) {
                 r.threads, static_cast<unsigned long long>(r.moves), seconds, t.StartTime.c_str(),
                 t.EndTime.c_str(), report.c_str());
   }
-  std::fflush(stdout);
+  FlushOutput();
 }
 
 void RunStep(zv::Tournament& t, const Options& o, const Step& step) {
@@ -367,6 +378,8 @@ void RunStep(zv::Tournament& t, const Options& o, const Step& step) {
     PrintClubs(t, o);
   } else if (step.name == "export") {
     Export(t, o, step);
+  } else if (step.name == "bound") {
+    PrintBound(zv::ComputeLowerBound(t), o);
   } else {
     PrintTable(t, o.json);
   }
