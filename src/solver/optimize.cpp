@@ -54,9 +54,6 @@ double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-double FullObjective(const Chain& c) {
-  return c.NI2() * kWeightNI2 + c.NI3() * kWeightNI3 + c.Distance();
-}
 
 }  // namespace
 
@@ -70,26 +67,31 @@ OptimizeResult Optimize(Tournament& t, const OptimizeOptions& options, OptimizeH
   if (threads <= 0) threads = int(std::max(1u, std::thread::hardware_concurrency()));
   const bool byMoves = options.moves > 0;
 
+  // A table with surplus games is repaired first; the search keeps none.
+  const Tournament& measured = t;
+  double startObjective = 0;
+  {
+    auto probe = std::make_unique<Tournament>();
+    CopyTable(start, probe->Schedule);
+    for (int x = 0; x <= kTeams; ++x)
+      for (int y = 0; y <= kTeams; ++y) probe->Distances[x][y] = measured.Distances[x][y];
+    EvaluateSchedule(*probe);
+    ComputeObjective(*probe, kWeightNI2, kWeightNI3);
+    startObjective = probe->FO;
+  }
+  Table repaired;
+  CopyTable(start, repaired);
+  uint64_t moves = 0;
+  if (!optimize::RepairSurplus(t, repaired, options.seed, kRepairMoves, &moves))
+    throw Error("no table without surplus games was found");
+  auto first = std::make_unique<optimize::ClubRounds>();
+  optimize::ToClubRounds(repaired, *first);
+
   std::vector<std::unique_ptr<Chain>> chains;
   for (int i = 0; i < threads; ++i) {
     chains.push_back(std::make_unique<Chain>());
     chains.back()->Init(t, options.seed, i);
-  }
-  // The fallback result: the start table, or the repaired one if it is better.
-  Table fallback;
-  CopyTable(start, fallback);
-  double fallbackObjective = FullObjective(*chains[0]);
-
-  uint64_t moves = 0;
-  if (chains[0]->NI2() > 0) {
-    const bool repaired = chains[0]->Repair(kRepairMoves);
-    moves += chains[0]->Moves();
-    if (FullObjective(*chains[0]) < fallbackObjective) {
-      CopyTable(chains[0]->Current(), fallback);
-      fallbackObjective = FullObjective(*chains[0]);
-    }
-    if (!repaired) throw Error("no table without surplus games was found");
-    for (int i = 1; i < threads; ++i) chains[i]->Load(chains[0]->Current());
+    chains.back()->Load(*first);
   }
 
   OptimizeResult result;
@@ -151,10 +153,10 @@ OptimizeResult Optimize(Tournament& t, const OptimizeOptions& options, OptimizeH
     progress.seconds = Seconds(started);
     progress.moves = moves;
     progress.bestDistance = std::numeric_limits<double>::infinity();
-    progress.bestFO = fallbackObjective;
+    progress.bestFO = startObjective;
     if (bestChain >= 0) {
       for (int i = 0; i < threads; ++i)
-        if (i != bestChain) chains[i]->OfferBest(chains[bestChain]->BestTable(), chains[bestChain]->BestDistance());
+        if (i != bestChain) chains[i]->OfferBest(chains[bestChain]->Best(), chains[bestChain]->BestDistance());
       progress.bestDistance = chains[bestChain]->BestDistance();
       progress.bestFO = progress.bestDistance;
     }
@@ -170,13 +172,18 @@ OptimizeResult Optimize(Tournament& t, const OptimizeOptions& options, OptimizeH
   }
   for (std::thread& w : workers) w.join();
 
-  // The result: the best table without surplus or third away games, else the
-  // least objective met.
-  if (chains[0]->HasBest())
-    CopyTable(chains[0]->BestTable(), t.Schedule);
-  else
-    CopyTable(fallback, t.Schedule);
-  const double expected = chains[0]->HasBest() ? chains[0]->BestDistance() : -1;
+  // The result: the best table without third away games, else the repaired
+  // table when it is better than the start, else the start.
+  double expected = -1;
+  if (chains[0]->HasBest()) {
+    optimize::ToTable(chains[0]->Best(), t.Schedule);
+    expected = chains[0]->BestDistance();
+  } else {
+    CopyTable(repaired, t.Schedule);
+    EvaluateSchedule(t);
+    ComputeObjective(t, kWeightNI2, kWeightNI3);
+    if (t.FO > startObjective) CopyTable(start, t.Schedule);
+  }
   if (!optimize::SameGames(start, t.Schedule))
     throw Error("the optimizer lost or changed a game");
   EvaluateSchedule(t);
