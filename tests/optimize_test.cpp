@@ -152,6 +152,21 @@ TEST_F(Optimizer, CancelKeepsTheBestTableFound) {
   ExpectValidResult(*t_, start);
 }
 
+// A front end that throws from its progress stops the search; the error
+// reaches the caller once the threads are done.
+class ThrowingHooks : public zv::OptimizeHooks {
+ public:
+  void Progress(const zv::OptimizeProgress&) override { throw zv::Error("window closed"); }
+};
+
+TEST_F(Optimizer, AnErrorInTheFrontEndReachesTheCaller) {
+  zv::OptimizeOptions o;
+  o.threads = 2;
+  o.moves = 10 * kShortMoves;
+  ThrowingHooks hooks;
+  EXPECT_THROW(zv::Optimize(*t_, o, hooks), zv::Error);
+}
+
 TEST_F(Optimizer, ATimeLimitStopsTheSearch) {
   auto t = std::make_unique<zv::Tournament>(*t_);
   zv::OptimizeOptions o;

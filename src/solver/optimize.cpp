@@ -18,10 +18,10 @@
 // whole rounds included. Third away games are allowed but cost a weight that
 // rises while the chain stays among such tables and falls while it stays
 // among tables without them (strategic oscillation). Each thread anneals its
-// own chain, the temperature falling geometrically with the fraction of the
-// budget spent. Threads meet at the end of every epoch (a fixed number of
-// moves each): the best table is shared, ties go to the lower thread index,
-// and a front end hears the progress and may cancel. Since decisions depend
+// own chain from its own seed, the temperature falling geometrically with the
+// fraction of the budget spent. Threads meet at the end of every epoch (a
+// fixed number of moves each): the best table among them is kept (ties go to
+// the lower thread index), and a front end hears the progress and may cancel. Since decisions depend
 // only on move counts, a move budget gives the same table for the same seed
 // and thread count on every machine; a time budget stops at the first epoch
 // end past the time.
@@ -30,6 +30,7 @@
 #include <barrier>
 #include <chrono>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <memory>
 #include <thread>
@@ -54,7 +55,6 @@ double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-
 }  // namespace
 
 OptimizeResult Optimize(Tournament& t, const OptimizeOptions& options, OptimizeHooks& hooks) {
@@ -68,13 +68,12 @@ OptimizeResult Optimize(Tournament& t, const OptimizeOptions& options, OptimizeH
   const bool byMoves = options.moves > 0;
 
   // A table with surplus games is repaired first; the search keeps none.
-  const Tournament& measured = t;
   double startObjective = 0;
   {
     auto probe = std::make_unique<Tournament>();
     CopyTable(start, probe->Schedule);
     for (int x = 0; x <= kTeams; ++x)
-      for (int y = 0; y <= kTeams; ++y) probe->Distances[x][y] = measured.Distances[x][y];
+      for (int y = 0; y <= kTeams; ++y) probe->Distances[x][y] = t.Distances[x][y];
     EvaluateSchedule(*probe);
     ComputeObjective(*probe, kWeightNI2, kWeightNI3);
     startObjective = probe->FO;
@@ -137,6 +136,7 @@ OptimizeResult Optimize(Tournament& t, const OptimizeOptions& options, OptimizeH
   std::vector<std::thread> workers;
   for (int i = 0; i < threads; ++i) workers.emplace_back(work, i);
   double lastEpochEnd = Seconds(started);
+  std::exception_ptr failure;
   for (;;) {
     meet.arrive_and_wait();  // release the workers with the plan
     if (stop) break;
@@ -160,9 +160,14 @@ OptimizeResult Optimize(Tournament& t, const OptimizeOptions& options, OptimizeH
       progress.bestDistance = chains[bestChain]->BestDistance();
       progress.bestFO = progress.bestDistance;
     }
-    hooks.Progress(progress);
-    if (hooks.Cancelled()) {
-      result.cancelled = true;
+    // A front end that throws stops the search; the workers are let go first.
+    try {
+      hooks.Progress(progress);
+      result.cancelled = hooks.Cancelled();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    if (result.cancelled || failure) {
       stop = true;
     } else {
       const double now = Seconds(started);
@@ -171,6 +176,7 @@ OptimizeResult Optimize(Tournament& t, const OptimizeOptions& options, OptimizeH
     }
   }
   for (std::thread& w : workers) w.join();
+  if (failure) std::rethrow_exception(failure);
 
   // The result: the best table without third away games, else the repaired
   // table when it is better than the start, else the start.
