@@ -7,6 +7,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
@@ -14,6 +17,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QScrollBar>
+#include <QStyleOptionViewItem>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -66,6 +70,20 @@ QString Text(const char* objectName) {
 
 QAction* Menu(const char* objectName) {
   return Zuvodevezi->findChild<QAction*>(QString::fromLatin1(objectName));
+}
+
+// Width the grid's delegate has for a cell's text before it elides it: the
+// style's text rectangle less the text margin on either side.
+int TextRoom(const QTableWidget& grid, const QTableWidgetItem& item) {
+  QStyleOptionViewItem option;
+  option.initFrom(grid.viewport());
+  option.rect = grid.visualItemRect(&item);
+  option.font = grid.font();
+  option.features = QStyleOptionViewItem::HasDisplay;
+  option.text = item.text();
+  QStyle* style = grid.style();
+  const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
+  return style->subElementRect(QStyle::SE_ItemViewItemText, &option, &grid).width() - 2 * margin;
 }
 
 bool SameTable(const zv::Table& a, const zv::Table& b) {
@@ -311,6 +329,41 @@ class WindowsTest : public QObject {
       QCOMPARE(left.logicalIndexAt(y), row);
       QCOMPARE(grid.model()->headerData(row, Qt::Vertical).toString(), Cell(grid, 0, row));
     }
+  }
+
+  // With the font in use, the games of the initial and of the official table
+  // fit their 145-pixel cells; a tooltip carries every game's whole text.
+  void gamesFitTheirCells_data() {
+    QTest::addColumn<bool>("official");
+    QTest::newRow("initial table") << false;
+    QTest::newRow("official table") << true;
+  }
+
+  void gamesFitTheirCells() {
+    QFETCH(bool, official);
+    if (!QFontDatabase::hasFamily(QStringLiteral("Liberation Sans")))
+      QSKIP("the designed font's stand-in, Liberation Sans, is not installed");
+    Start();
+    if (official) Menu("tabela2002")->trigger();
+    Menu("Solinicial1")->trigger();
+    const QTableWidget& grid = *Solucao->ui.StringGrid1;
+    QCOMPARE(QFontInfo(grid.font()).family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(grid.font().pixelSize(), 11);
+    const QFontMetrics metrics(grid.font());
+    int games = 0;
+    int fit = 0;
+    for (int c = 1; c <= zv::kSlots; ++c)
+      for (int r = 1; r <= zv::kRounds; ++r) {
+        const QTableWidgetItem* item = grid.item(r, c);
+        if (item->text().isEmpty()) continue;
+        ++games;
+        QCOMPARE(grid.columnWidth(c), 145);
+        QCOMPARE(item->toolTip(), item->text());
+        if (metrics.horizontalAdvance(item->text()) <= TextRoom(grid, *item)) ++fit;
+      }
+    qInfo("%d of %d games fit their cells", fit, games);
+    QCOMPARE(games, 325);
+    QVERIFY2(fit >= 320, qPrintable(QStringLiteral("only %1 fit").arg(fit)));
   }
 
   void roundGridCellText_data() {
