@@ -518,6 +518,57 @@ class WindowsTest : public QObject {
     QCOMPARE(CBF->windowTitle(), QStringLiteral("Resultados da tabela 2002 - CBF"));
   }
 
+  // The windows keep their designed sizes whatever values they show, and a
+  // label has the room its text needs while the values stay within reason.
+  void windowsKeepTheirDesignedSizes_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("values");  // 0 zero, 1 the largest a real table gives, 2 extreme
+    for (int values : {0, 1, 2}) {
+      const QByteArray tag = values == 0 ? "zero" : values == 1 ? "largest real" : "extreme";
+      QTest::newRow("Nossa FO, " + tag) << "TResultado" << QSize(696, 480) << values;
+      QTest::newRow("Resultados 2002, " + tag) << "TCBF" << QSize(728, 480) << values;
+    }
+    QTest::newRow("Solução") << "TSolucao" << QSize(800, 600) << 1;
+    QTest::newRow("Times") << "TTimes" << QSize(354, 382) << 1;
+    QTest::newRow("Distâncias") << "TDistancias" << QSize(626, 298) << 1;
+    QTest::newRow("CRÉDITOS") << "TAbout" << QSize(298, 213) << 1;
+    QTest::newRow("main window") << "TZuvodevezi" << QSize(354, 300) << 1;
+  }
+
+  void windowsKeepTheirDesignedSizes() {
+    QFETCH(QString, window);
+    QFETCH(QSize, size);
+    QFETCH(int, values);
+    Start();
+    const struct {
+      double fo, distance;
+      int ni2, ni3;
+      const char* time;
+    } sets[] = {{0, 0, 0, 0, ""},
+                {40543210987.0, 543210, 325, 754, "23:59:59"},
+                {1e20, 123456789012345.0, 2147483647, 2147483647, "23:59:59 da tarde de domingo"}};
+    Data.FO = sets[values].fo;
+    Data.TotalDistance = sets[values].distance;
+    Data.NI2 = sets[values].ni2;
+    Data.NI3 = sets[values].ni3;
+    Data.StartTime = Data.EndTime = sets[values].time;
+    QWidget* shown = Zuvodevezi;
+    for (QWidget* w : Zuvodevezi->findChildren<QWidget*>())
+      if (w->isWindow() && w->objectName() == window) shown = w;
+    QCOMPARE(shown->objectName(), window);
+    ShowModeless(*shown);
+    QApplication::processEvents();
+    QCOMPARE(shown->size(), size);
+    if (values == 2) return;  // beyond any real table a value may be cut short
+    for (const QLabel* label : shown->findChildren<QLabel*>()) {
+      if (!label->isVisible() || label->wordWrap() || label->text().isEmpty()) continue;
+      const int needed = label->fontMetrics().horizontalAdvance(label->text());
+      QVERIFY2(label->contentsRect().width() >= needed,
+               qPrintable(label->objectName() + ": " + label->text()));
+    }
+  }
+
   void manualMoves_data() {
     QTest::addColumn<bool>("swap");
     QTest::addColumn<QStringList>("answers");
