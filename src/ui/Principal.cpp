@@ -12,6 +12,7 @@
 #include "Sobre.h"
 #include "Tabela_2002.h"
 #include "appdata.h"
+#include "designed_fonts.h"
 #include "dialogs.h"
 #include "io/formats.h"
 #include "io/integer.h"
@@ -66,6 +67,7 @@ class WindowRunHooks : public zv::RunHooks {
 }  // namespace
 
 void CreateForms() {
+  UseDesignedFonts();
   Zuvodevezi = new TZuvodevezi;
   Solucao = new TSolucao(Zuvodevezi);
   Times = new TTimes(Zuvodevezi);
