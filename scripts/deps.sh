@@ -10,7 +10,8 @@ zv_install_deps() {
   local pkgs=(cmake g++ make libgtest-dev libbenchmark-dev qt6-base-dev
               libgl-dev fonts-dejavu-core python3
               clang libclang-rt-14-dev
-              qt6-charts-dev libqt6opengl6-dev qt6-svg-dev coinor-libcbc-dev python3-icalendar
+              qt6-charts-dev libqt6opengl6-dev qt6-svg-dev coinor-libcbc-dev pkgconf
+              python3-icalendar
               fonts-liberation locales "$@")
   local missing=()
   for p in "${pkgs[@]}"; do
@@ -22,4 +23,21 @@ zv_install_deps() {
   echo "Installing: ${missing[*]}"
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# Generates the locales the format tests use, a decimal comma (pt_BR) and a
+# 12-hour clock (en_US), when the system lacks them. Sourced by ./test.
+zv_generate_locales() {
+  local sudo="" loc
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  for loc in pt_BR en_US; do
+    locale -a 2>/dev/null | grep -qix "$loc\.utf-\?8" && continue
+    echo "Generating the locale $loc.UTF-8"
+    # localedef exits 1 after mere warnings; whether the locale exists decides.
+    $sudo localedef -i "$loc" -c -f UTF-8 -A /usr/share/locale/locale.alias "$loc.UTF-8" || true
+    if ! locale -a 2>/dev/null | grep -qix "$loc\.utf-\?8"; then
+      echo "Could not generate the locale $loc.UTF-8" >&2
+      return 1
+    fi
+  done
 }

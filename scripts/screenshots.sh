@@ -14,7 +14,7 @@ tool="$(find "$build" -name zv_ui_screenshots -type f -perm -u+x | head -n 1)"
 # The run writes its report into the working directory: use a copy of data/.
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-cp "$root"/data/*.txt "$work"/
+cp "$root"/data/times.txt "$root"/data/Estadios.txt "$root"/data/Campeonato_2002.txt "$work"/
 mkdir -p "$out"
 cd "$work"
 QT_QPA_PLATFORM=offscreen "$tool" "$out"

@@ -2,11 +2,13 @@
 // initial table, runs the given steps in order and prints the measures.
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,7 @@ namespace {
 constexpr const char* kProg = "zuvodevezi-cli";
 constexpr int kExitError = 1;
 constexpr int kExitUsage = 2;
+constexpr const char* kStdoutName = "standard output";
 
 constexpr const char* kUsage =
     "usage: zuvodevezi-cli [--dir DIR] [--json] [--seed N] [--threads K]\n"
@@ -44,19 +47,22 @@ constexpr const char* kUsage =
     "  swap ROUND1 GAME1 ROUND2 GAME2 exchange two games\n"
     "  flip ROUND GAME                change the venue of one game\n"
     "  table                          print the current table, host first\n"
+    "  bound                          print a proven lower bound on the km of\n"
+    "                                 any table with NI2 = NI3 = 0\n"
     "  optimize                       search for the least travel with NI2 = NI3 = 0,\n"
     "                                 write the report otimizada-HHMMSS.txt\n"
-    "The optimizer's options: --seed N (default 1), --threads K (default: the\n"
-    "cores), --seconds S (default 30), --moves N (per thread; replaces the time\n"
-    "limit, and makes the result the same for the same seed and threads).\n"
     "  clubs                          print each club's km, games, trips, runs, byes\n"
     "  export csv FILE                write the table as CSV, one row per game\n"
     "  export ics DIR                 write one iCalendar file per club into DIR\n"
     "  export robinx FILE             write the table as RobinX (ITC2021) XML\n"
     "Export targets are relative to the working directory, not to DIR.\n"
-    "After start-up and each step but table it prints the measures;\n"
-    "--json prints them as one JSON object per line.\n";
+    "The optimizer's options: --seed N (default 1), --threads K (default: the\n"
+    "cores), --seconds S (default 30), --moves N (per thread; replaces the time\n"
+    "limit, and makes the result the same for the same seed and threads).\n"
+    "After start-up and each step but table, bound, clubs and export it prints\n"
+    "the measures; --json prints every line as one JSON object.\n";
 
+using zv::cli::JsonCp1252;
 using zv::cli::JsonNumber;
 using zv::cli::JsonString;
 using zv::cli::Options;
@@ -67,6 +73,13 @@ int Usage(const std::string& problem) {
   return kExitUsage;
 }
 
+// Sends what was printed on its way; a failed write (a full disk, a closed
+// terminal) ends the command with a message instead of going unnoticed.
+void FlushOutput() {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout))
+    throw zv::Error(std::strerror(errno), kStdoutName);
+}
+
 void PrintMeasures(const zv::Tournament& t, const Options& o, const std::string& step,
                    const zv::RunResult* run) {
   if (o.json) {
@@ -74,8 +87,8 @@ void PrintMeasures(const zv::Tournament& t, const Options& o, const std::string&
                        ", \"TotalDistance\": " + JsonNumber(t.TotalDistance) +
                        ", \"NI2\": " + std::to_string(t.NI2) + ", \"NI3\": " + std::to_string(t.NI3);
     if (run)
-      line += ", \"StartTime\": " + JsonString(t.StartTime) + ", \"EndTime\": " +
-              JsonString(t.EndTime) + ", \"report\": " + JsonString(run->report);
+      line += ", \"StartTime\": " + JsonString(zv::LocaleToUtf8(t.StartTime)) + ", \"EndTime\": " +
+              JsonString(zv::LocaleToUtf8(t.EndTime)) + ", \"report\": " + JsonString(run->report);
     std::printf("%s}\n", line.c_str());
   } else {
     std::printf("%-8s FO=%s TotalDistance=%s NI2=%d NI3=%d", step.c_str(), JsonNumber(t.FO).c_str(),
@@ -85,20 +98,78 @@ void PrintMeasures(const zv::Tournament& t, const Options& o, const std::string&
                   run->report.c_str());
     std::printf("\n");
   }
-  std::fflush(stdout);
+  FlushOutput();
 }
 
-void PrintTable(const zv::Tournament& t) {
-  for (int k = 1; k <= zv::kRounds; ++k) {
-    std::printf("Rodada %d\n", k);
-    for (int l = 1; l <= zv::kSlots; ++l) {
-      const zv::GameSlot& c = t.Schedule[l][k];
-      if (c.TeamA == 0) continue;  // an empty slot, as the windows and the report show it
-      std::printf("  Jogo %2d: %s X %s\n", l, zv::Cp1252ToUtf8(zv::SideName(t, zv::HostOf(c))).c_str(),
-                  zv::Cp1252ToUtf8(zv::SideName(t, zv::GuestOf(c))).c_str());
+// A name for the terminal: UTF-8, with control bytes drawn as their control
+// pictures (LF as U+240A, DEL as U+2421) so that a game stays on one line.
+std::string Visible(const std::string& cp1252) {
+  std::string out;
+  for (char c : zv::Cp1252ToUtf8(cp1252)) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F) {
+      const unsigned picture = b == 0x7F ? 0x2421 : 0x2400 + b;
+      out += char(0xE0 | (picture >> 12));
+      out += char(0x80 | ((picture >> 6) & 0x3F));
+      out += char(0x80 | (picture & 0x3F));
+    } else {
+      out += c;
     }
   }
-  std::fflush(stdout);
+  return out;
+}
+
+// The table as one JSON object: the rounds in order, each the list of its
+// games in slot order; a side that is no club, and its stadium, are null.
+void PrintTableJson(const zv::Tournament& t) {
+  std::string line = "{\"step\": \"table\", \"rounds\": [";
+  for (int k = 1; k <= zv::kRounds; ++k) {
+    line += k > 1 ? ", [" : "[";
+    bool first = true;
+    for (int l = 1; l <= zv::kSlots; ++l) {
+      const zv::GameSlot& c = t.Schedule[l][k];
+      if (c.TeamA == 0) continue;  // an empty slot, as in the text table
+      const int32_t host = zv::HostOf(c);
+      const int32_t guest = zv::GuestOf(c);
+      line += first ? "{" : ", {";
+      first = false;
+      line += "\"slot\": " + std::to_string(l);
+      line += ", \"host\": " + (zv::IsClub(host) ? JsonCp1252(t.TeamNames[host]) : "null");
+      line += ", \"guest\": " + (zv::IsClub(guest) ? JsonCp1252(t.TeamNames[guest]) : "null");
+      line += ", \"stadium\": " + (zv::IsClub(host) ? JsonCp1252(t.StadiumNames[host]) : "null") + "}";
+    }
+    line += "]";
+  }
+  line += "]}";
+  std::printf("%s\n", line.c_str());
+}
+
+void PrintTable(const zv::Tournament& t, bool json) {
+  if (json) {
+    PrintTableJson(t);
+  } else {
+    for (int k = 1; k <= zv::kRounds; ++k) {
+      std::printf("Rodada %d\n", k);
+      for (int l = 1; l <= zv::kSlots; ++l) {
+        const zv::GameSlot& c = t.Schedule[l][k];
+        if (c.TeamA == 0) continue;  // an empty slot, as the windows and the report show it
+        std::printf("  Jogo %2d: %s X %s\n", l, Visible(zv::SideName(t, zv::HostOf(c))).c_str(),
+                    Visible(zv::SideName(t, zv::GuestOf(c))).c_str());
+      }
+    }
+  }
+  FlushOutput();
+}
+
+// The bound leaves the table alone, so it prints no measures.
+void PrintBound(const zv::LowerBoundResult& b, const Options& o) {
+  if (o.json)
+    std::printf("{\"step\": \"bound\", \"LowerBound\": %s, \"Seconds\": %s}\n",
+                JsonNumber(b.LowerBound).c_str(), JsonNumber(std::round(b.Seconds * 1000) / 1000).c_str());
+  else
+    std::printf("%-8s LowerBound=%s Seconds=%s\n", "bound", JsonNumber(b.LowerBound).c_str(),
+                JsonNumber(std::round(b.Seconds * 1000) / 1000).c_str());
+  FlushOutput();
 }
 
 // Tells the user what a reader noticed: misspelt names, dropped lines, LF-only files.
@@ -151,7 +222,7 @@ void PrintClubs(const zv::Tournament& t, const Options& o) {
     }
     std::printf("%s %9lld\n", padded("total", 16).c_str(), total);
   }
-  std::fflush(stdout);
+  FlushOutput();
 }
 
 // Writes one export; stadiums are read from DIR first, as a report does.
@@ -183,7 +254,7 @@ void Export(zv::Tournament& t, const Options& o, const Step& step) {
                 format == "ics" ? (std::to_string(files.size()) + " files into " + target).c_str()
                                 : target.c_str());
   }
-  std::fflush(stdout);
+  FlushOutput();
 }
 
 // The bar the window shows, drawn on a terminal: one update per temperature level.
@@ -277,7 +348,7 @@ void RunOptimize(zv::Tournament& t, const Options& o) {
                 r.threads, static_cast<unsigned long long>(r.moves), seconds, t.StartTime.c_str(),
                 t.EndTime.c_str(), report.c_str());
   }
-  std::fflush(stdout);
+  FlushOutput();
 }
 
 void RunStep(zv::Tournament& t, const Options& o, const Step& step) {
@@ -307,8 +378,10 @@ void RunStep(zv::Tournament& t, const Options& o, const Step& step) {
     PrintClubs(t, o);
   } else if (step.name == "export") {
     Export(t, o, step);
+  } else if (step.name == "bound") {
+    PrintBound(zv::ComputeLowerBound(t), o);
   } else {
-    PrintTable(t);
+    PrintTable(t, o.json);
   }
 }
 
@@ -318,10 +391,16 @@ zv::Tournament g_tournament;  // the program's one instance of the shared data
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
+  // Ctrl-C or a kill during a report's write leaves no temporary file behind.
+  zv::RemoveTemporaryFilesOnSignals();
   Options o;
   const zv::cli::Parsed parsed = zv::cli::ParseArgs(std::vector<std::string>(argv + 1, argv + argc), o);
   if (parsed.outcome == zv::cli::Outcome::Help) {
     std::fputs(kUsage, stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+      std::fprintf(stderr, "%s: %s: %s\n", kProg, kStdoutName, std::strerror(errno));
+      return kExitError;
+    }
     return 0;
   }
   if (parsed.outcome == zv::cli::Outcome::Usage) return Usage(parsed.problem);
@@ -337,6 +416,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s: %s\n", kProg, e.what());
     else
       std::fprintf(stderr, "%s: %s: %s\n", kProg, e.file().c_str(), e.what());
+    return kExitError;
+  } catch (const std::exception& e) {
+    // Anything else (e.g. memory exhausted) still ends with a message, not an abort.
+    std::fprintf(stderr, "%s: %s\n", kProg, e.what());
     return kExitError;
   }
   return 0;

@@ -8,12 +8,14 @@
 
 namespace zv {
 
-// The visiting side; 0 when it is no club.
-inline int32_t VisitorOf(const GameSlot& c) {
+// The venue is the model's VenueOf and a club's games those it Concerns, as
+// the walk takes them. The visiting side, unlike GuestOf, is TeamB of a cell
+// whose host is no club (TeamA 0), since the walk counts that as its away game.
+inline int32_t WalkVisitor(const GameSlot& c) {
   return c.TeamA > 0 ? c.TeamB : (c.TeamA < 0 ? int32_t(0u - uint32_t(c.TeamA)) : c.TeamB);
 }
 // A cell the walk counts for some club: any cell with a side that is a club.
-inline bool HasGame(const GameSlot& c) { return c.TeamA != 0 || c.TeamB != 0; }
+inline bool WalkHasGame(const GameSlot& c) { return c.TeamA != 0 || c.TeamB != 0; }
 
 // The km charged at each cell: the leg a club travels to reach an away game,
 // or the trip home it makes for a home game. The sum over a club's cells is

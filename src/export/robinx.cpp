@@ -38,8 +38,8 @@ void ExportRobinX(const Tournament& t, const std::string& file) {
   for (int k = 1; k <= kRounds; ++k)
     for (int l = 1; l <= kSlots; ++l) {
       const GameSlot& c = t.Schedule[l][k];
-      if (!HasGame(c)) continue;
-      const int32_t host = VenueOf(c), guest = VisitorOf(c);
+      if (!WalkHasGame(c)) continue;
+      const int32_t host = VenueOf(c), guest = WalkVisitor(c);
       if (host < 1 || host > kTeams || guest < 1 || guest > kTeams) {
         ++skipped;  // a side that is no club has no id in the format
         continue;

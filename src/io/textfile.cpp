@@ -1,5 +1,5 @@
-// Text files read with the platform's line rules, and files written whole:
-// a temporary file beside the target, renamed over it once complete.
+// Text files read in pieces with the platform's line rules, and files written
+// whole: a temporary file beside the target, published once complete.
 #include "io/textfile.h"
 
 #include <fcntl.h>
@@ -254,61 +254,129 @@ bool PublishIfFree(const std::string& temp, const std::string& path, bool* tempR
 }  // namespace
 
 TextReader TextReader::Open(const std::string& path) {
-  FdGuard fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
+  FdGuard fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (fd.get() < 0) Fail(errno, path);
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) Fail(errno, path);
   if (S_ISDIR(st.st_mode)) Fail(EISDIR, path);
-
-  std::string bytes;
-  std::vector<char> buf(kChunk);
-  for (;;) {
-    ssize_t n = ::read(fd.get(), buf.data(), buf.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      Fail(errno, path);
-    }
-    if (n == 0) break;
-    bytes.append(buf.data(), static_cast<size_t>(n));
-  }
-  return TextReader(std::move(bytes), path);
+  if (!S_ISREG(st.st_mode)) throw Error("Not a regular file", path);
+  return TextReader(fd.release(), path);
 }
+
+TextReader::TextReader(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
 
 TextReader::TextReader(std::string bytes, std::string name)
-    : bytes_(std::move(bytes)), name_(std::move(name)) {
-  size_t end = bytes_.find(kEndOfText);
-  if (end != std::string::npos) bytes_.resize(end);
-  for (size_t i = 0; i < bytes_.size(); ++i) {
-    if (bytes_[i] == kLF && (i == 0 || bytes_[i - 1] != kCR)) {
-      bareLf_ = true;
-      break;
-    }
-  }
+    : buf_(std::move(bytes)), name_(std::move(name)) {
+  const size_t end = buf_.find(kEndOfText);
+  if (end != std::string::npos) buf_.resize(end);
 }
 
-bool TextReader::Eof() const { return pos_ >= bytes_.size(); }
+TextReader::TextReader(TextReader&& other) noexcept
+    : buf_(std::move(other.buf_)),
+      pos_(other.pos_),
+      fd_(std::exchange(other.fd_, -1)),
+      name_(std::move(other.name_)),
+      last_(other.last_),
+      bareLf_(other.bareLf_) {}
+
+TextReader& TextReader::operator=(TextReader&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    buf_ = std::move(other.buf_);
+    pos_ = other.pos_;
+    fd_ = std::exchange(other.fd_, -1);
+    name_ = std::move(other.name_);
+    last_ = other.last_;
+    bareLf_ = other.bareLf_;
+  }
+  return *this;
+}
+
+TextReader::~TextReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool TextReader::Fill() {
+  if (pos_ < buf_.size()) return true;
+  buf_.clear();
+  pos_ = 0;
+  while (fd_ >= 0 && buf_.empty()) {
+    buf_.resize(kChunk);
+    const ssize_t n = ::read(fd_, buf_.data(), buf_.size());
+    if (n < 0) {
+      buf_.clear();
+      if (errno == EINTR) continue;
+      Fail(errno, name_);
+    }
+    buf_.resize(static_cast<size_t>(n));
+    const size_t end = buf_.find(kEndOfText);
+    if (n == 0 || end != std::string::npos) {
+      // The end of the text: nothing more is fetched from the file.
+      if (end != std::string::npos) buf_.resize(end);
+      ::close(std::exchange(fd_, -1));
+    }
+  }
+  return !buf_.empty();
+}
+
+bool TextReader::Eof() { return !Fill(); }
+
+size_t TextReader::TakeLine(std::string* line) {
+  size_t length = 0;
+  while (Fill()) {
+    const char* from = buf_.data() + pos_;
+    const size_t left = buf_.size() - pos_;
+    const void* cr = std::memchr(from, kCR, left);
+    const size_t part = cr ? static_cast<size_t>(static_cast<const char*>(cr) - from) : left;
+    // Within a line every LF is bare: one after a CR belongs to the line end.
+    if (!bareLf_ && std::memchr(from, kLF, part)) bareLf_ = true;
+    length += part;
+    if (line) {
+      if (length > kMaxLineLength)
+        throw Error("Line longer than " + std::to_string(kMaxLineLength) + " bytes", name_);
+      line->append(from, part);
+    }
+    pos_ += part;
+    if (part > 0) last_ = from[part - 1];
+    if (cr) {
+      ++pos_;
+      last_ = kCR;
+      if (Fill() && buf_[pos_] == kLF) {
+        ++pos_;
+        last_ = kLF;
+      }
+      return length;
+    }
+  }
+  return length;
+}
 
 std::string TextReader::ReadLine() {
-  if (Eof()) return {};
-  size_t cr = bytes_.find(kCR, pos_);
-  if (cr == std::string::npos) cr = bytes_.size();
-  std::string line = bytes_.substr(pos_, cr - pos_);
-  pos_ = cr;
-  if (pos_ < bytes_.size()) {
-    ++pos_;  // the CR
-    if (pos_ < bytes_.size() && bytes_[pos_] == kLF) ++pos_;
-  }
+  std::string line;
+  TakeLine(&line);
   return line;
 }
 
-int32_t TextReader::ReadInteger() {
-  while (!Eof() && IsBlank(bytes_[pos_])) ++pos_;
-  if (Eof()) return 0;
+size_t TextReader::SkipLine() { return TakeLine(nullptr); }
 
-  size_t start = pos_;
-  while (!Eof() && !IsBlank(bytes_[pos_]) && pos_ - start < kMaxNumberLength) ++pos_;
-  const char* first = bytes_.data() + start;
-  const char* last = bytes_.data() + pos_;
+int32_t TextReader::ReadInteger() {
+  for (;;) {
+    if (!Fill()) return 0;
+    const char c = buf_[pos_];
+    if (!IsBlank(c)) break;
+    if (c == kLF && last_ != kCR) bareLf_ = true;
+    last_ = c;
+    ++pos_;
+  }
+
+  std::string token;
+  while (token.size() < kMaxNumberLength && Fill() && !IsBlank(buf_[pos_])) {
+    last_ = buf_[pos_++];
+    token += last_;
+  }
+  const char* first = token.data();
+  const char* last = first + token.size();
 
   // from_chars takes a minus sign but no plus sign, and "-+5" must not pass.
   const char* digits = first;
@@ -318,11 +386,9 @@ int32_t TextReader::ReadInteger() {
   bool ok = ec == std::errc() && ptr == last && (digits == first || *digits != '-');
   if (!ok) throw Error("Invalid numeric input", name_);
 
-  ReadLine();  // whatever follows on the line is ignored
+  TakeLine(nullptr);  // whatever follows on the line is ignored
   return value;
 }
-
-bool TextReader::HasBareLineFeed() const { return bareLf_; }
 
 void WriteFileReplacing(const std::string& path, const std::string& bytes) {
   size_t slash = path.rfind('/');

@@ -18,10 +18,10 @@
 // whole rounds included. Third away games are allowed but cost a weight that
 // rises while the chain stays among such tables and falls while it stays
 // among tables without them (strategic oscillation). Each thread anneals its
-// own chain, the temperature falling geometrically with the fraction of the
-// budget spent. Threads meet at the end of every epoch (a fixed number of
-// moves each): the best table is shared, ties go to the lower thread index,
-// and a front end hears the progress and may cancel. Since decisions depend
+// own chain from its own seed, the temperature falling geometrically with the
+// fraction of the budget spent. Threads meet at the end of every epoch (a
+// fixed number of moves each): the best table among them is kept (ties go to
+// the lower thread index), and a front end hears the progress and may cancel. Since decisions depend
 // only on move counts, a move budget gives the same table for the same seed
 // and thread count on every machine; a time budget stops at the first epoch
 // end past the time.
@@ -30,6 +30,7 @@
 #include <barrier>
 #include <chrono>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <memory>
 #include <thread>
@@ -54,10 +55,6 @@ double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-double FullObjective(const Chain& c) {
-  return c.NI2() * kWeightNI2 + c.NI3() * kWeightNI3 + c.Distance();
-}
-
 }  // namespace
 
 OptimizeResult Optimize(Tournament& t, const OptimizeOptions& options, OptimizeHooks& hooks) {
@@ -70,26 +67,30 @@ OptimizeResult Optimize(Tournament& t, const OptimizeOptions& options, OptimizeH
   if (threads <= 0) threads = int(std::max(1u, std::thread::hardware_concurrency()));
   const bool byMoves = options.moves > 0;
 
+  // A table with surplus games is repaired first; the search keeps none.
+  double startObjective = 0;
+  {
+    auto probe = std::make_unique<Tournament>();
+    CopyTable(start, probe->Schedule);
+    for (int x = 0; x <= kTeams; ++x)
+      for (int y = 0; y <= kTeams; ++y) probe->Distances[x][y] = t.Distances[x][y];
+    EvaluateSchedule(*probe);
+    ComputeObjective(*probe, kWeightNI2, kWeightNI3);
+    startObjective = probe->FO;
+  }
+  Table repaired;
+  CopyTable(start, repaired);
+  uint64_t moves = 0;
+  if (!optimize::RepairSurplus(t, repaired, options.seed, kRepairMoves, &moves))
+    throw Error("no table without surplus games was found");
+  auto first = std::make_unique<optimize::ClubRounds>();
+  optimize::ToClubRounds(repaired, *first);
+
   std::vector<std::unique_ptr<Chain>> chains;
   for (int i = 0; i < threads; ++i) {
     chains.push_back(std::make_unique<Chain>());
     chains.back()->Init(t, options.seed, i);
-  }
-  // The fallback result: the start table, or the repaired one if it is better.
-  Table fallback;
-  CopyTable(start, fallback);
-  double fallbackObjective = FullObjective(*chains[0]);
-
-  uint64_t moves = 0;
-  if (chains[0]->NI2() > 0) {
-    const bool repaired = chains[0]->Repair(kRepairMoves);
-    moves += chains[0]->Moves();
-    if (FullObjective(*chains[0]) < fallbackObjective) {
-      CopyTable(chains[0]->Current(), fallback);
-      fallbackObjective = FullObjective(*chains[0]);
-    }
-    if (!repaired) throw Error("no table without surplus games was found");
-    for (int i = 1; i < threads; ++i) chains[i]->Load(chains[0]->Current());
+    chains.back()->Load(*first);
   }
 
   OptimizeResult result;
@@ -135,6 +136,7 @@ OptimizeResult Optimize(Tournament& t, const OptimizeOptions& options, OptimizeH
   std::vector<std::thread> workers;
   for (int i = 0; i < threads; ++i) workers.emplace_back(work, i);
   double lastEpochEnd = Seconds(started);
+  std::exception_ptr failure;
   for (;;) {
     meet.arrive_and_wait();  // release the workers with the plan
     if (stop) break;
@@ -151,16 +153,21 @@ OptimizeResult Optimize(Tournament& t, const OptimizeOptions& options, OptimizeH
     progress.seconds = Seconds(started);
     progress.moves = moves;
     progress.bestDistance = std::numeric_limits<double>::infinity();
-    progress.bestFO = fallbackObjective;
+    progress.bestFO = startObjective;
     if (bestChain >= 0) {
       for (int i = 0; i < threads; ++i)
-        if (i != bestChain) chains[i]->OfferBest(chains[bestChain]->BestTable(), chains[bestChain]->BestDistance());
+        if (i != bestChain) chains[i]->OfferBest(chains[bestChain]->Best(), chains[bestChain]->BestDistance());
       progress.bestDistance = chains[bestChain]->BestDistance();
       progress.bestFO = progress.bestDistance;
     }
-    hooks.Progress(progress);
-    if (hooks.Cancelled()) {
-      result.cancelled = true;
+    // A front end that throws stops the search; the workers are let go first.
+    try {
+      hooks.Progress(progress);
+      result.cancelled = hooks.Cancelled();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    if (result.cancelled || failure) {
       stop = true;
     } else {
       const double now = Seconds(started);
@@ -169,14 +176,20 @@ OptimizeResult Optimize(Tournament& t, const OptimizeOptions& options, OptimizeH
     }
   }
   for (std::thread& w : workers) w.join();
+  if (failure) std::rethrow_exception(failure);
 
-  // The result: the best table without surplus or third away games, else the
-  // least objective met.
-  if (chains[0]->HasBest())
-    CopyTable(chains[0]->BestTable(), t.Schedule);
-  else
-    CopyTable(fallback, t.Schedule);
-  const double expected = chains[0]->HasBest() ? chains[0]->BestDistance() : -1;
+  // The result: the best table without third away games, else the repaired
+  // table when it is better than the start, else the start.
+  double expected = -1;
+  if (chains[0]->HasBest()) {
+    optimize::ToTable(chains[0]->Best(), t.Schedule);
+    expected = chains[0]->BestDistance();
+  } else {
+    CopyTable(repaired, t.Schedule);
+    EvaluateSchedule(t);
+    ComputeObjective(t, kWeightNI2, kWeightNI3);
+    if (t.FO > startObjective) CopyTable(start, t.Schedule);
+  }
   if (!optimize::SameGames(start, t.Schedule))
     throw Error("the optimizer lost or changed a game");
   EvaluateSchedule(t);

@@ -1,11 +1,10 @@
 // One chain of the optimizer's search: annealing over tables without surplus
-// games, with compound moves judged on a FastSchedule and a mirror of the table.
+// games, held as each club's opponent and venue per round.
 #pragma once
 
 #include <cstdint>
 
 #include "model/tournament.h"
-#include "solver/fast_state.h"
 
 namespace zv::optimize {
 
@@ -22,7 +21,7 @@ class Rng {
     s_[3] = Rotl(s_[3], 45);
     return result;
   }
-  // 0 .. n-1 for n >= 1 (upper half of a 64x32-bit product).
+  // 0 .. n-1 for n >= 1 (upper half of a 32x32-bit product).
   int Below(int n) { return int(((Next() >> 32) * uint64_t(uint32_t(n))) >> 32); }
   // A multiple of 2^-53 in (0, 1].
   double Unit() { return double((Next() >> 11) + 1) * 0x1.0p-53; }
@@ -36,82 +35,101 @@ class Rng {
 // so that acceptance decisions do not depend on the platform's libm.
 double ExpNonPositive(double x);
 
-// Whether two tables hold the same games: every cell either empty in both or
-// the same pair of clubs (venues and slots may differ).
+// Whether two tables hold the same games: the same pairs of clubs, whatever
+// their rounds, slots and venues.
 bool SameGames(const Table& a, const Table& b);
 
 // Throws Error unless every pair of clubs 1..26 meets exactly once and every
 // other cell is empty: the tables the search works on.
 void RequireRoundRobin(const Table& table);
 
+// Moves games between rounds of a round-robin table (a trial moves a game to
+// another round, into an empty cell or in exchange for the game there; a trial
+// that raises the run's objective is rarely kept) until no club plays twice in
+// one round. Returns whether that was reached within maxMoves trials; *moves
+// gets the trials made.
+bool RepairSurplus(const Tournament& t, Table& table, uint64_t seed, uint64_t maxMoves,
+                   uint64_t* moves);
+
+// A table without surplus games as each club sees it. Games of a round have
+// no order then (a club plays at most one of them), so slots are not kept.
+struct ClubRounds {
+  uint8_t opponent[kTeams + 1][kRounds + 1];  // 0: no game
+  uint8_t venue[kTeams + 1][kRounds + 1];     // the host club; 0: no game
+};
+void ToClubRounds(const Table& table, ClubRounds& rounds);  // the table has no surplus games
+void ToTable(const ClubRounds& rounds, Table& table);      // slots filled in club order
+
 class Chain {
  public:
-  // Distances from t; the chain's table is t.Schedule.
-  void Init(const Tournament& t, uint64_t seed, int index);
-  void Load(const Table& table);
-
-  // Moves games between rounds until no club plays twice in one round, at most
-  // maxMoves trials; true when that was reached.
-  bool Repair(uint64_t maxMoves);
+  void Init(const Tournament& t, uint64_t seed, int index);  // distances from t
+  void Load(const ClubRounds& rounds);
 
   // Anneals for `moves` trials with the temperature falling geometrically as
   // the fraction of the whole search goes from fracStart to fracEnd.
   void Anneal(uint64_t moves, double fracStart, double fracEnd);
 
-  // The best table without surplus games and without third away games met so far.
+  // The best table without third away games met so far, or offered.
   bool HasBest() const { return hasBest_; }
-  double BestDistance() const { return bestDistance_; }
-  const Table& BestTable() const { return best_; }
-  void OfferBest(const Table& table, double distance);  // a table found elsewhere
+  double BestDistance() const { return double(bestDistance_); }
+  const ClubRounds& Best() const { return best_; }
+  void OfferBest(const ClubRounds& rounds, double distance);
 
-  double Distance() const { return fs_.TotalDistance(); }
-  int32_t NI2() const { return fs_.NI2(); }
-  int32_t NI3() const { return fs_.NI3(); }
-  const Table& Current() const { return table_; }
-  uint64_t Moves() const { return moves_; }
+  double Distance() const { return double(total_); }
+  int32_t NI3() const { return ni3_; }
 
  private:
-  static constexpr int kMaxSwaps = 2 * kSlots + 2;
-
-  int Pos(int slot, int round) const { return FastSchedule::Position(slot, round); }
-  GameSlot& Cell(int pos) { return table_[pos % FastSchedule::kRoundStride][pos / FastSchedule::kRoundStride]; }
-  double Energy() const;
-  void SwapCells(int p, int q);
-  void FlipCell(int p);
-  int RandomGame(int& round);
-  void IndexRound(int round);
+  struct Walk {
+    uint32_t travel;
+    int32_t ni3;
+  };
+  Walk WalkClub(int club) const;
+  double Energy() const { return double(total_) + weightNI3_ * ni3_; }
+  void Touch(int club);  // remembers the club's measures before a trial
+  void Rewalk();         // measures of the touched clubs after the trial
+  void Restore();        // the touched clubs' measures as before
+  void ExchangeRounds(int club, int round1, int round2);
+  void FlipGame(int club, int round);
   bool Accept(double delta, double temperature);
   void NoteBest();
+  void AdaptWeight();
+  int OtherRound(int round);
 
   bool TryFlip(double temperature);
   bool TryFlipPair(double temperature);
   bool TryKempe(double temperature, bool wholeRounds);
-  bool TryRepairMove(double temperature);
-  bool Settle(double before, double temperature);
-  void UndoSwaps();
-  void AdaptWeight();
+  bool TryTeamChain(double temperature);
+  void IndexRounds(int club);  // roundOf_ of the club from its rounds
 
-  Tournament scratch_;  // distances and a table to load from
-  FastSchedule fs_;
-  Table table_ = {};
-  uint8_t slotOf_[kTeams + 1][kRounds + 1] = {};  // club's slot in a round, 0: none
+  ClubRounds now_ = {};
+  uint8_t roundOf_[kTeams + 1][kTeams + 1] = {};  // round of the game of two clubs
+  uint32_t dist_[kTeams + 1][kTeams + 1] = {};  // wrapping like 32-bit travel
+  uint32_t travel_[kTeams + 1] = {};
+  int32_t teamNi3_[kTeams + 1] = {};
+  int64_t total_ = 0;  // sum of the clubs' travel as 32-bit signed values
+  int32_t ni3_ = 0;
   Rng rng_;
+  double weightNI3_ = 0;
+  int adaptCount_ = 0;
 
-  double weightNI2_ = 0, weightNI3_ = 0;
-  int penaltyCheck_ = 0;
-  uint64_t moves_ = 0;
-
-  // The compound move under trial.
-  int swapP_[kMaxSwaps] = {}, swapQ_[kMaxSwaps] = {};
-  int nSwaps_ = 0;
-  int r1_ = 0, r2_ = 0;
-  int game1_[kSlots] = {}, game2_[kSlots] = {};
+  // The clubs touched by the trial and their measures before it.
+  int touched_[kTeams] = {};
+  uint32_t oldTravel_[kTeams] = {};
+  int32_t oldNi3_[kTeams] = {};
+  int nTouched_ = 0;
+  int64_t oldTotal_ = 0;
+  int32_t oldNi3Total_ = 0;
   uint32_t stamp_ = 0;
   uint32_t clubStamp_[kTeams + 1] = {};
-  uint32_t cellStamp_[FastSchedule::kPositions] = {};
 
-  Table best_ = {};
-  double bestDistance_ = 0;
+  // A team chain's opponents, their rounds, and the touched clubs' rows before it.
+  int chain_[kTeams] = {};
+  int chainA_[kTeams] = {}, chainB_[kTeams] = {};
+  uint8_t savedOpponent_[kTeams][kRounds + 1] = {};
+  uint8_t savedVenue_[kTeams][kRounds + 1] = {};
+
+  ClubRounds best_ = {};
+  int64_t bestDistance_ = 0;
   bool hasBest_ = false;
 };
 

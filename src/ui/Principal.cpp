@@ -18,6 +18,7 @@
 #include "Tabela_2002.h"
 #include "appdata.h"
 #include "convergence.h"
+#include "designed_fonts.h"
 #include "dialogs.h"
 #include "io/formats.h"
 #include "io/integer.h"
@@ -73,6 +74,7 @@ class WindowRunHooks : public zv::RunHooks {
 }  // namespace
 
 void CreateForms() {
+  UseDesignedFonts();
   Zuvodevezi = new TZuvodevezi;
   Solucao = new TSolucao(Zuvodevezi);
   Times = new TTimes(Zuvodevezi);

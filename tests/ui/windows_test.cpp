@@ -7,6 +7,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
@@ -14,6 +17,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QScrollBar>
+#include <QStyleOptionViewItem>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -68,6 +72,20 @@ QAction* Menu(const char* objectName) {
   return Zuvodevezi->findChild<QAction*>(QString::fromLatin1(objectName));
 }
 
+// Width the grid's delegate has for a cell's text before it elides it: the
+// style's text rectangle less the text margin on either side.
+int TextRoom(const QTableWidget& grid, const QTableWidgetItem& item) {
+  QStyleOptionViewItem option;
+  option.initFrom(grid.viewport());
+  option.rect = grid.visualItemRect(&item);
+  option.font = grid.font();
+  option.features = QStyleOptionViewItem::HasDisplay;
+  option.text = item.text();
+  QStyle* style = grid.style();
+  const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
+  return style->subElementRect(QStyle::SE_ItemViewItemText, &option, &grid).width() - 2 * margin;
+}
+
 bool SameTable(const zv::Table& a, const zv::Table& b) {
   for (int l = 1; l <= zv::kSlots; ++l)
     for (int k = 1; k <= zv::kRounds; ++k)
@@ -106,9 +124,10 @@ class WindowsTest : public QObject {
     SetDialogs(&script_);
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
+    // Only the three input files: data/ may also hold reports of earlier runs.
     const QDir data(QStringLiteral(ZV_DATA_DIR));
-    for (const QString& f : data.entryList({QStringLiteral("*.txt")}, QDir::Files))
-      QVERIFY(QFile::copy(data.filePath(f), dir_->filePath(f)));
+    for (const char* f : {"times.txt", "Estadios.txt", "Campeonato_2002.txt"})
+      QVERIFY(QFile::copy(data.filePath(QLatin1String(f)), dir_->filePath(QLatin1String(f))));
     home_ = QDir::currentPath();
     QVERIFY(QDir::setCurrent(dir_->path()));
   }
@@ -310,6 +329,41 @@ class WindowsTest : public QObject {
     }
   }
 
+  // With the font in use, the games of the initial and of the official table
+  // fit their 145-pixel cells; a tooltip carries every game's whole text.
+  void gamesFitTheirCells_data() {
+    QTest::addColumn<bool>("official");
+    QTest::newRow("initial table") << false;
+    QTest::newRow("official table") << true;
+  }
+
+  void gamesFitTheirCells() {
+    QFETCH(bool, official);
+    if (!QFontDatabase::hasFamily(QStringLiteral("Liberation Sans")))
+      QSKIP("the designed font's stand-in, Liberation Sans, is not installed");
+    Start();
+    if (official) Menu("tabela2002")->trigger();
+    Menu("Solinicial1")->trigger();
+    const QTableWidget& grid = *Solucao->ui.StringGrid1;
+    QCOMPARE(QFontInfo(grid.font()).family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(grid.font().pixelSize(), 11);
+    const QFontMetrics metrics(grid.font());
+    int games = 0;
+    int fit = 0;
+    for (int c = 1; c <= zv::kSlots; ++c)
+      for (int r = 1; r <= zv::kRounds; ++r) {
+        const QTableWidgetItem* item = grid.item(r, c);
+        if (item->text().isEmpty()) continue;
+        ++games;
+        QCOMPARE(grid.columnWidth(c), 145);
+        QCOMPARE(item->toolTip(), item->text());
+        if (metrics.horizontalAdvance(item->text()) <= TextRoom(grid, *item)) ++fit;
+      }
+    qInfo("%d of %d games fit their cells", fit, games);
+    QCOMPARE(games, 325);
+    QVERIFY2(fit >= 320, qPrintable(QStringLiteral("only %1 fit").arg(fit)));
+  }
+
   void roundGridCellText_data() {
     QTest::addColumn<int>("teamA");
     QTest::addColumn<int>("teamB");
@@ -460,6 +514,57 @@ class WindowsTest : public QObject {
     for (const auto& e : expected) QCOMPARE(Text(e.label), QString::fromLatin1(e.text));
     QCOMPARE(Resultado->windowTitle(), QStringLiteral("Resultados"));
     QCOMPARE(CBF->windowTitle(), QStringLiteral("Resultados da tabela 2002 - CBF"));
+  }
+
+  // The windows keep their designed sizes whatever values they show, and a
+  // label has the room its text needs while the values stay within reason.
+  void windowsKeepTheirDesignedSizes_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("values");  // 0 zero, 1 the largest a real table gives, 2 extreme
+    for (int values : {0, 1, 2}) {
+      const QByteArray tag = values == 0 ? "zero" : values == 1 ? "largest real" : "extreme";
+      QTest::newRow("Nossa FO, " + tag) << "TResultado" << QSize(696, 480) << values;
+      QTest::newRow("Resultados 2002, " + tag) << "TCBF" << QSize(728, 480) << values;
+    }
+    QTest::newRow("Solução") << "TSolucao" << QSize(800, 600) << 1;
+    QTest::newRow("Times") << "TTimes" << QSize(354, 382) << 1;
+    QTest::newRow("Distâncias") << "TDistancias" << QSize(626, 298) << 1;
+    QTest::newRow("CRÉDITOS") << "TAbout" << QSize(298, 213) << 1;
+    QTest::newRow("main window") << "TZuvodevezi" << QSize(354, 300) << 1;
+  }
+
+  void windowsKeepTheirDesignedSizes() {
+    QFETCH(QString, window);
+    QFETCH(QSize, size);
+    QFETCH(int, values);
+    Start();
+    const struct {
+      double fo, distance;
+      int ni2, ni3;
+      const char* time;
+    } sets[] = {{0, 0, 0, 0, ""},
+                {40543210987.0, 543210, 325, 754, "23:59:59"},
+                {1e20, 123456789012345.0, 2147483647, 2147483647, "23:59:59 da tarde de domingo"}};
+    Data.FO = sets[values].fo;
+    Data.TotalDistance = sets[values].distance;
+    Data.NI2 = sets[values].ni2;
+    Data.NI3 = sets[values].ni3;
+    Data.StartTime = Data.EndTime = sets[values].time;
+    QWidget* shown = Zuvodevezi;
+    for (QWidget* w : Zuvodevezi->findChildren<QWidget*>())
+      if (w->isWindow() && w->objectName() == window) shown = w;
+    QCOMPARE(shown->objectName(), window);
+    ShowModeless(*shown);
+    QApplication::processEvents();
+    QCOMPARE(shown->size(), size);
+    if (values == 2) return;  // beyond any real table a value may be cut short
+    for (const QLabel* label : shown->findChildren<QLabel*>()) {
+      if (!label->isVisible() || label->wordWrap() || label->text().isEmpty()) continue;
+      const int needed = label->fontMetrics().horizontalAdvance(label->text());
+      QVERIFY2(label->contentsRect().width() >= needed,
+               qPrintable(label->objectName() + ": " + label->text()));
+    }
   }
 
   void manualMoves_data() {

@@ -1,0 +1,292 @@
+// Tests of the optimizer: valid, fully measured tables from any start, the same
+// table for the same seed, threads and moves, cancelling, and its arguments.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/cli_args.h"
+#include "model/error.h"
+#include "solver/anneal_literal.h"
+#include "solver/evaluate.h"
+#include "solver/moves.h"
+#include "solver/optimize.h"
+#include "solver/optimize_chain.h"
+#include "solver/sequences.h"
+#include "temp_dir.h"
+
+namespace {
+
+using namespace zvtest;
+
+constexpr uint64_t kShortMoves = 200000;  // per thread: a fraction of a second
+
+class Optimizer : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    CopyShippedData();
+    t_ = std::make_unique<zv::Tournament>();
+    zv::PrepareSolution(*t_, dir_.string());
+  }
+  // Optimizes a copy of t_ with a move budget.
+  std::unique_ptr<zv::Tournament> Optimized(uint64_t seed, int threads, uint64_t moves = kShortMoves) {
+    auto t = std::make_unique<zv::Tournament>(*t_);
+    zv::OptimizeOptions o;
+    o.seed = seed;
+    o.threads = threads;
+    o.moves = moves;
+    zv::OptimizeHooks quiet;
+    const zv::OptimizeResult r = zv::Optimize(*t, o, quiet);
+    EXPECT_EQ(r.threads, threads);
+    EXPECT_EQ(r.seed, seed);
+    EXPECT_GE(r.moves, moves * uint64_t(threads));
+    EXPECT_FALSE(r.cancelled);
+    return t;
+  }
+  std::unique_ptr<zv::Tournament> t_;
+};
+
+bool SameTable(const zv::Table& a, const zv::Table& b) { return std::memcmp(&a, &b, sizeof(zv::Table)) == 0; }
+
+// Every pair of clubs once, no club twice in a round, no third away game, and
+// the measures and FO of a full evaluation, saved as after a run.
+void ExpectValidResult(const zv::Tournament& got, const zv::Table& start) {
+  EXPECT_NO_THROW(zv::optimize::RequireRoundRobin(got.Schedule));
+  EXPECT_TRUE(zv::optimize::SameGames(got.Schedule, start));
+  zv::Tournament fresh = got;
+  zv::EvaluateSchedule(fresh);
+  zv::ComputeObjective(fresh, zv::kWeightNI2, zv::kWeightNI3);
+  EXPECT_EQ(fresh.NI2, 0);
+  EXPECT_EQ(fresh.NI3, 0);
+  EXPECT_EQ(got.NI2, 0);
+  EXPECT_EQ(got.NI3, 0);
+  EXPECT_EQ(got.TotalDistance, fresh.TotalDistance);
+  EXPECT_EQ(got.FO, fresh.TotalDistance);
+  EXPECT_EQ(got.SavedDistance, fresh.TotalDistance);
+  for (int x = 1; x <= zv::kTeams; ++x) {
+    EXPECT_EQ(got.TeamTravel[x], fresh.TeamTravel[x]) << x;
+    EXPECT_EQ(got.TeamNI3[x], 0) << x;
+  }
+  EXPECT_TRUE(SameTable(got.Schedule, got.SavedSchedule));
+}
+
+class OptimizerThreads : public Optimizer, public ::testing::WithParamInterface<int> {};
+
+TEST_P(OptimizerThreads, SameSeedThreadsAndMovesGiveTheSameTable) {
+  const int threads = GetParam();
+  const auto first = Optimized(7, threads);
+  const auto second = Optimized(7, threads);
+  EXPECT_TRUE(SameTable(first->Schedule, second->Schedule));
+  EXPECT_EQ(first->TotalDistance, second->TotalDistance);
+  const auto other = Optimized(8, threads);
+  EXPECT_FALSE(SameTable(first->Schedule, other->Schedule));  // the seed is used
+  ExpectValidResult(*first, t_->Schedule);
+}
+
+INSTANTIATE_TEST_SUITE_P(OneAndTwo, OptimizerThreads, ::testing::Values(1, 2));
+
+// From the start-up table (surplus games and third away games), the official
+// one (third away games only) and tables changed by hand.
+TEST_F(Optimizer, EveryStartGivesAValidFullyMeasuredTable) {
+  struct Start {
+    const char* name;
+    void (*prepare)(zv::Tournament&, const std::string&);
+  };
+  const Start starts[] = {
+      {"initial", [](zv::Tournament&, const std::string&) {}},
+      {"official", [](zv::Tournament& t, const std::string& dir) { zv::LoadOfficialTable(t, dir); }},
+      {"official, moved by hand",
+       [](zv::Tournament& t, const std::string& dir) {
+         zv::LoadOfficialTable(t, dir);
+         zv::SwapGames(t, 1, 1, 2, 5);  // FO is stale after a manual move
+         zv::FlipVenue(t, 3, 7);
+       }},
+      {"initial, moved by hand", [](zv::Tournament& t, const std::string&) { zv::SwapGames(t, 13, 29, 1, 1); }},
+  };
+  for (const Start& s : starts) {
+    SCOPED_TRACE(s.name);
+    zv::PrepareSolution(*t_, dir_.string());
+    s.prepare(*t_, dir_.string());
+    zv::Table start;
+    zv::CopyTable(t_->Schedule, start);
+    const auto got = Optimized(3, 2);
+    ExpectValidResult(*got, start);
+    EXPECT_LT(got->TotalDistance, 400000);  // far below the start-up and official tables
+  }
+}
+
+// Cancels at the second meeting of the threads; the best table found by then
+// is kept, and it is the one the progress reported.
+class CancelSoon : public zv::OptimizeHooks {
+ public:
+  void Progress(const zv::OptimizeProgress& p) override {
+    ++calls;
+    last = p;
+  }
+  bool Cancelled() override { return calls >= 2; }
+  int calls = 0;
+  zv::OptimizeProgress last;
+};
+
+TEST_F(Optimizer, CancelKeepsTheBestTableFound) {
+  zv::LoadOfficialTable(*t_, dir_.string());
+  zv::Table start;
+  zv::CopyTable(t_->Schedule, start);
+  zv::OptimizeOptions o;
+  o.seed = 1;
+  o.threads = 2;
+  o.seconds = 1e6;  // only the cancel ends it
+  CancelSoon hooks;
+  const zv::OptimizeResult r = zv::Optimize(*t_, o, hooks);
+  EXPECT_TRUE(r.cancelled);
+  EXPECT_EQ(hooks.calls, 2);
+  EXPECT_LT(r.seconds, 60);
+  ASSERT_TRUE(std::isfinite(hooks.last.bestDistance));
+  EXPECT_EQ(t_->TotalDistance, hooks.last.bestDistance);
+  EXPECT_EQ(hooks.last.bestFO, hooks.last.bestDistance);
+  EXPECT_EQ(hooks.last.moves, r.moves);
+  ExpectValidResult(*t_, start);
+}
+
+// A front end that throws from its progress stops the search; the error
+// reaches the caller once the threads are done.
+class ThrowingHooks : public zv::OptimizeHooks {
+ public:
+  void Progress(const zv::OptimizeProgress&) override { throw zv::Error("window closed"); }
+};
+
+TEST_F(Optimizer, AnErrorInTheFrontEndReachesTheCaller) {
+  zv::OptimizeOptions o;
+  o.threads = 2;
+  o.moves = 10 * kShortMoves;
+  ThrowingHooks hooks;
+  EXPECT_THROW(zv::Optimize(*t_, o, hooks), zv::Error);
+}
+
+TEST_F(Optimizer, ATimeLimitStopsTheSearch) {
+  auto t = std::make_unique<zv::Tournament>(*t_);
+  zv::OptimizeOptions o;
+  o.threads = 1;
+  o.seconds = 0.3;
+  zv::OptimizeHooks quiet;
+  const zv::OptimizeResult r = zv::Optimize(*t, o, quiet);
+  EXPECT_GE(r.seconds, 0.3);
+  EXPECT_LT(r.seconds, 30);
+  EXPECT_GT(r.moves, 0u);
+  ExpectValidResult(*t, t_->Schedule);
+}
+
+// Tables that are not a single round robin are refused before anything changes.
+TEST_F(Optimizer, RefusesTablesThatAreNotASingleRoundRobin) {
+  struct Case {
+    const char* name;
+    void (*spoil)(zv::Table&);
+  };
+  const Case cases[] = {
+      {"a game missing", [](zv::Table& s) { s[1][1] = {}; }},
+      {"a pair twice", [](zv::Table& s) { s[1][1] = s[2][1]; }},
+      {"a club against itself", [](zv::Table& s) { s[1][1].TeamB = std::abs(s[1][1].TeamA); }},
+      {"no club on one side", [](zv::Table& s) { s[1][1].TeamB = 0; }},
+      {"a club number out of range", [](zv::Table& s) { s[1][1].TeamB = 27; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    zv::PrepareSolution(*t_, dir_.string());
+    c.spoil(t_->Schedule);
+    const zv::Tournament before = *t_;
+    zv::OptimizeOptions o;
+    o.moves = 1000;
+    o.threads = 1;
+    zv::OptimizeHooks quiet;
+    EXPECT_THROW(zv::Optimize(*t_, o, quiet), zv::Error);
+    EXPECT_TRUE(SameTable(t_->Schedule, before.Schedule));
+    EXPECT_EQ(t_->FO, before.FO);
+  }
+}
+
+TEST(OptimizerParts, ExpNonPositiveMatchesTheLibrary) {
+  for (double x : {0.0, -1e-9, -0.3, -0.5, -1.0, -2.5, -10.0, -23.0, -39.9, -100.0})
+    EXPECT_NEAR(zv::optimize::ExpNonPositive(x), std::exp(x), 1e-14 * std::exp(x) + 1e-300) << x;
+  EXPECT_EQ(zv::optimize::ExpNonPositive(-800), 0);
+}
+
+TEST(OptimizerParts, ClubRoundsKeepTheGamesAndVenues) {
+  zv::Table table = {};
+  table[1][1] = {3, 4};    // 3 hosts 4
+  table[5][1] = {-1, 2};   // 2 hosts 1
+  table[13][29] = {-26, 25};
+  zv::optimize::ClubRounds rounds;
+  zv::optimize::ToClubRounds(table, rounds);
+  EXPECT_EQ(rounds.opponent[4][1], 3);
+  EXPECT_EQ(rounds.venue[4][1], 3);
+  EXPECT_EQ(rounds.venue[1][1], 2);
+  EXPECT_EQ(rounds.venue[26][29], 25);
+  EXPECT_EQ(rounds.opponent[7][1], 0);
+  zv::Table back;
+  zv::optimize::ToTable(rounds, back);
+  EXPECT_TRUE(zv::optimize::SameGames(table, back));
+  for (int k : {1, 29})
+    for (int l = 1; l <= zv::kSlots; ++l) {
+      const zv::GameSlot& c = back[l][k];
+      if (c.TeamA == 0) continue;
+      const int a = std::abs(c.TeamA);
+      EXPECT_EQ(zv::HostOf(c), rounds.venue[a][k]);
+    }
+}
+
+// The optimizer's command-line options: values, defaults and refusals.
+TEST(OptimizerArguments, ParseTheBudgetOptions) {
+  struct Case {
+    std::vector<std::string> args;
+    bool ok;
+    uint64_t seed;
+    int threads;
+    double seconds;
+    uint64_t moves;
+  };
+  const Case cases[] = {
+      {{"optimize"}, true, 1, 0, 30, 0},
+      {{"--seed", "42", "--threads", "2", "--seconds", "7.5", "optimize"}, true, 42, 2, 7.5, 0},
+      {{"--seed=0", "--moves=1000", "optimize"}, true, 0, 0, 30, 1000},
+      {{"--moves", "18446744073709551615"}, true, 1, 0, 30, UINT64_MAX},
+      {{"--seed"}, false, 0, 0, 0, 0},
+      {{"--threads"}, false, 0, 0, 0, 0},
+      {{"--seed", "-1"}, false, 0, 0, 0, 0},
+      {{"--seed", "x"}, false, 0, 0, 0, 0},
+      {{"--seed", "18446744073709551616"}, false, 0, 0, 0, 0},
+      {{"--threads", "0"}, false, 0, 0, 0, 0},
+      {{"--threads", "-2"}, false, 0, 0, 0, 0},
+      {{"--threads", "1025"}, false, 0, 0, 0, 0},
+      {{"--seconds", "0"}, false, 0, 0, 0, 0},
+      {{"--seconds", "-5"}, false, 0, 0, 0, 0},
+      {{"--seconds", "abc"}, false, 0, 0, 0, 0},
+      {{"--seconds", "1e3"}, false, 0, 0, 0, 0},
+      {{"--seconds="}, false, 0, 0, 0, 0},
+      {{"--moves", "0"}, false, 0, 0, 0, 0},
+      {{"--moves", " 5"}, false, 0, 0, 0, 0},
+      {{"--moves", "5x"}, false, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& a : c.args) shown += a + " ";
+    SCOPED_TRACE(shown);
+    zv::cli::Options o;
+    const zv::cli::Parsed p = zv::cli::ParseArgs(c.args, o);
+    if (!c.ok) {
+      EXPECT_EQ(p.outcome, zv::cli::Outcome::Usage);
+      EXPECT_NE(p.problem.find(c.args[0].substr(0, c.args[0].find('='))), std::string::npos);
+      continue;
+    }
+    ASSERT_EQ(p.outcome, zv::cli::Outcome::Run) << p.problem;
+    EXPECT_EQ(o.seed, c.seed);
+    EXPECT_EQ(o.threads, c.threads);
+    EXPECT_EQ(o.seconds, c.seconds);
+    EXPECT_EQ(o.moves, c.moves);
+  }
+}
+
+}  // namespace
