@@ -2,14 +2,15 @@
 # Installs the Debian packages the build and the tests need, when missing.
 # Sourced by ./run and ./test; uses sudo when not root. clang and its run-time
 # libraries build the fuzz harnesses; g++ brings the sanitizers of the suite.
-# Qt Charts draws the analysis charts, CBC solves the lower bound, python3-icalendar
-# reads the calendar exports back, Liberation fonts have the designed metrics,
-# locales generates the locales the format tests use.
+# Qt Charts (with the OpenGL headers its CMake files ask for) draws the analysis
+# charts, Qt SVG saves them as drawings, CBC solves the lower bound,
+# python3-icalendar reads the calendar exports back, Liberation fonts have the
+# designed metrics, locales generates the locales the format tests use.
 zv_install_deps() {
   local pkgs=(cmake g++ make libgtest-dev libbenchmark-dev qt6-base-dev
               libgl-dev fonts-dejavu-core python3
               clang libclang-rt-14-dev
-              qt6-charts-dev coinor-libcbc-dev pkgconf python3-icalendar
+              qt6-charts-dev libqt6opengl6-dev qt6-svg-dev coinor-libcbc-dev pkgconf python3-icalendar
               fonts-liberation locales "$@")
   local missing=()
   for p in "${pkgs[@]}"; do

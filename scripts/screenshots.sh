@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Renders the desktop windows offscreen into docs/screenshots/*.png: the main
-# window, "Solução" and "Nossa FO" after a run, and "Resultados 2002".
+# window, "Solução", "Nossa FO" and the three analysis charts after a run,
+# "Resultados 2002", and the optimizer dialog after a short search.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${ZV_GUI_BUILD_DIR:-$root/build-gui}"

@@ -93,11 +93,6 @@ bool SameTable(const zv::Table& a, const zv::Table& b) {
   return true;
 }
 
-void CopyTable(const zv::Table& from, zv::Table& to) {
-  for (int l = 0; l <= zv::kSlots; ++l)
-    for (int k = 0; k <= zv::kRounds; ++k) to[l][k] = from[l][k];
-}
-
 }  // namespace
 
 class WindowsTest : public QObject {
@@ -185,10 +180,12 @@ class WindowsTest : public QObject {
                  {"SoluoInicial1", "Solução Inicial"}, {"Sobre1", "CRÉDITOS"},
                  {"SAIR1", "&SAIR"}};
     for (const auto& item : items) QCOMPARE(Menu(item.name)->text(), QString::fromUtf8(item.text));
-    // The bar's order: EXIBIR, EXECUTAR, GERAR, CRÉDITOS, SAIR.
+    // The bar's order: EXIBIR, EXECUTAR, GERAR, CRÉDITOS, SAIR, with the
+    // optimizer and the analysis menus standing between GERAR and CRÉDITOS.
     QStringList bar;
     for (QAction* a : Zuvodevezi->ui.MainMenu1->actions()) bar << a->text();
-    QCOMPARE(bar, QStringList({"&EXIBIR", "&EXECUTAR", "&GERAR", QString::fromUtf8("CRÉDITOS"),
+    QCOMPARE(bar, QStringList({"&EXIBIR", "&EXECUTAR", "&GERAR", "&OTIMIZAR",
+                               QString::fromUtf8("&ANÁLISE"), QString::fromUtf8("CRÉDITOS"),
                                "&SAIR"}));
     QStringList exibir;
     for (QAction* a : Zuvodevezi->ui.Exibir1->actions()) exibir << a->objectName();
