@@ -30,6 +30,7 @@
 #include "rodadas.h"
 #include "scripted_dialogs.h"
 #include "solver/anneal.h"
+#include "tournament_diff.h"
 
 namespace {
 
@@ -63,18 +64,6 @@ QString Text(const char* objectName) {
 
 QAction* Menu(const char* objectName) {
   return Zuvodevezi->findChild<QAction*>(QString::fromLatin1(objectName));
-}
-
-bool SameTable(const zv::Table& a, const zv::Table& b) {
-  for (int l = 1; l <= zv::kSlots; ++l)
-    for (int k = 1; k <= zv::kRounds; ++k)
-      if (!(a[l][k] == b[l][k])) return false;
-  return true;
-}
-
-void CopyTable(const zv::Table& from, zv::Table& to) {
-  for (int l = 0; l <= zv::kSlots; ++l)
-    for (int k = 0; k <= zv::kRounds; ++k) to[l][k] = from[l][k];
 }
 
 }  // namespace
@@ -445,7 +434,7 @@ class WindowsTest : public QObject {
     QFETCH(QString, error);
     Start();
     zv::Table before;
-    CopyTable(Data.Schedule, before);
+    zv::CopyTable(Data.Schedule, before);
     const double fo = Data.FO;
     script_.answers = answers;
     (swap ? Zuvodevezi->ui.Button1 : Zuvodevezi->ui.Button2)->click();
@@ -460,18 +449,18 @@ class WindowsTest : public QObject {
     QVERIFY(script_.infos.isEmpty());
     if (!error.isEmpty()) {
       QCOMPARE(script_.errors, QStringList{error});
-      QVERIFY(SameTable(Data.Schedule, before));
+      QCOMPARE(QString::fromStdString(zvtest::TableDifference(Data.Schedule, before)), QString());
       return;
     }
     QVERIFY(script_.errors.isEmpty());
     zv::Table expected;
-    CopyTable(before, expected);
+    zv::CopyTable(before, expected);
     if (swap) {
       std::swap(expected[2][1], expected[4][3]);
     } else {
       expected[7][5].TeamA = -expected[7][5].TeamA;
     }
-    QVERIFY(SameTable(Data.Schedule, expected));
+    QCOMPARE(QString::fromStdString(zvtest::TableDifference(Data.Schedule, expected)), QString());
   }
 
   // Windows left open keep their values; reopened they show the new ones.
@@ -618,13 +607,13 @@ class WindowsTest : public QObject {
     });
     driver.start(10);
     zv::Table before;
-    CopyTable(Data.Schedule, before);
+    zv::CopyTable(Data.Schedule, before);
     Zuvodevezi->ui.Button2->click();
     driver.stop();
     QCOMPARE(seen, (QStringList{QString::fromUtf8("TROCAR JOGOS|DIGITE A RODADA DO 1º JOGO|"),
                                 "TROCAR JOGOS|DIGITE O JOGO|", "'' is not a valid integer value."}));
     QCOMPARE(icon, QMessageBox::Critical);
-    QVERIFY(SameTable(Data.Schedule, before));
+    QCOMPARE(QString::fromStdString(zvtest::TableDifference(Data.Schedule, before)), QString());
   }
 
   void wholeRun() {
