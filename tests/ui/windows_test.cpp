@@ -37,6 +37,7 @@
 #include "rodadas.h"
 #include "scripted_dialogs.h"
 #include "solver/anneal.h"
+#include "tournament_diff.h"
 
 namespace {
 
@@ -84,13 +85,6 @@ int TextRoom(const QTableWidget& grid, const QTableWidgetItem& item) {
   QStyle* style = grid.style();
   const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
   return style->subElementRect(QStyle::SE_ItemViewItemText, &option, &grid).width() - 2 * margin;
-}
-
-bool SameTable(const zv::Table& a, const zv::Table& b) {
-  for (int l = 1; l <= zv::kSlots; ++l)
-    for (int k = 1; k <= zv::kRounds; ++k)
-      if (!(a[l][k] == b[l][k])) return false;
-  return true;
 }
 
 }  // namespace
@@ -596,7 +590,7 @@ class WindowsTest : public QObject {
     QFETCH(QString, error);
     Start();
     zv::Table before;
-    CopyTable(Data.Schedule, before);
+    zv::CopyTable(Data.Schedule, before);
     const double fo = Data.FO;
     script_.answers = answers;
     (swap ? Zuvodevezi->ui.Button1 : Zuvodevezi->ui.Button2)->click();
@@ -611,18 +605,18 @@ class WindowsTest : public QObject {
     QVERIFY(script_.infos.isEmpty());
     if (!error.isEmpty()) {
       QCOMPARE(script_.errors, QStringList{error});
-      QVERIFY(SameTable(Data.Schedule, before));
+      QCOMPARE(QString::fromStdString(zvtest::TableDifference(Data.Schedule, before)), QString());
       return;
     }
     QVERIFY(script_.errors.isEmpty());
     zv::Table expected;
-    CopyTable(before, expected);
+    zv::CopyTable(before, expected);
     if (swap) {
       std::swap(expected[2][1], expected[4][3]);
     } else {
       expected[7][5].TeamA = -expected[7][5].TeamA;
     }
-    QVERIFY(SameTable(Data.Schedule, expected));
+    QCOMPARE(QString::fromStdString(zvtest::TableDifference(Data.Schedule, expected)), QString());
   }
 
   // Windows left open keep their values; reopened they show the new ones.
@@ -769,13 +763,13 @@ class WindowsTest : public QObject {
     });
     driver.start(10);
     zv::Table before;
-    CopyTable(Data.Schedule, before);
+    zv::CopyTable(Data.Schedule, before);
     Zuvodevezi->ui.Button2->click();
     driver.stop();
     QCOMPARE(seen, (QStringList{QString::fromUtf8("TROCAR JOGOS|DIGITE A RODADA DO 1º JOGO|"),
                                 "TROCAR JOGOS|DIGITE O JOGO|", "'' is not a valid integer value."}));
     QCOMPARE(icon, QMessageBox::Critical);
-    QVERIFY(SameTable(Data.Schedule, before));
+    QCOMPARE(QString::fromStdString(zvtest::TableDifference(Data.Schedule, before)), QString());
   }
 
   void wholeRun() {
