@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 #include "Dist_times.h"
@@ -34,6 +35,7 @@
 #include "appdata.h"
 #include "io/encoding.h"
 #include "io/formats.h"
+#include "io/report.h"
 #include "rodadas.h"
 #include "scripted_dialogs.h"
 #include "solver/anneal.h"
@@ -47,6 +49,8 @@ constexpr int kInitialNI2 = 170;
 constexpr int kInitialNI3 = 73;
 constexpr int kEmptySlotsOfInitialTable = 52;
 constexpr int kNoAnswerTimeoutMs = 5000;
+// Seconds ahead whose report names are taken: far more than a run lasts.
+constexpr int kTakenSeconds = 120;
 
 // The offscreen platform says it cannot raise windows or pass on size hints;
 // that is no fault of the windows, so those lines are dropped.
@@ -802,6 +806,35 @@ class WindowsTest : public QObject {
     QCOMPARE(Text("inicio"), QString::fromUtf8(Data.StartTime));
     QCOMPARE(Text("termino"), QString::fromUtf8(Data.EndTime));
     QVERIFY(Data.FO < kInitialFO);
+  }
+
+  // A run that ends in a second whose report name is taken keeps the older
+  // report and says under which name its own went.
+  void runWhoseReportNameIsTaken() {
+    Start();
+    QStringList taken;
+    const std::time_t now = std::time(nullptr);
+    for (int ahead = 0; ahead < kTakenSeconds; ++ahead) {
+      const std::time_t at = now + ahead;
+      std::tm clock{};
+      localtime_r(&at, &clock);
+      const QString name = QString::fromStdString(zv::ReportFileName(zv::LongTimeString(clock), clock));
+      QFile f(name);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("kept");
+      taken << name;
+    }
+    Menu("RODAR1")->trigger();
+    QVERIFY(script_.errors.isEmpty());
+    QCOMPARE(script_.warnings.size(), 1);
+    const QStringList renamed = QDir().entryList({QStringLiteral("tabela*-2.txt")});
+    QCOMPARE(renamed.size(), 1);
+    QVERIFY(script_.warnings[0].contains(renamed[0]));
+    for (const QString& name : taken) {
+      QFile f(name);
+      QVERIFY(f.open(QIODevice::ReadOnly));
+      QCOMPARE(f.readAll(), QByteArray("kept"));
+    }
   }
 
   // Closing the main window ends the message loop even with other windows open.
