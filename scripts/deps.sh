@@ -7,11 +7,10 @@
 # python3-icalendar reads the calendar exports back, Liberation fonts have the
 # designed metrics, locales generates the locales the format tests use.
 zv_install_deps() {
-  local pkgs=(cmake g++ make libgtest-dev libbenchmark-dev qt6-base-dev
+  local pkgs=(cmake g++ make libgtest-dev qt6-base-dev
               libgl-dev fonts-dejavu-core python3
               clang libclang-rt-14-dev
-              qt6-charts-dev libqt6opengl6-dev qt6-svg-dev coinor-libcbc-dev pkgconf
-              python3-icalendar
+              qt6-charts-dev libqt6opengl6-dev qt6-svg-dev coinor-libcbc-dev pkgconf python3-icalendar
               fonts-liberation locales "$@")
   local missing=()
   for p in "${pkgs[@]}"; do

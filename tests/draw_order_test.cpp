@@ -12,6 +12,7 @@
 #include "solver/anneal_literal.h"
 #include "solver/evaluate.h"
 #include "solver/run_loop.h"
+#include "tournament_diff.h"
 
 namespace zv {
 namespace {
@@ -165,12 +166,9 @@ TEST(DrawOrder, OneMoveAsWorkedOutByHand) {
       EXPECT_EQ(run->RandomState, c.finalState);
       EXPECT_EQ(run->FO, c.foAfter);
       EXPECT_EQ(run->SavedDistance, c.kept ? expected->TotalDistance : 0);
-      for (int l = 1; l <= kSlots; ++l)
-        for (int k = 1; k <= kRounds; ++k) {
-          ASSERT_EQ(run->Schedule[l][k], expected->Schedule[l][k]) << "slot " << l << " round " << k;
-          ASSERT_EQ(run->SavedSchedule[l][k], expected->Schedule[l][k])
-              << "saved slot " << l << " round " << k;
-        }
+      EXPECT_EQ(zvtest::TableDifference(run->Schedule, expected->Schedule), "");
+      EXPECT_EQ(zvtest::TableDifference(run->SavedSchedule, expected->Schedule, "SavedSchedule"),
+                "");
     }
   }
 }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "io/formats.h"
+#include "file_size_limit.h"
 #include "temp_dir.h"
 #include "model/error.h"
 #include "solver/anneal.h"
@@ -126,15 +126,11 @@ TEST_F(ReportLost, DirectoryWithTheReportsName) {
 
 TEST_F(ReportLost, FileSizeLimit) {
   PutInputs();
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);  // the write fails instead of killing
-  rlimit small = saved;
-  small.rlim_cur = 4096;  // below any report
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  ExpectFailedRunKeepsEverything("File too large", {"Estadios.txt", kReportName});
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, oldHandler);
+  {
+    zvtest::FileSizeLimit limit(4096);  // below any report
+    ASSERT_TRUE(limit.active());
+    ExpectFailedRunKeepsEverything("File too large", {"Estadios.txt", kReportName});
+  }
   EXPECT_EQ(Slurp(dir_ / kReportName), kOlderReport);
 }
 

@@ -4,13 +4,11 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <clocale>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -19,6 +17,7 @@
 #include <vector>
 
 #include "model/error.h"
+#include "file_size_limit.h"
 #include "temp_dir.h"
 
 namespace zv {
@@ -212,21 +211,11 @@ TEST_F(ReportTest, FailedWriteKeepsTheOlderReport) {
   // A file-size limit makes the write fail part-way, even for root.
   Put("Estadios.txt", stadiumFile_);
   Put("tabela140958.txt", "old");
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = saved;
-  small.rlim_cur = 512;  // far below any report
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  bool threw = false;
-  try {
-    WriteReport(*t_, dir_.string(), Clock(1, 2, 3));
-  } catch (const Error&) {
-    threw = true;
+  {
+    zvtest::FileSizeLimit limit(512);  // far below any report
+    ASSERT_TRUE(limit.active());
+    EXPECT_THROW(WriteReport(*t_, dir_.string(), Clock(1, 2, 3)), Error);
   }
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, oldHandler);
-  EXPECT_TRUE(threw);
   EXPECT_EQ(Get("tabela140958.txt"), "old");
   EXPECT_EQ(Entries(), (std::vector<std::string>{"Estadios.txt", "tabela140958.txt"}));
 }

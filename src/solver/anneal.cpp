@@ -33,15 +33,7 @@ namespace {
 
 class FastMover {
  public:
-  explicit FastMover(Tournament& t) : t_(t), literal_(t), state_(t.RandomState) {
-    fast_.Load(t);
-    // Until the measures match the table (they may not after manual changes or
-    // a run that kept nothing), moves follow the literal mover, which carries
-    // such values along; its first swap evaluates everything afresh.
-    exact_ = fast_.MatchesMeasuresOf(t);
-    fo_ = t.FO;
-    saved_ = t.SavedDistance;
-  }
+  explicit FastMover(Tournament& t) : t_(t), literal_(t) { Reload(); }
 
   // Makes the shared data what the literal run would hold now.
   void Sync() {
@@ -56,11 +48,7 @@ class FastMover {
     if (exact_) {
       MakeMove(*this, state_, T, R);
     } else if (literal_.Move(T, R).swap) {  // every measure is exact now
-      fast_.Load(t_);
-      exact_ = fast_.MatchesMeasuresOf(t_);
-      state_ = t_.RandomState;
-      fo_ = t_.FO;
-      saved_ = t_.SavedDistance;
+      Reload();
     }
   }
 
@@ -95,13 +83,25 @@ class FastMover {
   void Undo(const DrawnMove&) { fast_.Undo(); }  // FO keeps its value from before the move
 
  private:
+  // Takes the shared data over. Until its measures match the table (they may
+  // not after manual changes or a run that kept nothing), moves follow the
+  // literal mover, which carries such values along; its first swap evaluates
+  // everything afresh.
+  void Reload() {
+    fast_.Load(t_);
+    exact_ = fast_.MatchesMeasuresOf(t_);
+    state_ = t_.RandomState;
+    fo_ = t_.FO;
+    saved_ = t_.SavedDistance;
+  }
+
   Tournament& t_;
   LiteralMover literal_;
   FastSchedule fast_;
-  uint32_t state_;    // RandomState
+  uint32_t state_ = 0;  // RandomState
   bool exact_ = false;
-  double fo_ = 0;     // FO
-  double saved_ = 0;  // SavedDistance
+  double fo_ = 0;       // FO
+  double saved_ = 0;    // SavedDistance
 };
 
 }  // namespace

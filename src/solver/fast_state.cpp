@@ -75,7 +75,7 @@ void FastSchedule::Load(const Tournament& t) {
       if (games_[x][k] > 1) ni2_ += games_[x][k] - 1;
   }
   kind_ = Kind::kNone;
-  touched_ = 0;
+  nTrials_ = 0;
 }
 
 bool FastSchedule::MatchesMeasuresOf(const Tournament& t) const {

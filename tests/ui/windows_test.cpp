@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 #include "Dist_times.h"
@@ -34,9 +35,11 @@
 #include "appdata.h"
 #include "io/encoding.h"
 #include "io/formats.h"
+#include "io/report.h"
 #include "rodadas.h"
 #include "scripted_dialogs.h"
 #include "solver/anneal.h"
+#include "tournament_diff.h"
 
 namespace {
 
@@ -46,6 +49,8 @@ constexpr int kInitialNI2 = 170;
 constexpr int kInitialNI3 = 73;
 constexpr int kEmptySlotsOfInitialTable = 52;
 constexpr int kNoAnswerTimeoutMs = 5000;
+// Seconds ahead whose report names are taken: far more than a run lasts.
+constexpr int kTakenSeconds = 120;
 
 // The offscreen platform says it cannot raise windows or pass on size hints;
 // that is no fault of the windows, so those lines are dropped.
@@ -84,13 +89,6 @@ int TextRoom(const QTableWidget& grid, const QTableWidgetItem& item) {
   QStyle* style = grid.style();
   const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
   return style->subElementRect(QStyle::SE_ItemViewItemText, &option, &grid).width() - 2 * margin;
-}
-
-bool SameTable(const zv::Table& a, const zv::Table& b) {
-  for (int l = 1; l <= zv::kSlots; ++l)
-    for (int k = 1; k <= zv::kRounds; ++k)
-      if (!(a[l][k] == b[l][k])) return false;
-  return true;
 }
 
 }  // namespace
@@ -596,7 +594,7 @@ class WindowsTest : public QObject {
     QFETCH(QString, error);
     Start();
     zv::Table before;
-    CopyTable(Data.Schedule, before);
+    zv::CopyTable(Data.Schedule, before);
     const double fo = Data.FO;
     script_.answers = answers;
     (swap ? Zuvodevezi->ui.Button1 : Zuvodevezi->ui.Button2)->click();
@@ -611,18 +609,18 @@ class WindowsTest : public QObject {
     QVERIFY(script_.infos.isEmpty());
     if (!error.isEmpty()) {
       QCOMPARE(script_.errors, QStringList{error});
-      QVERIFY(SameTable(Data.Schedule, before));
+      QCOMPARE(QString::fromStdString(zvtest::TableDifference(Data.Schedule, before)), QString());
       return;
     }
     QVERIFY(script_.errors.isEmpty());
     zv::Table expected;
-    CopyTable(before, expected);
+    zv::CopyTable(before, expected);
     if (swap) {
       std::swap(expected[2][1], expected[4][3]);
     } else {
       expected[7][5].TeamA = -expected[7][5].TeamA;
     }
-    QVERIFY(SameTable(Data.Schedule, expected));
+    QCOMPARE(QString::fromStdString(zvtest::TableDifference(Data.Schedule, expected)), QString());
   }
 
   // Windows left open keep their values; reopened they show the new ones.
@@ -769,13 +767,13 @@ class WindowsTest : public QObject {
     });
     driver.start(10);
     zv::Table before;
-    CopyTable(Data.Schedule, before);
+    zv::CopyTable(Data.Schedule, before);
     Zuvodevezi->ui.Button2->click();
     driver.stop();
     QCOMPARE(seen, (QStringList{QString::fromUtf8("TROCAR JOGOS|DIGITE A RODADA DO 1º JOGO|"),
                                 "TROCAR JOGOS|DIGITE O JOGO|", "'' is not a valid integer value."}));
     QCOMPARE(icon, QMessageBox::Critical);
-    QVERIFY(SameTable(Data.Schedule, before));
+    QCOMPARE(QString::fromStdString(zvtest::TableDifference(Data.Schedule, before)), QString());
   }
 
   void wholeRun() {
@@ -808,6 +806,35 @@ class WindowsTest : public QObject {
     QCOMPARE(Text("inicio"), QString::fromUtf8(Data.StartTime));
     QCOMPARE(Text("termino"), QString::fromUtf8(Data.EndTime));
     QVERIFY(Data.FO < kInitialFO);
+  }
+
+  // A run that ends in a second whose report name is taken keeps the older
+  // report and says under which name its own went.
+  void runWhoseReportNameIsTaken() {
+    Start();
+    QStringList taken;
+    const std::time_t now = std::time(nullptr);
+    for (int ahead = 0; ahead < kTakenSeconds; ++ahead) {
+      const std::time_t at = now + ahead;
+      std::tm clock{};
+      localtime_r(&at, &clock);
+      const QString name = QString::fromStdString(zv::ReportFileName(zv::LongTimeString(clock), clock));
+      QFile f(name);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("kept");
+      taken << name;
+    }
+    Menu("RODAR1")->trigger();
+    QVERIFY(script_.errors.isEmpty());
+    QCOMPARE(script_.warnings.size(), 1);
+    const QStringList renamed = QDir().entryList({QStringLiteral("tabela*-2.txt")});
+    QCOMPARE(renamed.size(), 1);
+    QVERIFY(script_.warnings[0].contains(renamed[0]));
+    for (const QString& name : taken) {
+      QFile f(name);
+      QVERIFY(f.open(QIODevice::ReadOnly));
+      QCOMPARE(f.readAll(), QByteArray("kept"));
+    }
   }
 
   // Closing the main window ends the message loop even with other windows open.
