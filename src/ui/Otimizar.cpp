@@ -200,6 +200,10 @@ void TOtimizar::BoundFinished() {
   }
   bound_ = job->km;
   ShowBound();
+  // A search that ended before its bound was known gets it for its chart.
+  if (bound_ >= 0 && LastTrace.source == ConvergenceTrace::Source::Optimization &&
+      LastTrace.lowerBound <= 0)
+    LastTrace.lowerBound = bound_;
   if (bound_ >= 0) emit BoundKnown(bound_);
 }
 

@@ -202,6 +202,13 @@ class AnalysisTest : public QObject {
     QCOMPARE(LastTrace.source, ConvergenceTrace::Source::Optimization);
     QVERIFY(!LastTrace.points.empty());
     QCOMPARE(LastTrace.points.back().km, Data.TotalDistance);
+    QCOMPARE(LastTrace.lowerBound, Otimizar->LowerBound());
+    for (size_t i = 1; i < LastTrace.points.size(); ++i) {
+      QVERIFY(LastTrace.points[i].x >= LastTrace.points[i - 1].x);  // seconds
+      QVERIFY(LastTrace.points[i].km <= LastTrace.points[i - 1].km);  // the best so far
+    }
+    Menu("Convergencia1")->trigger();
+    QCOMPARE(Convergencia->points, int(LastTrace.points.size()));
 
     QCOMPARE(Data.NI2, 0);
     QCOMPARE(Data.NI3, 0);
