@@ -79,9 +79,10 @@ class AnalysisTest : public QObject {
 
   // Runs the dialog's search to its end; moves > 0 makes it short and
   // reproducible, cancelAfterMs > 0 presses "Cancelar" that long after the start.
-  void Search(int moves, int threads, int seconds, int cancelAfterMs = 0) {
+  void Search(int moves, int threads, int seconds, int cancelAfterMs = 0, int seed = 1) {
     Menu("OTIMIZAR1")->trigger();
     QVERIFY(Otimizar->isVisible());
+    Otimizar->ui.Semente->setValue(seed);
     Otimizar->ui.Movimentos->setValue(moves);
     Otimizar->ui.Threads->setValue(threads);
     Otimizar->ui.Segundos->setValue(seconds);
@@ -301,6 +302,21 @@ class AnalysisTest : public QObject {
     closer.start(50);
     Menu("Exportar1")->trigger();
     QCOMPARE(QDir(folder).entryList({"*.ics"}, QDir::Files).size(), zv::kTeams);
+  }
+
+  // The dialog's seed, threads and moves reach the search: the same ones from
+  // the same table give the same table, another seed another one.
+  void searchSettingsAreUsed() {
+    Start();
+    const zv::Tournament start = Data;
+    Search(5000, 2, 600);
+    const zv::Tournament first = Data;
+    Data = start;
+    Search(5000, 2, 600);
+    QVERIFY(SameTable(Data.Schedule, first.Schedule));
+    Data = start;
+    Search(5000, 2, 600, 0, 2);
+    QVERIFY(!SameTable(Data.Schedule, first.Schedule));
   }
 
   // Two searches in the same second write two reports; neither replaces the other.
