@@ -6,6 +6,7 @@
 
 #include "appdata.h"
 #include "io/formats.h"
+#include "window_places.h"
 
 TResultado* Resultado = nullptr;
 
@@ -15,6 +16,7 @@ QString DistanceText(double kilometres) { return RealText(kilometres) + QStringL
 
 TResultado::TResultado(QWidget* parent) : QWidget(parent, Qt::Window) {
   ui.setupUi(this);
+  new WindowPlace(*this);
   connect(ui.Button1, &QPushButton::clicked, this, &TResultado::Button1Click);
 }
 

@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QInputDialog>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QStringList>
 
@@ -19,9 +21,27 @@ const char* const kBoxTitle = "Zuvodevezi";
 Dialogs g_qtDialogs;
 Dialogs* g_current = &g_qtDialogs;
 
+// The small boxes get a title bar with only a close button, which leaves
+// their caption room to be read.
+constexpr Qt::WindowFlags kBoxFlags =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+
+// The program's main window, over which the boxes it asks for open.
+QWidget* MainWindow() {
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (qobject_cast<QMainWindow*>(top) && top->isVisible()) return top;
+  return nullptr;
+}
+
+// The window a message belongs to: the active one, else the main window.
+QWidget* MessageOwner() {
+  QWidget* active = QApplication::activeWindow();
+  return active ? active : MainWindow();
+}
+
 void ShowBox(QMessageBox::Icon icon, const QString& text, const QString& detail = {}) {
-  QMessageBox box(icon, QString::fromUtf8(kBoxTitle), text, QMessageBox::Ok,
-                  QApplication::activeWindow());
+  QMessageBox box(icon, QString::fromUtf8(kBoxTitle), text, QMessageBox::Ok, MessageOwner());
+  box.setWindowFlags(kBoxFlags);
   if (!detail.isEmpty()) box.setInformativeText(detail);
   box.exec();
 }
@@ -29,10 +49,18 @@ void ShowBox(QMessageBox::Icon icon, const QString& text, const QString& detail 
 }  // namespace
 
 QString Dialogs::inputBox(const QString& caption, const QString& prompt) {
-  QInputDialog box(QApplication::activeWindow());
+  // Only the main window asks; owned by it, every box opens centred over it.
+  QWidget* owner = MainWindow();
+  QInputDialog box(owner ? owner : QApplication::activeWindow(), kBoxFlags);
   box.setWindowTitle(caption);
   box.setLabelText(prompt);
   box.setTextValue(QString());
+  // As wide as 45 average characters of its font whatever the prompt, so
+  // that the boxes of one command open at the same place.
+  box.ensurePolished();
+  const QFontMetrics metrics(box.font());
+  const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+  box.setFixedWidth(45 * metrics.horizontalAdvance(alphabet) / alphabet.size());
   return box.exec() == QDialog::Accepted ? box.textValue() : QString();
 }
 

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyleOptionViewItem>
 #include <QTableWidget>
@@ -37,6 +38,7 @@
 #include "rodadas.h"
 #include "scripted_dialogs.h"
 #include "solver/anneal.h"
+#include "window_places.h"
 
 namespace {
 
@@ -778,6 +780,93 @@ class WindowsTest : public QObject {
                                 "TROCAR JOGOS|DIGITE O JOGO|", "'' is not a valid integer value."}));
     QCOMPARE(icon, QMessageBox::Critical);
     QVERIFY(SameTable(Data.Schedule, before));
+  }
+
+  // The four boxes of a swap open at one place over the main window, with a
+  // title bar that leaves their caption room: no minimise or maximise button.
+  void qtInputBoxesShareOnePlace() {
+    Start();
+    SetDialogs(nullptr);
+    QList<QRect> places;
+    QStringList captions;
+    bool smallTitleBar = true;
+    QTimer driver;
+    connect(&driver, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+      if (!box) return;
+      places << box->frameGeometry();
+      captions << box->windowTitle();
+      const Qt::WindowFlags flags = box->windowFlags();
+      smallTitleBar = smallTitleBar && (flags & Qt::CustomizeWindowHint) &&
+                      !(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+      box->setTextValue(QString::number(places.size()));
+      box->accept();
+    });
+    driver.start(10);
+    Zuvodevezi->ui.Button1->click();
+    driver.stop();
+    QCOMPARE(captions, QStringList(4, QStringLiteral("TROCAR JOGOS")));
+    QVERIFY(smallTitleBar);
+    for (const QRect& place : places) QCOMPARE(place, places.first());
+    QVERIFY(Zuvodevezi->frameGeometry().contains(places.first().center()));
+  }
+
+  void keepInside_data() {
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QPoint>("corner");
+    // The area is 1024 x 740 at (0, 28), as under a top panel.
+    QTest::newRow("inside: stays") << QRect(120, 60, 800, 600) << QPoint(120, 60);
+    QTest::newRow("past the bottom") << QRect(120, 300, 800, 600) << QPoint(120, 168);
+    QTest::newRow("past the right") << QRect(400, 60, 800, 600) << QPoint(224, 60);
+    QTest::newRow("above and left of the area") << QRect(-50, 0, 300, 200) << QPoint(0, 28);
+    QTest::newRow("as large as the area") << QRect(5, 5, 1024, 740) << QPoint(0, 28);
+    QTest::newRow("higher than the area") << QRect(100, 100, 300, 900) << QPoint(100, 28);
+  }
+
+  void keepInside() {
+    QFETCH(QRect, frame);
+    QFETCH(QPoint, corner);
+    QCOMPARE(KeepInside(frame, QRect(0, 28, 1024, 740)), corner);
+  }
+
+  // A modeless window opens first at its designed place kept on the screen,
+  // later where the user left it, and is not moved when chosen while open.
+  void modelessWindowsKeepTheirPlace_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("Solução") << "Solinicial1" << "TSolucao";
+    QTest::newRow("Nossa FO") << "FO1" << "TResultado";
+    QTest::newRow("Resultados 2002") << "tabela2002" << "TCBF";
+  }
+
+  void modelessWindowsKeepTheirPlace() {
+    QFETCH(QString, action);
+    QFETCH(QString, window);
+    Start();
+    QAction* command = Menu(action.toLatin1().constData());
+    command->trigger();
+    QWidget* w = nullptr;
+    for (QWidget* c : Zuvodevezi->findChildren<QWidget*>())
+      if (c->isWindow() && c->objectName() == window) w = c;
+    QVERIFY(w && w->isVisible());
+    const QRect area = w->screen()->availableGeometry();
+    const QRect frame = w->frameGeometry();
+    if (frame.width() <= area.width() && frame.height() <= area.height())
+      QVERIFY(area.contains(frame));
+    else  // a screen smaller than the window shows its top-left part
+      QVERIFY(area.contains(frame.topLeft()));
+    QVERIFY2(frame != w->geometry(), "no frame: the estimate of the frame goes untested");
+    const QRect designed(w->property("designedPlace").toPoint(), w->frameGeometry().size());
+    QCOMPARE(w->frameGeometry().topLeft(), KeepInside(designed, area));
+
+    const QRect left(area.topLeft() + QPoint(17, 23), w->size() - QSize(40, 30));
+    w->setGeometry(left);
+    command->trigger();  // still open: only raised
+    QCOMPARE(w->geometry(), left);
+    w->close();
+    command->trigger();
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->geometry(), left);
   }
 
   void wholeRun() {
