@@ -689,6 +689,7 @@ class WindowsTest : public QObject {
     QVERIFY(QFile::remove(QStringLiteral("times.txt")));
     Start();
     QCOMPARE(script_.errors, QStringList{QStringLiteral("File not found.")});
+    QCOMPARE(script_.details, QStringList{QStringLiteral("Arquivo: times.txt")});
     QVERIFY(Zuvodevezi->isVisible());
     QCOMPARE(Zuvodevezi->ui.ProgressBar1->minimum(), 0);
     QCOMPARE(Zuvodevezi->ui.ProgressBar1->maximum(), 100);
@@ -809,6 +810,48 @@ class WindowsTest : public QObject {
     QVERIFY(smallTitleBar);
     for (const QRect& place : places) QCOMPARE(place, places.first());
     QVERIFY(Zuvodevezi->frameGeometry().contains(places.first().center()));
+  }
+
+  // "Escolha um time em cada lista." comes in the font of every other box,
+  // although the distance window that asks for it has large labels.
+  void qtMessageBoxesShareOneFont() {
+    Start();
+    SetDialogs(nullptr);
+    QList<QFont> fonts;
+    bool smallTitleBar = true;
+    bool asked = false;
+    QTimer driver;
+    connect(&driver, &QTimer::timeout, [&] {
+      QWidget* w = QApplication::activeModalWidget();
+      if (auto* box = qobject_cast<QMessageBox*>(w)) {
+        const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        fonts << label->font();
+        const Qt::WindowFlags flags = box->windowFlags();
+        smallTitleBar = smallTitleBar && !(flags & (Qt::WindowMinimizeButtonHint |
+                                                    Qt::WindowMaximizeButtonHint));
+        box->accept();
+      } else if (w == Distancias) {
+        if (asked) {
+          Distancias->close();
+        } else {
+          asked = true;
+          // Later, so that this timer is free to answer the box it opens.
+          QTimer::singleShot(0, Distancias->ui.Button2, &QPushButton::click);  // nothing picked
+        }
+      }
+    });
+    driver.start(10);
+    Menu("SoluoInicial1")->trigger();  // "SOLUÇÃO GERADA!!!"
+    Menu("Distncias1")->trigger();
+    driver.stop();
+    QCOMPARE(fonts.size(), 2);
+    QVERIFY(smallTitleBar);
+    const QFontInfo main(fonts[0]);
+    const QFontInfo distance(fonts[1]);
+    QCOMPARE(distance.family(), main.family());
+    QCOMPARE(distance.pixelSize(), main.pixelSize());
+    QCOMPARE(distance.bold(), main.bold());
+    QCOMPARE(main.pixelSize(), 11);
   }
 
   void keepInside_data() {
