@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -39,10 +40,23 @@ QWidget* MessageOwner() {
   return active ? active : MainWindow();
 }
 
+// 45 average characters of the box's font: wide enough for a caption
+// beside the buttons a window manager puts in the title bar.
+int BoxWidth(QWidget& box) {
+  box.ensurePolished();
+  const QFontMetrics metrics(box.font());
+  const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+  return 45 * metrics.horizontalAdvance(alphabet) / alphabet.size();
+}
+
 void ShowBox(QMessageBox::Icon icon, const QString& text, const QString& detail = {}) {
   QMessageBox box(icon, QString::fromUtf8(kBoxTitle), text, QMessageBox::Ok, MessageOwner());
   box.setWindowFlags(kBoxFlags);
   if (!detail.isEmpty()) box.setInformativeText(detail);
+  // The box sizes itself to its text; a spacer across it sets the least width.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+    grid->addItem(new QSpacerItem(BoxWidth(box), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
   box.exec();
 }
 
@@ -55,12 +69,11 @@ QString Dialogs::inputBox(const QString& caption, const QString& prompt) {
   box.setWindowTitle(caption);
   box.setLabelText(prompt);
   box.setTextValue(QString());
-  // As wide as 45 average characters of its font whatever the prompt, so
-  // that the boxes of one command open at the same place.
-  box.ensurePolished();
-  const QFontMetrics metrics(box.font());
-  const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-  box.setFixedWidth(45 * metrics.horizontalAdvance(alphabet) / alphabet.size());
+  // One fixed size, the same width whatever the prompt: the boxes of one
+  // command open at the same place, and their caption has room.
+  box.adjustSize();  // builds the box's layout, which would otherwise size it
+  box.layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+  box.setFixedSize(BoxWidth(box), box.sizeHint().height());
   return box.exec() == QDialog::Accepted ? box.textValue() : QString();
 }
 

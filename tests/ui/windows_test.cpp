@@ -799,7 +799,8 @@ class WindowsTest : public QObject {
       captions << box->windowTitle();
       const Qt::WindowFlags flags = box->windowFlags();
       smallTitleBar = smallTitleBar && (flags & Qt::CustomizeWindowHint) &&
-                      !(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+                      !(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) &&
+                      box->minimumSize() == box->maximumSize();
       box->setTextValue(QString::number(places.size()));
       box->accept();
     });
@@ -818,6 +819,7 @@ class WindowsTest : public QObject {
     Start();
     SetDialogs(nullptr);
     QList<QFont> fonts;
+    QList<int> widths;
     bool smallTitleBar = true;
     bool asked = false;
     QTimer driver;
@@ -826,6 +828,7 @@ class WindowsTest : public QObject {
       if (auto* box = qobject_cast<QMessageBox*>(w)) {
         const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
         fonts << label->font();
+        widths << box->width();
         const Qt::WindowFlags flags = box->windowFlags();
         smallTitleBar = smallTitleBar && !(flags & (Qt::WindowMinimizeButtonHint |
                                                     Qt::WindowMaximizeButtonHint));
@@ -846,6 +849,11 @@ class WindowsTest : public QObject {
     driver.stop();
     QCOMPARE(fonts.size(), 2);
     QVERIFY(smallTitleBar);
+    // Both short texts: the boxes take their least width, which leaves the
+    // caption room beside the title bar's buttons.
+    QCOMPARE(widths[1], widths[0]);
+    QVERIFY(widths[0] > QFontMetrics(fonts[1]).horizontalAdvance(
+                            QStringLiteral("Escolha um time em cada lista.")) + 60);
     const QFontInfo main(fonts[0]);
     const QFontInfo distance(fonts[1]);
     QCOMPARE(distance.family(), main.family());
