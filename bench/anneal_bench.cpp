@@ -13,6 +13,7 @@
 #include "solver/anneal.h"
 #include "solver/anneal_literal.h"
 #include "solver/sequences.h"
+#include "tournament_diff.h"
 
 namespace {
 
@@ -23,27 +24,6 @@ constexpr int kExitUsage = 2;
 constexpr int kLevels = 638;  // temperatures 1600 * 0.95^k above 1e-11
 
 using Clock = std::chrono::steady_clock;
-
-bool SameBytes(const void* a, const void* b, size_t n) { return std::memcmp(a, b, n) == 0; }
-
-// Every field a run writes, compared to the bit.
-std::string Differences(const zv::Tournament& a, const zv::Tournament& b) {
-  std::string d;
-  auto check = [&d](bool same, const char* name) {
-    if (!same) d += std::string(d.empty() ? "" : ", ") + name;
-  };
-  check(SameBytes(a.Schedule, b.Schedule, sizeof a.Schedule), "Schedule");
-  check(SameBytes(a.SavedSchedule, b.SavedSchedule, sizeof a.SavedSchedule), "SavedSchedule");
-  check(SameBytes(&a.FO, &b.FO, sizeof a.FO), "FO");
-  check(SameBytes(&a.TotalDistance, &b.TotalDistance, sizeof a.TotalDistance), "TotalDistance");
-  check(SameBytes(&a.SavedDistance, &b.SavedDistance, sizeof a.SavedDistance), "SavedDistance");
-  check(a.NI2 == b.NI2, "NI2");
-  check(a.NI3 == b.NI3, "NI3");
-  check(SameBytes(a.TeamNI3, b.TeamNI3, sizeof a.TeamNI3), "TeamNI3");
-  check(SameBytes(a.TeamTravel, b.TeamTravel, sizeof a.TeamTravel), "TeamTravel");
-  check(a.RandomState == b.RandomState, "RandomState");
-  return d;
-}
 
 // Processor time of this thread: the machine may be shared, and waiting for
 // a core is no part of a run's cost.
@@ -95,7 +75,7 @@ bool Compare(const char* name, const zv::Tournament& start, bool fastOnly) {
     const Timing s =
         Seconds([&] { zv::AnnealSchedule(*fast, zv::kRunSAmax, zv::kRunAlfa, zv::kRunT0, quiet); });
     if (i == 0 || s.cpu < fastTime.cpu) fastTime = s;
-    const std::string d = Differences(*literal, *fast);
+    const std::string d = zvtest::Difference(*literal, *fast);
     if (differences.empty()) differences = d;
   }
   const double ratio = literalTime.cpu / fastTime.cpu;

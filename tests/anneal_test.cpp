@@ -4,7 +4,6 @@
 
 #include <stdlib.h>
 
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,6 +15,7 @@
 #include "solver/evaluate.h"
 #include "solver/sequences.h"
 #include "temp_dir.h"
+#include "tournament_diff.h"
 
 namespace zv {
 namespace {
@@ -50,14 +50,9 @@ std::unique_ptr<Tournament> Prepared() {
 void ExpectConsistentEnd(const Tournament& t) {
   auto fresh = std::make_unique<Tournament>(t);
   EvaluateSchedule(*fresh);
-  EXPECT_EQ(t.NI2, fresh->NI2);
-  EXPECT_EQ(t.NI3, fresh->NI3);
-  EXPECT_EQ(t.TotalDistance, fresh->TotalDistance);
-  EXPECT_EQ(std::memcmp(t.TeamNI3, fresh->TeamNI3, sizeof t.TeamNI3), 0);
-  EXPECT_EQ(std::memcmp(t.TeamTravel, fresh->TeamTravel, sizeof t.TeamTravel), 0);
   ComputeObjective(*fresh, kWeightNI2, kWeightNI3);
-  EXPECT_EQ(t.FO, fresh->FO);
-  EXPECT_EQ(std::memcmp(t.Schedule, t.SavedSchedule, sizeof t.Schedule), 0);
+  EXPECT_EQ(zvtest::Difference(t, *fresh), "");
+  EXPECT_EQ(zvtest::TableDifference(t.Schedule, t.SavedSchedule), "");
   EXPECT_EQ(t.SavedDistance, t.TotalDistance);
 }
 
@@ -84,7 +79,7 @@ TEST(Anneal, LevelsAndProgressOfTheRunsSchedule) {
     for (size_t level = 144; level < hooks.positions.size(); ++level)
       ASSERT_EQ(hooks.positions[level], 1599) << "level " << level + 1;
     EXPECT_EQ(t->RandomState, state);
-    EXPECT_EQ(std::memcmp(t->Schedule, t->SavedSchedule, sizeof t->Schedule), 0);
+    EXPECT_EQ(zvtest::TableDifference(t->Schedule, t->SavedSchedule), "");
     EXPECT_EQ(hooks.calls, "");
   }
 }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +17,7 @@
 #include "solver/moves.h"
 #include "solver/random.h"
 #include "solver/sequences.h"
+#include "tournament_diff.h"
 
 namespace zv {
 namespace {
@@ -95,6 +95,15 @@ void RandomTable(Tournament& t, TestDraws& d) {
     for (int l = 1; l <= kSlots; ++l) t.Schedule[l][k] = RandomCell(d);
 }
 
+// Numbers no table the program builds can hold, at the ends of the range:
+// negating INT32_MIN must not make a club of it.
+void ExtremeNumbers(Tournament& t, TestDraws& d) {
+  RandomTable(t, d);
+  const int32_t extremes[] = {INT32_MIN, INT32_MIN + 1, INT32_MAX};
+  for (int k = 1; k <= kRounds; k += 2)
+    t.Schedule[d.Between(1, kSlots)][k] = {extremes[d.Below(3)], d.Between(1, kTeams)};
+}
+
 void OfficialTable(Tournament& t, TestDraws&) {
   PrepareSolution(t, ZV_DATA_DIR);
   LoadOfficialTable(t, ZV_DATA_DIR);
@@ -108,6 +117,7 @@ const TableCase kTables[] = {
     {"random", RandomTable},
     {"crowded", CrowdedTable},
     {"one club everywhere", OneClubEverywhere},
+    {"extreme numbers", ExtremeNumbers},
 };
 
 // Builds a table of the case with distances of the given kind, evaluated.
@@ -119,29 +129,6 @@ TournamentPtr Build(const TableCase& c, Km km, uint64_t seed) {
   EvaluateSchedule(*t);
   ComputeObjective(*t, kWeightNI2, kWeightNI3);
   return t;
-}
-
-// Every measure but FO, compared to the bit.
-std::string MeasureDifferences(const Tournament& a, const Tournament& b) {
-  std::string d;
-  if (a.NI2 != b.NI2) d += " NI2";
-  if (a.NI3 != b.NI3) d += " NI3";
-  if (std::memcmp(&a.TotalDistance, &b.TotalDistance, sizeof(double)) != 0) d += " TotalDistance";
-  if (std::memcmp(a.TeamNI3, b.TeamNI3, sizeof a.TeamNI3) != 0) d += " TeamNI3";
-  if (std::memcmp(a.TeamTravel, b.TeamTravel, sizeof a.TeamTravel) != 0) d += " TeamTravel";
-  return d;
-}
-
-// Everything a run writes.
-std::string RunDifferences(const Tournament& a, const Tournament& b) {
-  std::string d = MeasureDifferences(a, b);
-  if (std::memcmp(a.Schedule, b.Schedule, sizeof a.Schedule) != 0) d += " Schedule";
-  if (std::memcmp(a.SavedSchedule, b.SavedSchedule, sizeof a.SavedSchedule) != 0)
-    d += " SavedSchedule";
-  if (std::memcmp(&a.FO, &b.FO, sizeof(double)) != 0) d += " FO";
-  if (std::memcmp(&a.SavedDistance, &b.SavedDistance, sizeof(double)) != 0) d += " SavedDistance";
-  if (a.RandomState != b.RandomState) d += " RandomState";
-  return d;
 }
 
 const Km kDistanceKinds[] = {Km::kOrdinary, Km::kNearWrap, Km::kNegative};
@@ -181,7 +168,7 @@ TEST(FastSchedule, EveryMoveMatchesAFreshEvaluation) {
           literalMove();
         }
         fast->StoreMeasures(*seen);
-        ASSERT_EQ(MeasureDifferences(*seen, *ref), "") << "move " << i << (swap ? " swap" : " flip");
+        ASSERT_EQ(zvtest::MeasureDifference(*seen, *ref), "") << "move " << i << (swap ? " swap" : " flip");
       }
       // The structure itself ends as a fresh load of the final table.
       auto reloaded = std::make_unique<FastSchedule>();
@@ -257,7 +244,7 @@ TEST(FastAnneal, ShortRunsEndAsTheLiteralLoop) {
         LevelCounter literalLevels, fastLevels;
         AnnealScheduleLiteral(*literal, s.SAmax, s.Alfa, kRunT0, literalLevels);
         AnnealSchedule(*fast, s.SAmax, s.Alfa, kRunT0, fastLevels);
-        EXPECT_EQ(RunDifferences(*fast, *literal), "")
+        EXPECT_EQ(zvtest::Difference(*fast, *literal), "")
             << c.name << " distances " << int(km) << " SAmax " << s.SAmax << " Alfa " << s.Alfa
             << " start " << int(start);
         EXPECT_EQ(fastLevels.positions, literalLevels.positions);
@@ -283,7 +270,7 @@ TEST(FastAnneal, HooksSeeTheSameStateAtEveryLevel) {
   AnnealSchedule(*fast, 30, 0.6, kRunT0, fastSeen);
   ASSERT_EQ(fastSeen.seen.size(), literalSeen.seen.size());
   for (size_t i = 0; i < fastSeen.seen.size(); ++i)
-    ASSERT_EQ(RunDifferences(*fastSeen.seen[i], *literalSeen.seen[i]), "") << "level " << i;
+    ASSERT_EQ(zvtest::Difference(*fastSeen.seen[i], *literalSeen.seen[i]), "") << "level " << i;
 }
 
 }  // namespace

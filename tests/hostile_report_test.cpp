@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "io/formats.h"
+#include "file_size_limit.h"
 #include "temp_dir.h"
 #include "model/error.h"
 #include "solver/anneal.h"
@@ -68,6 +69,8 @@ class ReportLost : public zvtest::TempDirTest {
   void PutInputs() {
     fs::copy_file(fs::path(ZV_DATA_DIR) / "Estadios.txt", dir_ / "Estadios.txt");
     Put(kReportName, kOlderReport);
+    // Of an earlier day, so the run would replace it if its write succeeded.
+    fs::last_write_time(dir_ / kReportName, fs::last_write_time(dir_ / kReportName) - std::chrono::hours(48));
   }
   // The same run from the same table, into a directory where all goes well.
   std::unique_ptr<Tournament> ReferenceRun() {
@@ -123,15 +126,11 @@ TEST_F(ReportLost, DirectoryWithTheReportsName) {
 
 TEST_F(ReportLost, FileSizeLimit) {
   PutInputs();
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);  // the write fails instead of killing
-  rlimit small = saved;
-  small.rlim_cur = 4096;  // below any report
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  ExpectFailedRunKeepsEverything("File too large", {"Estadios.txt", kReportName});
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, oldHandler);
+  {
+    zvtest::FileSizeLimit limit(4096);  // below any report
+    ASSERT_TRUE(limit.active());
+    ExpectFailedRunKeepsEverything("File too large", {"Estadios.txt", kReportName});
+  }
   EXPECT_EQ(Slurp(dir_ / kReportName), kOlderReport);
 }
 

@@ -1,15 +1,14 @@
 // Tests of the run report: its file name, its exact bytes, and writing it
-// next to the stadium list, replacing an older report only when complete.
+// next to the stadium list, replacing an earlier day's report only when complete.
 #include "io/report.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <clocale>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "model/error.h"
+#include "file_size_limit.h"
 #include "temp_dir.h"
 
 namespace zv {
@@ -161,6 +161,9 @@ TEST_F(ReportTest, MeasuresAndLastRound) {
 
 TEST_F(ReportTest, WriteReadsStadiumsAndReplacesAnOlderReport) {
   Put("tabela140958.txt", "an older report of the same time of day");
+  // Written two days ago: a report of an earlier day is replaced.
+  fs::last_write_time(Path("tabela140958.txt"),
+                      fs::last_write_time(Path("tabela140958.txt")) - std::chrono::hours(48));
   Put("Estadios.txt", "Arena Nova\r\n");  // only club 1; the rest keep theirs
   t_->StadiumNames[2] = "";
   t_->Schedule[3][1] = {2, 3};
@@ -170,11 +173,18 @@ TEST_F(ReportTest, WriteReadsStadiumsAndReplacesAnOlderReport) {
                                               "Prata   X   Ouro           Estadio Prata\r\n"
                                               "Verde   X   Ouro           \r\n"));
 
-  Put("Estadios.txt", "Arena Azul 2\r\n");  // a change shows in the next report
-  WriteReport(*t_, dir_.string(), Clock(1, 2, 3));
-  EXPECT_NE(Get("tabela140958.txt").find("Azul   X   Verde           Arena Azul 2\r\n"),
+  // A change shows in the next report; ending in the same second, it keeps
+  // the first one and takes the next free name.
+  Put("Estadios.txt", "Arena Azul 2\r\n");
+  EXPECT_EQ(WriteReport(*t_, dir_.string(), Clock(1, 2, 3)), "tabela140958-2.txt");
+  EXPECT_NE(Get("tabela140958-2.txt").find("Azul   X   Verde           Arena Azul 2\r\n"),
             std::string::npos);
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"Estadios.txt", "tabela140958.txt"}));
+  EXPECT_NE(Get("tabela140958.txt").find("Azul   X   Verde           Arena Nova\r\n"),
+            std::string::npos);
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"Estadios.txt", "tabela140958-2.txt",
+                                                 "tabela140958.txt"}));
+  EXPECT_FALSE(ReportRenamed("tabela140958.txt"));
+  EXPECT_TRUE(ReportRenamed("tabela140958-2.txt"));
 }
 
 TEST_F(ReportTest, MissingStadiumFileWritesNoReport) {
@@ -201,21 +211,11 @@ TEST_F(ReportTest, FailedWriteKeepsTheOlderReport) {
   // A file-size limit makes the write fail part-way, even for root.
   Put("Estadios.txt", stadiumFile_);
   Put("tabela140958.txt", "old");
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = saved;
-  small.rlim_cur = 512;  // far below any report
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  bool threw = false;
-  try {
-    WriteReport(*t_, dir_.string(), Clock(1, 2, 3));
-  } catch (const Error&) {
-    threw = true;
+  {
+    zvtest::FileSizeLimit limit(512);  // far below any report
+    ASSERT_TRUE(limit.active());
+    EXPECT_THROW(WriteReport(*t_, dir_.string(), Clock(1, 2, 3)), Error);
   }
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, oldHandler);
-  EXPECT_TRUE(threw);
   EXPECT_EQ(Get("tabela140958.txt"), "old");
   EXPECT_EQ(Entries(), (std::vector<std::string>{"Estadios.txt", "tabela140958.txt"}));
 }

@@ -2,9 +2,9 @@
 // Small hand-made tables show each rule of the club walk.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "model/error.h"
@@ -12,6 +12,7 @@
 #include "solver/initial.h"
 #include "solver/moves.h"
 #include "solver/random.h"
+#include "tournament_diff.h"
 
 namespace zv {
 namespace {
@@ -23,29 +24,11 @@ void SetDistance(Tournament& t, int x, int y, int km) {
   t.Distances[x][y] = km;
 }
 
-// Every measure but FO, to compare a table's measures with a fresh evaluation.
-struct Measures {
-  int32_t NI2, NI3;
-  double TotalDistance;
-  int32_t TeamNI3[kTeams + 1], TeamTravel[kTeams + 1];
-  bool operator==(const Measures& o) const {
-    return NI2 == o.NI2 && NI3 == o.NI3 && TotalDistance == o.TotalDistance &&
-           std::memcmp(TeamNI3, o.TeamNI3, sizeof TeamNI3) == 0 &&
-           std::memcmp(TeamTravel, o.TeamTravel, sizeof TeamTravel) == 0;
-  }
-};
-
-Measures MeasuresOf(const Tournament& t) {
-  Measures m{t.NI2, t.NI3, t.TotalDistance, {}, {}};
-  std::memcpy(m.TeamNI3, t.TeamNI3, sizeof m.TeamNI3);
-  std::memcpy(m.TeamTravel, t.TeamTravel, sizeof m.TeamTravel);
-  return m;
-}
-
-Measures FreshlyEvaluated(const Tournament& t) {
+// How t's measures differ from a fresh evaluation of its table ("" if not).
+std::string NotFresh(const Tournament& t) {
   auto copy = std::make_unique<Tournament>(t);
   EvaluateSchedule(*copy);
-  return MeasuresOf(*copy);
+  return zvtest::MeasureDifference(t, *copy);
 }
 
 TEST(Random, StatesAndDrawsFromZero) {
@@ -160,16 +143,15 @@ TEST_F(ClubWalkExample, TwoHomeGamesInOneRoundChargeTheTripHomeOnce) {
 TEST_F(ClubWalkExample, FlipIsItsOwnInverse) {
   EvaluateSchedule(t);
   t.FO = 42;
-  const Measures before = MeasuresOf(t);
+  const auto before = std::make_unique<Tournament>(t);
   FlipVenue(t, 7, 3);
   EXPECT_EQ(t.Schedule[7][3], (GameSlot{-3, 5}));
   EXPECT_EQ(t.TeamTravel[5], 2170);
   EXPECT_EQ(t.TeamNI3[5], 0);
-  EXPECT_EQ(MeasuresOf(t), FreshlyEvaluated(t));
+  EXPECT_EQ(NotFresh(t), "");
   FlipVenue(t, 7, 3);
   EXPECT_EQ(t.TeamTravel[5], 1560);
-  EXPECT_EQ(MeasuresOf(t), before);
-  EXPECT_EQ(t.FO, 42);
+  EXPECT_EQ(zvtest::Difference(t, *before), "");  // FO (42) included
 }
 
 // Away-streak rules on one club (1) against clubs 2..9, all 100 km apart.
@@ -233,9 +215,9 @@ TEST(Evaluate, ReevaluatingAnyClubAfterFullEvaluationChangesNothing) {
     for (int y = x + 1; y <= kTeams; ++y) t->Distances[x][y] = x * 37 + y * 11;
   GenerateInitialSolution(*t);
   EvaluateSchedule(*t);
-  const Measures before = MeasuresOf(*t);
+  const auto before = std::make_unique<Tournament>(*t);
   for (int team = 0; team <= kTeams + 1; ++team) ReevaluateTeam(*t, team);
-  EXPECT_EQ(MeasuresOf(*t), before);
+  EXPECT_EQ(zvtest::Difference(*t, *before), "");
 }
 
 // Cells with team 0 arise from an official table with unknown names. A game at
@@ -257,10 +239,10 @@ TEST(Evaluate, NoClubSideCostsNothingAndIsNeverWalked) {
   // Flipping (1, 0) re-walks club 1 only; (0, 1) stays as it is.
   FlipVenue(*t, 1, 4);
   EXPECT_EQ(t->Schedule[1][4], (GameSlot{-1, 0}));
-  EXPECT_EQ(MeasuresOf(*t), FreshlyEvaluated(*t));
+  EXPECT_EQ(NotFresh(*t), "");
   FlipVenue(*t, 1, 2);
   EXPECT_EQ(t->Schedule[1][2], (GameSlot{0, 1}));
-  EXPECT_EQ(MeasuresOf(*t), FreshlyEvaluated(*t));
+  EXPECT_EQ(NotFresh(*t), "");
 }
 
 TEST(Moves, SwapMovesGamesBetweenRoundsAndIsItsOwnInverse) {
@@ -270,17 +252,16 @@ TEST(Moves, SwapMovesGamesBetweenRoundsAndIsItsOwnInverse) {
   t->FO = 7;
   // Slot 2 of round 1 holds (2,7); move it into the empty slot 13 of round 7.
   const GameSlot moved = t->Schedule[2][1];
-  const Measures before = MeasuresOf(*t);
+  const auto before = std::make_unique<Tournament>(*t);
   SwapGames(*t, 2, 1, 13, 7);
   EXPECT_EQ(t->Schedule[13][7], moved);
   EXPECT_EQ(t->Schedule[2][1], GameSlot{});
-  EXPECT_EQ(MeasuresOf(*t), FreshlyEvaluated(*t));
+  EXPECT_EQ(NotFresh(*t), "");
   SwapGames(*t, 2, 1, 13, 7);
-  EXPECT_EQ(MeasuresOf(*t), before);
-  EXPECT_EQ(t->FO, 7);
+  EXPECT_EQ(zvtest::Difference(*t, *before), "");  // FO (7) included
 
   SwapGames(*t, 5, 9, 5, 9);  // a position with itself
-  EXPECT_EQ(MeasuresOf(*t), before);
+  EXPECT_EQ(zvtest::Difference(*t, *before), "");
 }
 
 TEST(Moves, RandomSequenceKeepsMeasuresExactAndUndoes) {
@@ -296,11 +277,11 @@ TEST(Moves, RandomSequenceKeepsMeasuresExactAndUndoes) {
     const int32_t g2 = RandomInteger(*t, kSlots) + 1, r2 = RandomInteger(*t, kRounds) + 1;
     auto move = [&] { swap ? SwapGames(*t, g1, r1, g2, r2) : FlipVenue(*t, g1, r1); };
     move();
-    ASSERT_EQ(MeasuresOf(*t), FreshlyEvaluated(*t)) << "move " << i;
+    ASSERT_EQ(NotFresh(*t), "") << "move " << i;
     if (i % 3 == 0) {  // undo a third of them
       move();
-      ASSERT_EQ(MeasuresOf(*t), MeasuresOf(*before)) << "undo " << i;
-      ASSERT_EQ(std::memcmp(t->Schedule, before->Schedule, sizeof t->Schedule), 0);
+      ASSERT_EQ(zvtest::MeasureDifference(*t, *before), "") << "undo " << i;
+      ASSERT_EQ(zvtest::TableDifference(t->Schedule, before->Schedule), "") << "undo " << i;
     }
   }
 }
@@ -316,8 +297,7 @@ TEST(Moves, PositionsOutsideTheTableAreRefusedAndChangeNothing) {
     EXPECT_THROW(SwapGames(*t, 1, 1, game, round), Error) << game << "," << round;
     EXPECT_THROW(SwapGames(*t, game, round, 1, 1), Error) << game << "," << round;
   }
-  EXPECT_EQ(std::memcmp(t->Schedule, before->Schedule, sizeof t->Schedule), 0);
-  EXPECT_EQ(MeasuresOf(*t), MeasuresOf(*before));
+  EXPECT_EQ(zvtest::Difference(*t, *before), "");
 }
 
 }  // namespace

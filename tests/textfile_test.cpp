@@ -3,12 +3,10 @@
 #include "io/textfile.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +15,7 @@
 #include <vector>
 
 #include "model/error.h"
+#include "file_size_limit.h"
 #include "temp_dir.h"
 
 namespace zv {
@@ -210,21 +209,17 @@ TEST_F(FileTest, FailedWriteKeepsTheOldFile) {
   // A file-size limit makes write() fail part-way, even for root.
   const std::string path = Path("out.txt");
   Put(path, "old\r\n");
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = saved;
-  small.rlim_cur = 1000;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   bool threw = false;
-  try {
-    WriteFileReplacing(path, std::string(5000, 'n'));
-  } catch (const Error& e) {
-    threw = true;
-    EXPECT_EQ(e.file(), path);
+  {
+    zvtest::FileSizeLimit limit(1000);
+    ASSERT_TRUE(limit.active());
+    try {
+      WriteFileReplacing(path, std::string(5000, 'n'));
+    } catch (const Error& e) {
+      threw = true;
+      EXPECT_EQ(e.file(), path);
+    }
   }
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, oldHandler);
   EXPECT_TRUE(threw);
   EXPECT_EQ(Get(path), "old\r\n");
   EXPECT_EQ(Entries(), std::vector<std::string>{"out.txt"});

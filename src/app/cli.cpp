@@ -2,16 +2,20 @@
 // initial table, runs the given steps in order and prints the measures.
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
 
 #include "app/cli_args.h"
 #include "app/json.h"
+#include "export/club_measures.h"
+#include "export/writers.h"
 #include "io/encoding.h"
 #include "io/formats.h"
 #include "io/optimized_report.h"
@@ -29,6 +33,7 @@ namespace {
 constexpr const char* kProg = "zuvodevezi-cli";
 constexpr int kExitError = 1;
 constexpr int kExitUsage = 2;
+constexpr const char* kStdoutName = "standard output";
 
 constexpr const char* kUsage =
     "usage: zuvodevezi-cli [--dir DIR] [--json] [--seed N] [--threads K]\n"
@@ -42,14 +47,22 @@ constexpr const char* kUsage =
     "  swap ROUND1 GAME1 ROUND2 GAME2 exchange two games\n"
     "  flip ROUND GAME                change the venue of one game\n"
     "  table                          print the current table, host first\n"
+    "  bound                          print a proven lower bound on the km of\n"
+    "                                 any table with NI2 = NI3 = 0\n"
     "  optimize                       search for the least travel with NI2 = NI3 = 0,\n"
     "                                 write the report otimizada-HHMMSS.txt\n"
+    "  clubs                          print each club's km, games, trips, runs, byes\n"
+    "  export csv FILE                write the table as CSV, one row per game\n"
+    "  export ics DIR                 write one iCalendar file per club into DIR\n"
+    "  export robinx FILE             write the table as RobinX (ITC2021) XML\n"
+    "Export targets are relative to the working directory, not to DIR.\n"
     "The optimizer's options: --seed N (default 1), --threads K (default: the\n"
     "cores), --seconds S (default 30), --moves N (per thread; replaces the time\n"
     "limit, and makes the result the same for the same seed and threads).\n"
-    "After start-up and each step but table it prints the measures;\n"
-    "--json prints them as one JSON object per line.\n";
+    "After start-up and each step but table, bound, clubs and export it prints\n"
+    "the measures; --json prints every line as one JSON object.\n";
 
+using zv::cli::JsonCp1252;
 using zv::cli::JsonNumber;
 using zv::cli::JsonString;
 using zv::cli::Options;
@@ -60,6 +73,13 @@ int Usage(const std::string& problem) {
   return kExitUsage;
 }
 
+// Sends what was printed on its way; a failed write (a full disk, a closed
+// terminal) ends the command with a message instead of going unnoticed.
+void FlushOutput() {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout))
+    throw zv::Error(std::strerror(errno), kStdoutName);
+}
+
 void PrintMeasures(const zv::Tournament& t, const Options& o, const std::string& step,
                    const zv::RunResult* run) {
   if (o.json) {
@@ -67,8 +87,8 @@ void PrintMeasures(const zv::Tournament& t, const Options& o, const std::string&
                        ", \"TotalDistance\": " + JsonNumber(t.TotalDistance) +
                        ", \"NI2\": " + std::to_string(t.NI2) + ", \"NI3\": " + std::to_string(t.NI3);
     if (run)
-      line += ", \"StartTime\": " + JsonString(t.StartTime) + ", \"EndTime\": " +
-              JsonString(t.EndTime) + ", \"report\": " + JsonString(run->report);
+      line += ", \"StartTime\": " + JsonString(zv::LocaleToUtf8(t.StartTime)) + ", \"EndTime\": " +
+              JsonString(zv::LocaleToUtf8(t.EndTime)) + ", \"report\": " + JsonString(run->report);
     std::printf("%s}\n", line.c_str());
   } else {
     std::printf("%-8s FO=%s TotalDistance=%s NI2=%d NI3=%d", step.c_str(), JsonNumber(t.FO).c_str(),
@@ -78,20 +98,78 @@ void PrintMeasures(const zv::Tournament& t, const Options& o, const std::string&
                   run->report.c_str());
     std::printf("\n");
   }
-  std::fflush(stdout);
+  FlushOutput();
 }
 
-void PrintTable(const zv::Tournament& t) {
-  for (int k = 1; k <= zv::kRounds; ++k) {
-    std::printf("Rodada %d\n", k);
-    for (int l = 1; l <= zv::kSlots; ++l) {
-      const zv::GameSlot& c = t.Schedule[l][k];
-      if (c.TeamA == 0) continue;  // an empty slot, as the windows and the report show it
-      std::printf("  Jogo %2d: %s X %s\n", l, zv::Cp1252ToUtf8(zv::SideName(t, zv::HostOf(c))).c_str(),
-                  zv::Cp1252ToUtf8(zv::SideName(t, zv::GuestOf(c))).c_str());
+// A name for the terminal: UTF-8, with control bytes drawn as their control
+// pictures (LF as U+240A, DEL as U+2421) so that a game stays on one line.
+std::string Visible(const std::string& cp1252) {
+  std::string out;
+  for (char c : zv::Cp1252ToUtf8(cp1252)) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F) {
+      const unsigned picture = b == 0x7F ? 0x2421 : 0x2400 + b;
+      out += char(0xE0 | (picture >> 12));
+      out += char(0x80 | ((picture >> 6) & 0x3F));
+      out += char(0x80 | (picture & 0x3F));
+    } else {
+      out += c;
     }
   }
-  std::fflush(stdout);
+  return out;
+}
+
+// The table as one JSON object: the rounds in order, each the list of its
+// games in slot order; a side that is no club, and its stadium, are null.
+void PrintTableJson(const zv::Tournament& t) {
+  std::string line = "{\"step\": \"table\", \"rounds\": [";
+  for (int k = 1; k <= zv::kRounds; ++k) {
+    line += k > 1 ? ", [" : "[";
+    bool first = true;
+    for (int l = 1; l <= zv::kSlots; ++l) {
+      const zv::GameSlot& c = t.Schedule[l][k];
+      if (c.TeamA == 0) continue;  // an empty slot, as in the text table
+      const int32_t host = zv::HostOf(c);
+      const int32_t guest = zv::GuestOf(c);
+      line += first ? "{" : ", {";
+      first = false;
+      line += "\"slot\": " + std::to_string(l);
+      line += ", \"host\": " + (zv::IsClub(host) ? JsonCp1252(t.TeamNames[host]) : "null");
+      line += ", \"guest\": " + (zv::IsClub(guest) ? JsonCp1252(t.TeamNames[guest]) : "null");
+      line += ", \"stadium\": " + (zv::IsClub(host) ? JsonCp1252(t.StadiumNames[host]) : "null") + "}";
+    }
+    line += "]";
+  }
+  line += "]}";
+  std::printf("%s\n", line.c_str());
+}
+
+void PrintTable(const zv::Tournament& t, bool json) {
+  if (json) {
+    PrintTableJson(t);
+  } else {
+    for (int k = 1; k <= zv::kRounds; ++k) {
+      std::printf("Rodada %d\n", k);
+      for (int l = 1; l <= zv::kSlots; ++l) {
+        const zv::GameSlot& c = t.Schedule[l][k];
+        if (c.TeamA == 0) continue;  // an empty slot, as the windows and the report show it
+        std::printf("  Jogo %2d: %s X %s\n", l, Visible(zv::SideName(t, zv::HostOf(c))).c_str(),
+                    Visible(zv::SideName(t, zv::GuestOf(c))).c_str());
+      }
+    }
+  }
+  FlushOutput();
+}
+
+// The bound leaves the table alone, so it prints no measures.
+void PrintBound(const zv::LowerBoundResult& b, const Options& o) {
+  if (o.json)
+    std::printf("{\"step\": \"bound\", \"LowerBound\": %s, \"Seconds\": %s}\n",
+                JsonNumber(b.LowerBound).c_str(), JsonNumber(std::round(b.Seconds * 1000) / 1000).c_str());
+  else
+    std::printf("%-8s LowerBound=%s Seconds=%s\n", "bound", JsonNumber(b.LowerBound).c_str(),
+                JsonNumber(std::round(b.Seconds * 1000) / 1000).c_str());
+  FlushOutput();
 }
 
 // Tells the user what a reader noticed: misspelt names, dropped lines, LF-only files.
@@ -109,6 +187,74 @@ void ReportNotices(const zv::ReadNotices& n,
   if (n.droppedLines > 0)
     std::fprintf(stderr, "%s: warning: %s: %d line(s) %s\n", kProg, n.file.c_str(), n.droppedLines,
                  droppedWhat);
+}
+
+// The per-club measures: a text table with a total, or one JSON object.
+void PrintClubs(const zv::Tournament& t, const Options& o) {
+  zv::ClubMeasures m[zv::kTeams + 1];
+  zv::MeasureClubs(t, m);
+  std::string line;
+  if (o.json) {
+    line = "{\"step\": \"clubs\", \"clubs\": [";
+    for (int c = 1; c <= zv::kTeams; ++c)
+      line += std::string(c > 1 ? ", " : "") + "{\"club\": " +
+              JsonString(zv::Cp1252ToUtf8(t.TeamNames[c])) + ", \"km\": " + std::to_string(m[c].km) +
+              ", \"home\": " + std::to_string(m[c].home) + ", \"away\": " + std::to_string(m[c].away) +
+              ", \"trips\": " + std::to_string(m[c].trips) +
+              ", \"longestAwayRun\": " + std::to_string(m[c].longestAwayRun) +
+              ", \"NI3\": " + std::to_string(m[c].NI3) + ", \"byes\": " + std::to_string(m[c].byes) + "}";
+    std::printf("%s]}\n", line.c_str());
+  } else {
+    // Names are padded by characters, not bytes, so that accents keep the columns.
+    auto padded = [](const std::string& utf8, size_t width) {
+      size_t chars = 0;
+      for (unsigned char b : utf8) chars += (b & 0xC0) != 0x80;
+      return utf8 + std::string(chars < width ? width - chars : 0, ' ');
+    };
+    std::printf("%s %9s %5s %5s %6s %15s %4s %5s\n", padded("club", 16).c_str(), "km", "home", "away",
+                "trips", "longestAwayRun", "NI3", "byes");
+    long long total = 0;
+    for (int c = 1; c <= zv::kTeams; ++c) {
+      total += m[c].km;
+      std::printf("%s %9d %5d %5d %6d %15d %4d %5d\n",
+                  padded(zv::Cp1252ToUtf8(t.TeamNames[c]), 16).c_str(), m[c].km, m[c].home, m[c].away,
+                  m[c].trips, m[c].longestAwayRun, m[c].NI3, m[c].byes);
+    }
+    std::printf("%s %9lld\n", padded("total", 16).c_str(), total);
+  }
+  FlushOutput();
+}
+
+// Writes one export; stadiums are read from DIR first, as a report does.
+void Export(zv::Tournament& t, const Options& o, const Step& step) {
+  const std::string& format = step.args.at(0);
+  const std::string& target = step.args.at(1);
+  std::vector<std::string> files;
+  if (format == "robinx") {
+    zv::ExportRobinX(t, target);
+    files.push_back(target);
+  } else {
+    zv::ReadNotices n;
+    zv::LoadStadiums(t, zv::JoinPath(o.dir, zv::kStadiumsFile), &n);
+    ReportNotices(n, "past the 26th (one per club) were ignored");
+    if (format == "csv") {
+      zv::ExportCsv(t, target);
+      files.push_back(target);
+    } else {
+      files = zv::ExportIcs(t, target);
+    }
+  }
+  if (o.json) {
+    std::string list;
+    for (const std::string& f : files) list += (list.empty() ? "" : ", ") + JsonString(f);
+    std::printf("{\"step\": \"export\", \"format\": %s, \"files\": [%s]}\n", JsonString(format).c_str(),
+                list.c_str());
+  } else {
+    std::printf("export   %s: wrote %s\n", format.c_str(),
+                format == "ics" ? (std::to_string(files.size()) + " files into " + target).c_str()
+                                : target.c_str());
+  }
+  FlushOutput();
 }
 
 // The bar the window shows, drawn on a terminal: one update per temperature level.
@@ -202,7 +348,7 @@ void RunOptimize(zv::Tournament& t, const Options& o) {
                 r.threads, static_cast<unsigned long long>(r.moves), seconds, t.StartTime.c_str(),
                 t.EndTime.c_str(), report.c_str());
   }
-  std::fflush(stdout);
+  FlushOutput();
 }
 
 void RunStep(zv::Tournament& t, const Options& o, const Step& step) {
@@ -228,8 +374,14 @@ void RunStep(zv::Tournament& t, const Options& o, const Step& step) {
   } else if (step.name == "swap" || step.name == "flip") {
     zv::cli::ApplyManualMove(t, step);
     PrintMeasures(t, o, step.name, nullptr);
+  } else if (step.name == "clubs") {
+    PrintClubs(t, o);
+  } else if (step.name == "export") {
+    Export(t, o, step);
+  } else if (step.name == "bound") {
+    PrintBound(zv::ComputeLowerBound(t), o);
   } else {
-    PrintTable(t);
+    PrintTable(t, o.json);
   }
 }
 
@@ -239,10 +391,16 @@ zv::Tournament g_tournament;  // the program's one instance of the shared data
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
+  // Ctrl-C or a kill during a report's write leaves no temporary file behind.
+  zv::RemoveTemporaryFilesOnSignals();
   Options o;
   const zv::cli::Parsed parsed = zv::cli::ParseArgs(std::vector<std::string>(argv + 1, argv + argc), o);
   if (parsed.outcome == zv::cli::Outcome::Help) {
     std::fputs(kUsage, stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+      std::fprintf(stderr, "%s: %s: %s\n", kProg, kStdoutName, std::strerror(errno));
+      return kExitError;
+    }
     return 0;
   }
   if (parsed.outcome == zv::cli::Outcome::Usage) return Usage(parsed.problem);
@@ -258,6 +416,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s: %s\n", kProg, e.what());
     else
       std::fprintf(stderr, "%s: %s: %s\n", kProg, e.file().c_str(), e.what());
+    return kExitError;
+  } catch (const std::exception& e) {
+    // Anything else (e.g. memory exhausted) still ends with a message, not an abort.
+    std::fprintf(stderr, "%s: %s\n", kProg, e.what());
     return kExitError;
   }
   return 0;

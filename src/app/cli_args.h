@@ -126,7 +126,7 @@ inline Parsed ParseArgs(const std::vector<std::string>& a, Options& o) {
     } else if (s.rfind(dirPrefix, 0) == 0) {
       o.dir = s.substr(dirPrefix.size());
     } else if (s == "run" || s == "initial" || s == "official" || s == "table" ||
-               s == "optimize") {
+               s == "optimize" || s == "clubs" || s == "bound") {
       o.steps.push_back({s, {}});
     } else if (s == "swap" || s == "flip") {
       const size_t n = s == "swap" ? kSwapNumbers : kFlipNumbers;
@@ -135,6 +135,13 @@ inline Parsed ParseArgs(const std::vector<std::string>& a, Options& o) {
       const auto first = a.begin() + static_cast<std::ptrdiff_t>(i + 1);
       o.steps.push_back({s, std::vector<std::string>(first, first + static_cast<std::ptrdiff_t>(n))});
       i += n;
+    } else if (s == "export") {
+      if (a.size() - 1 - i < 2) return {Outcome::Usage, "export needs a format and a target"};
+      const std::string& format = a[i + 1];
+      if (format != "csv" && format != "ics" && format != "robinx")
+        return {Outcome::Usage, "unknown export format '" + format + "' (csv, ics or robinx)"};
+      o.steps.push_back({s, {format, a[i + 2]}});
+      i += 2;
     } else {
       return {Outcome::Usage, "unknown argument '" + s + "'"};
     }

@@ -4,9 +4,12 @@
 #include <memory>
 
 #include "Principal.h"
+#include "io/textfile.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  // Ctrl-C or a kill during a report's write leaves no temporary file behind.
+  zv::RemoveTemporaryFilesOnSignals();
   QApplication::setApplicationName(QStringLiteral("Zuvodevezi"));
   CreateForms();
   const std::unique_ptr<TZuvodevezi> owner(Zuvodevezi);

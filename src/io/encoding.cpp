@@ -2,7 +2,12 @@
 // curly quotes, dashes and the euro sign; five of them are unassigned.
 #include "io/encoding.h"
 
+#include <iconv.h>
+#include <langinfo.h>
+
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 
 namespace zv {
 
@@ -38,6 +43,35 @@ std::string Cp1252ToUtf8(const std::string& bytes) {
     if (b >= 0x80 && b <= 0x9F) cp = kHigh[b - 0x80] ? kHigh[b - 0x80] : 0xFFFD;
     AppendUtf8(out, cp);
   }
+  return out;
+}
+
+std::string LocaleToUtf8(const std::string& text) {
+  const char* charset = nl_langinfo(CODESET);
+  if (charset == nullptr || std::strcmp(charset, "UTF-8") == 0) return text;
+  iconv_t cd = iconv_open("UTF-8", charset);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return text;
+  std::string out;
+  std::string in = text;
+  char* from = in.data();
+  size_t left = in.size();
+  char buf[256];
+  while (left > 0) {
+    char* to = buf;
+    size_t room = sizeof buf;
+    const size_t r = iconv(cd, &from, &left, &to, &room);
+    out.append(buf, static_cast<size_t>(to - buf));
+    if (r == static_cast<size_t>(-1) && errno != E2BIG) {
+      // A byte the charset does not know: kept, and the JSON text marks it.
+      out += *from++;
+      --left;
+    }
+  }
+  char* to = buf;
+  size_t room = sizeof buf;
+  iconv(cd, nullptr, nullptr, &to, &room);  // the end of a stateful charset's shifts
+  out.append(buf, static_cast<size_t>(to - buf));
+  iconv_close(cd);
   return out;
 }
 

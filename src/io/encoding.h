@@ -8,4 +8,9 @@ namespace zv {
 
 std::string Cp1252ToUtf8(const std::string& bytes);
 
+// Text in the character set of the current LC_CTYPE locale (such as a time of
+// day formatted under it) to UTF-8. Bytes that do not convert are kept as
+// they are; a UTF-8 locale gives the text unchanged.
+std::string LocaleToUtf8(const std::string& text);
+
 }  // namespace zv

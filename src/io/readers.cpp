@@ -2,6 +2,7 @@
 // list, each into the shared data exactly as far as the file reaches.
 #include "io/readers.h"
 
+#include <limits>
 #include <vector>
 
 #include "io/textfile.h"
@@ -18,8 +19,15 @@ void BeginNotices(ReadNotices* notices, const std::string& fileName) {
   notices->file = fileName;
 }
 
+// Told once the reader is done: only the lines it took count.
 void NoteLineFeeds(ReadNotices* notices, const TextReader& in) {
   if (notices) notices->bareLineFeeds = in.HasBareLineFeed();
+}
+
+// Counters of lines that stop at their largest value instead of wrapping,
+// whatever the file's length.
+void CountUp(int& n) {
+  if (n < std::numeric_limits<int>::max()) ++n;
 }
 
 }  // namespace
@@ -32,7 +40,6 @@ void LoadTeams(Tournament& t, const std::string& fileName, ReadNotices* notices)
   BeginNotices(notices, fileName);
 
   TextReader in = TextReader::Open(fileName);
-  NoteLineFeeds(notices, in);
 
   // The names are collected first so that an over-long list stores nothing.
   std::vector<std::string> names;
@@ -44,8 +51,10 @@ void LoadTeams(Tournament& t, const std::string& fileName, ReadNotices* notices)
   const int n = static_cast<int>(names.size());
   for (int i = 1; i <= n; ++i) t.TeamNames[i] = std::move(names[i - 1]);
 
+  // Nothing after the last value needed is read.
   for (int i = 1; i <= n; ++i)
     for (int j = i + 1; j <= n; ++j) t.Distances[i][j] = in.ReadInteger();
+  NoteLineFeeds(notices, in);
 }
 
 int32_t FindTeam(const Tournament& t, const std::string& name) {
@@ -57,7 +66,6 @@ int32_t FindTeam(const Tournament& t, const std::string& name) {
 void LoadReferenceTable(Tournament& t, const std::string& fileName, ReadNotices* notices) {
   BeginNotices(notices, fileName);
   TextReader in = TextReader::Open(fileName);
-  NoteLineFeeds(notices, in);
 
   // The counters stop one past the table's edge: every later line is dropped
   // all the same, and a huge file cannot overflow them.
@@ -66,18 +74,21 @@ void LoadReferenceTable(Tournament& t, const std::string& fileName, ReadNotices*
   bool hostSide = true;  // alternates over all name lines, across empty lines
   int lineNumber = 0;
   while (!in.Eof()) {
-    std::string line = in.ReadLine();
-    ++lineNumber;
-    if (line.empty()) {
+    // A line that cannot be stored is only measured: its length tells an
+    // empty line from a dropped name.
+    const bool inTable = ValidPosition(slot, round);
+    std::string line;
+    const size_t length = inTable ? (line = in.ReadLine()).size() : in.SkipLine();
+    CountUp(lineNumber);
+    if (length == 0) {
       if (round <= kRounds) ++round;
       slot = 1;
       continue;
     }
-    const bool inTable = ValidPosition(slot, round);
-    const int32_t team = FindTeam(t, line);
     if (!inTable) {
-      if (notices) ++notices->droppedLines;
+      if (notices) CountUp(notices->droppedLines);
     } else {
+      const int32_t team = FindTeam(t, line);
       if (team == 0 && notices) notices->unmatchedLines.push_back(lineNumber);
       if (hostSide)
         t.Schedule[slot][round].TeamA = team;
@@ -87,22 +98,24 @@ void LoadReferenceTable(Tournament& t, const std::string& fileName, ReadNotices*
     if (!hostSide && slot <= kSlots) ++slot;
     hostSide = !hostSide;
   }
+  NoteLineFeeds(notices, in);
 }
 
 void LoadStadiums(Tournament& t, const std::string& fileName, ReadNotices* notices) {
   BeginNotices(notices, fileName);
   TextReader in = TextReader::Open(fileName);
-  NoteLineFeeds(notices, in);
 
   // Nothing is cleared: clubs past the last line keep their earlier stadium.
   int team = 1;
   while (!in.Eof()) {
-    std::string line = in.ReadLine();
-    if (team <= kTeams)
-      t.StadiumNames[team++] = std::move(line);
-    else if (notices)
-      ++notices->droppedLines;
+    if (team <= kTeams) {
+      t.StadiumNames[team++] = in.ReadLine();
+    } else {
+      in.SkipLine();
+      if (notices) CountUp(notices->droppedLines);
+    }
   }
+  NoteLineFeeds(notices, in);
 }
 
 }  // namespace zv

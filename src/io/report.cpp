@@ -1,8 +1,9 @@
 // The report of a run: its file name from the end time, its text, and the
-// write that re-reads the stadium list and replaces a report of the same name.
+// write that re-reads the stadium list and never replaces a report of the same day.
 #include "io/report.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "io/formats.h"
 #include "io/readers.h"
@@ -31,8 +32,6 @@ std::string TwoDigits(int value) {
   if (value < 0 || value >= kClockFieldLimit) value = 0;
   return {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
 }
-
-bool IsClub(int32_t team) { return team >= 1 && team <= kTeams; }
 
 void Line(std::string& out, const std::string& text) {
   out += text;
@@ -93,10 +92,17 @@ std::string ReportText(const Tournament& t, const ReportParameters& parameters) 
 std::string WriteReport(Tournament& t, const std::string& dir, const std::tm& clock,
                         ReadNotices* stadiumNotices) {
   const std::string name = ReportFileName(t.EndTime, clock);
+  const std::string stem = name.substr(0, name.size() - std::strlen(kReportSuffix));
   // Read before the report is created: without stadiums no report is written.
   LoadStadiums(t, JoinPath(dir, kStadiumsFile), stadiumNotices);
-  WriteFileReplacing(JoinPath(dir, name), ReportText(t));
-  return name;
+  // A report of today with this name ended in this same second (here or in
+  // another process) and is kept; one of an earlier day is replaced.
+  return WriteNewFile(dir, stem, kReportSuffix, ReportText(t), TakenName::ReplaceFromEarlierDay);
+}
+
+bool ReportRenamed(const std::string& name) {
+  // The usual name is "tabela" + six digits + ".txt"; only a taken one adds "-N".
+  return name.find('-') != std::string::npos;
 }
 
 }  // namespace zv

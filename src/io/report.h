@@ -28,9 +28,14 @@ using ReportParameters = std::array<ReportParameter, 3>;
 std::string ReportText(const Tournament& t, const ReportParameters& parameters);
 
 // Reads "Estadios.txt" from dir (what it noticed goes into *stadiumNotices),
-// then writes the report into dir, replacing a file of the same name only once
-// the new one is complete. Returns its name.
+// then writes the report into dir. A report of the same name from an earlier
+// day is replaced once the new one is complete; one from today (a run that
+// ended in the same second) is kept and the new report gets the name
+// "tabelaHHMMSS-2.txt", "-3", ... Returns the name written.
 std::string WriteReport(Tournament& t, const std::string& dir, const std::tm& clock,
                         ReadNotices* stadiumNotices = nullptr);
+
+// True for a name WriteReport chose because the usual one was taken.
+bool ReportRenamed(const std::string& name);
 
 }  // namespace zv

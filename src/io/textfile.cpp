@@ -1,15 +1,21 @@
-// Text files read with the platform's line rules, and files written whole:
-// a temporary file beside the target, renamed over it once complete.
+// Text files read in pieces with the platform's line rules, and files written
+// whole: a temporary file beside the target, published once complete.
 #include "io/textfile.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <utility>
 #include <vector>
 
@@ -72,64 +78,305 @@ mode_t CurrentUmask() {
   return mask;
 }
 
+
+// Temporary files being written, for the signal handler to remove. Fixed
+// storage: the handler may only read plain memory and call unlink.
+constexpr int kTempSlots = 8;
+constexpr size_t kTempPathMax = 4096;
+constexpr int kSlotFree = 0, kSlotFilling = 1, kSlotInUse = 2;
+char g_tempPaths[kTempSlots][kTempPathMax];
+std::atomic<int> g_tempSlots[kTempSlots];
+constexpr int kCleanupSignals[] = {SIGINT, SIGTERM};
+
+constexpr int kMaxNameSuffix = 9999;  // stem-2 ... stem-9999, then "File exists"
+constexpr int kLockTries = 2000;      // ~2 s of waiting for the directory lock
+constexpr long kLockPauseNs = 1000000;
+
+void RemoveTemporariesAndDie(int sig) {
+  const int savedErrno = errno;
+  for (int i = 0; i < kTempSlots; ++i)
+    if (g_tempSlots[i].load() == kSlotInUse) ::unlink(g_tempPaths[i]);
+  errno = savedErrno;
+  // SA_RESETHAND gave the signal back its default action; it is delivered
+  // as soon as this handler returns and ends the process with its status.
+  ::raise(sig);
+}
+
+// Holds SIGINT and SIGTERM back for a scope, so that the handler never sees a
+// temporary file half registered or half published.
+class SignalBlock {
+ public:
+  SignalBlock() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : kCleanupSignals) sigaddset(&set, sig);
+    ::pthread_sigmask(SIG_BLOCK, &set, &old_);
+  }
+  ~SignalBlock() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+  SignalBlock(const SignalBlock&) = delete;
+  SignalBlock& operator=(const SignalBlock&) = delete;
+
+ private:
+  sigset_t old_;
+};
+
+// A complete copy of bytes under a hidden temporary name in dir; removed again
+// unless published. Failures are reported against errorPath.
+class TempFile {
+ public:
+  TempFile(const std::string& dir, const std::string& base, const std::string& bytes,
+           const std::string& errorPath) {
+    std::string templ = JoinPath(dir, "." + base + ".XXXXXX");
+    {
+      SignalBlock quiet;
+      FdGuard fd(::mkstemp(templ.data()));
+      if (fd.get() < 0) Fail(errno, errorPath);
+      path_ = templ;
+      Register();
+      fd_ = fd.release();
+    }
+    try {
+      Fill(bytes, errorPath);
+    } catch (...) {
+      Remove();
+      throw;
+    }
+  }
+  ~TempFile() { Remove(); }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+
+  const std::string& path() const { return path_; }
+  // The file now lives under its final name; the temporary name is either
+  // gone already (renamed) or a second link that is removed here.
+  void Published(bool unlinkTemp) {
+    if (unlinkTemp) ::unlink(path_.c_str());
+    Unregister();
+    path_.clear();
+  }
+
+ private:
+  void Fill(const std::string& bytes, const std::string& errorPath) {
+    if (::fchmod(fd_, kNewFileMode & ~CurrentUmask()) != 0) Fail(errno, errorPath);
+    size_t done = 0;
+    while (done < bytes.size()) {
+      size_t want = std::min(kChunk, bytes.size() - done);
+      ssize_t n = ::write(fd_, bytes.data() + done, want);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        Fail(errno, errorPath);
+      }
+      if (n == 0) Fail(ENOSPC, errorPath);
+      done += static_cast<size_t>(n);
+    }
+    if (::fsync(fd_) != 0) Fail(errno, errorPath);
+    const int fd = std::exchange(fd_, -1);
+    if (::close(fd) != 0) Fail(errno, errorPath);
+  }
+  void Register() {
+    if (path_.size() >= kTempPathMax) return;  // too long to keep: not removed on a signal
+    for (int i = 0; i < kTempSlots; ++i) {
+      int expected = kSlotFree;
+      if (g_tempSlots[i].compare_exchange_strong(expected, kSlotFilling)) {
+        std::memcpy(g_tempPaths[i], path_.c_str(), path_.size() + 1);
+        g_tempSlots[i].store(kSlotInUse);
+        slot_ = i;
+        return;
+      }
+    }
+  }
+  void Unregister() {
+    if (slot_ >= 0) g_tempSlots[slot_].store(kSlotFree);
+    slot_ = -1;
+  }
+  void Remove() {
+    SignalBlock quiet;
+    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+    if (!path_.empty()) ::unlink(path_.c_str());
+    Unregister();
+    path_.clear();
+  }
+
+  std::string path_;
+  int fd_ = -1;
+  int slot_ = -1;
+};
+
+// An advisory lock on a directory while a name in it is chosen, so that this
+// program's processes choose one after the other. Without it (a directory that
+// cannot be locked, or a lock held too long) the exclusive creation of the name
+// still keeps every file.
+class DirLock {
+ public:
+  explicit DirLock(const std::string& dir)
+      : fd_(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ < 0) return;
+    for (int i = 0; i < kLockTries; ++i) {
+      if (::flock(fd_, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) return;
+      const timespec pause{0, kLockPauseNs};
+      ::nanosleep(&pause, nullptr);
+    }
+  }
+  ~DirLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+  }
+  DirLock(const DirLock&) = delete;
+  DirLock& operator=(const DirLock&) = delete;
+
+ private:
+  int fd_;
+};
+
+// The local calendar day of t is today's.
+bool IsToday(time_t t) {
+  const time_t now = ::time(nullptr);
+  std::tm a{}, b{};
+  ::localtime_r(&t, &a);
+  ::localtime_r(&now, &b);
+  return a.tm_year == b.tm_year && a.tm_yday == b.tm_yday;
+}
+
+// Gives the complete temporary file the name path unless something already has
+// it; false when it does. *tempRenamed tells whether the temporary name is gone.
+bool PublishIfFree(const std::string& temp, const std::string& path, bool* tempRenamed) {
+  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
+    *tempRenamed = true;
+    return true;
+  }
+  if (errno == EEXIST) return false;
+  // File systems without the exclusive rename still refuse to link over a name.
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) Fail(errno, path);
+  if (::link(temp.c_str(), path.c_str()) == 0) return true;
+  if (errno == EEXIST) return false;
+  Fail(errno, path);
+}
+
 }  // namespace
 
 TextReader TextReader::Open(const std::string& path) {
-  FdGuard fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
+  FdGuard fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (fd.get() < 0) Fail(errno, path);
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) Fail(errno, path);
   if (S_ISDIR(st.st_mode)) Fail(EISDIR, path);
-
-  std::string bytes;
-  std::vector<char> buf(kChunk);
-  for (;;) {
-    ssize_t n = ::read(fd.get(), buf.data(), buf.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      Fail(errno, path);
-    }
-    if (n == 0) break;
-    bytes.append(buf.data(), static_cast<size_t>(n));
-  }
-  return TextReader(std::move(bytes), path);
+  if (!S_ISREG(st.st_mode)) throw Error("Not a regular file", path);
+  return TextReader(fd.release(), path);
 }
+
+TextReader::TextReader(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
 
 TextReader::TextReader(std::string bytes, std::string name)
-    : bytes_(std::move(bytes)), name_(std::move(name)) {
-  size_t end = bytes_.find(kEndOfText);
-  if (end != std::string::npos) bytes_.resize(end);
-  for (size_t i = 0; i < bytes_.size(); ++i) {
-    if (bytes_[i] == kLF && (i == 0 || bytes_[i - 1] != kCR)) {
-      bareLf_ = true;
-      break;
-    }
-  }
+    : buf_(std::move(bytes)), name_(std::move(name)) {
+  const size_t end = buf_.find(kEndOfText);
+  if (end != std::string::npos) buf_.resize(end);
 }
 
-bool TextReader::Eof() const { return pos_ >= bytes_.size(); }
+TextReader::TextReader(TextReader&& other) noexcept
+    : buf_(std::move(other.buf_)),
+      pos_(other.pos_),
+      fd_(std::exchange(other.fd_, -1)),
+      name_(std::move(other.name_)),
+      last_(other.last_),
+      bareLf_(other.bareLf_) {}
+
+TextReader& TextReader::operator=(TextReader&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    buf_ = std::move(other.buf_);
+    pos_ = other.pos_;
+    fd_ = std::exchange(other.fd_, -1);
+    name_ = std::move(other.name_);
+    last_ = other.last_;
+    bareLf_ = other.bareLf_;
+  }
+  return *this;
+}
+
+TextReader::~TextReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool TextReader::Fill() {
+  if (pos_ < buf_.size()) return true;
+  buf_.clear();
+  pos_ = 0;
+  while (fd_ >= 0 && buf_.empty()) {
+    buf_.resize(kChunk);
+    const ssize_t n = ::read(fd_, buf_.data(), buf_.size());
+    if (n < 0) {
+      buf_.clear();
+      if (errno == EINTR) continue;
+      Fail(errno, name_);
+    }
+    buf_.resize(static_cast<size_t>(n));
+    const size_t end = buf_.find(kEndOfText);
+    if (n == 0 || end != std::string::npos) {
+      // The end of the text: nothing more is fetched from the file.
+      if (end != std::string::npos) buf_.resize(end);
+      ::close(std::exchange(fd_, -1));
+    }
+  }
+  return !buf_.empty();
+}
+
+bool TextReader::Eof() { return !Fill(); }
+
+size_t TextReader::TakeLine(std::string* line) {
+  size_t length = 0;
+  while (Fill()) {
+    const char* from = buf_.data() + pos_;
+    const size_t left = buf_.size() - pos_;
+    const void* cr = std::memchr(from, kCR, left);
+    const size_t part = cr ? static_cast<size_t>(static_cast<const char*>(cr) - from) : left;
+    // Within a line every LF is bare: one after a CR belongs to the line end.
+    if (!bareLf_ && std::memchr(from, kLF, part)) bareLf_ = true;
+    length += part;
+    if (line) {
+      if (length > kMaxLineLength)
+        throw Error("Line longer than " + std::to_string(kMaxLineLength) + " bytes", name_);
+      line->append(from, part);
+    }
+    pos_ += part;
+    if (part > 0) last_ = from[part - 1];
+    if (cr) {
+      ++pos_;
+      last_ = kCR;
+      if (Fill() && buf_[pos_] == kLF) {
+        ++pos_;
+        last_ = kLF;
+      }
+      return length;
+    }
+  }
+  return length;
+}
 
 std::string TextReader::ReadLine() {
-  if (Eof()) return {};
-  size_t cr = bytes_.find(kCR, pos_);
-  if (cr == std::string::npos) cr = bytes_.size();
-  std::string line = bytes_.substr(pos_, cr - pos_);
-  pos_ = cr;
-  if (pos_ < bytes_.size()) {
-    ++pos_;  // the CR
-    if (pos_ < bytes_.size() && bytes_[pos_] == kLF) ++pos_;
-  }
+  std::string line;
+  TakeLine(&line);
   return line;
 }
 
-int32_t TextReader::ReadInteger() {
-  while (!Eof() && IsBlank(bytes_[pos_])) ++pos_;
-  if (Eof()) return 0;
+size_t TextReader::SkipLine() { return TakeLine(nullptr); }
 
-  size_t start = pos_;
-  while (!Eof() && !IsBlank(bytes_[pos_]) && pos_ - start < kMaxNumberLength) ++pos_;
-  const char* first = bytes_.data() + start;
-  const char* last = bytes_.data() + pos_;
+int32_t TextReader::ReadInteger() {
+  for (;;) {
+    if (!Fill()) return 0;
+    const char c = buf_[pos_];
+    if (!IsBlank(c)) break;
+    if (c == kLF && last_ != kCR) bareLf_ = true;
+    last_ = c;
+    ++pos_;
+  }
+
+  std::string token;
+  while (token.size() < kMaxNumberLength && Fill() && !IsBlank(buf_[pos_])) {
+    last_ = buf_[pos_++];
+    token += last_;
+  }
+  const char* first = token.data();
+  const char* last = first + token.size();
 
   // from_chars takes a minus sign but no plus sign, and "-+5" must not pass.
   const char* digits = first;
@@ -139,46 +386,59 @@ int32_t TextReader::ReadInteger() {
   bool ok = ec == std::errc() && ptr == last && (digits == first || *digits != '-');
   if (!ok) throw Error("Invalid numeric input", name_);
 
-  ReadLine();  // whatever follows on the line is ignored
+  TakeLine(nullptr);  // whatever follows on the line is ignored
   return value;
 }
-
-bool TextReader::HasBareLineFeed() const { return bareLf_; }
 
 void WriteFileReplacing(const std::string& path, const std::string& bytes) {
   size_t slash = path.rfind('/');
   std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
   std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string tempPath = JoinPath(dir, "." + base + ".XXXXXX");
+  TempFile temp(dir, base, bytes, path);
+  SignalBlock quiet;
+  if (::rename(temp.path().c_str(), path.c_str()) != 0) Fail(errno, path);
+  temp.Published(false);
+}
 
-  std::vector<char> templ(tempPath.begin(), tempPath.end());
-  templ.push_back('\0');
-  FdGuard fd(::mkstemp(templ.data()));
-  if (fd.get() < 0) Fail(errno, path);
-  tempPath.assign(templ.data());
+std::string WriteNewFile(const std::string& dir, const std::string& stem, const std::string& ext,
+                         const std::string& bytes, TakenName taken) {
+  const std::string usual = stem + ext;
+  TempFile temp(dir, usual, bytes, JoinPath(dir, usual));
+  SignalBlock quiet;  // a signal now would find the file half published
+  DirLock lock(dir);
 
-  // Any failure from here on leaves the old file as it was and no temporary.
-  auto failRemoving = [&](int err) {
-    if (fd.get() >= 0) ::close(fd.release());
-    ::unlink(tempPath.c_str());
-    Fail(err, path);
-  };
-
-  if (::fchmod(fd.get(), kNewFileMode & ~CurrentUmask()) != 0) failRemoving(errno);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    size_t want = std::min(kChunk, bytes.size() - done);
-    ssize_t n = ::write(fd.get(), bytes.data() + done, want);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      failRemoving(errno);
+  if (taken == TakenName::ReplaceFromEarlierDay) {
+    const std::string path = JoinPath(dir, usual);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && !(S_ISREG(st.st_mode) && IsToday(st.st_mtime))) {
+      if (::rename(temp.path().c_str(), path.c_str()) != 0) Fail(errno, path);
+      temp.Published(false);
+      return usual;
     }
-    if (n == 0) failRemoving(ENOSPC);
-    done += static_cast<size_t>(n);
   }
-  if (::fsync(fd.get()) != 0) failRemoving(errno);
-  if (::close(fd.release()) != 0) failRemoving(errno);
-  if (::rename(tempPath.c_str(), path.c_str()) != 0) failRemoving(errno);
+  for (int n = 1; n <= kMaxNameSuffix; ++n) {
+    const std::string name = n == 1 ? usual : stem + "-" + std::to_string(n) + ext;
+    const std::string path = JoinPath(dir, name);
+    bool tempRenamed = false;
+    if (PublishIfFree(temp.path(), path, &tempRenamed)) {
+      temp.Published(!tempRenamed);
+      return name;
+    }
+  }
+  Fail(EEXIST, JoinPath(dir, usual));
+}
+
+void RemoveTemporaryFilesOnSignals() {
+  for (int sig : kCleanupSignals) {
+    struct sigaction old {};
+    if (::sigaction(sig, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) continue;
+    struct sigaction sa {};
+    sa.sa_handler = RemoveTemporariesAndDie;
+    sigemptyset(&sa.sa_mask);
+    for (int other : kCleanupSignals) sigaddset(&sa.sa_mask, other);
+    sa.sa_flags = SA_RESETHAND;
+    ::sigaction(sig, &sa, nullptr);
+  }
 }
 
 std::string JoinPath(const std::string& dir, const std::string& name) {

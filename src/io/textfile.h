@@ -8,34 +8,59 @@
 
 namespace zv {
 
-// A whole input file held in memory and read line by line or value by value.
+// An input file read in pieces, line by line or value by value. Nothing at or
+// after the first byte 26 is ever fetched, nor anything past what the caller
+// asks for; memory stays within one piece and one line whatever the file's size.
 class TextReader {
  public:
-  // Reads the file; throws Error("File not found", path) when it is missing
-  // (other open failures get their own message, e.g. "Access denied").
+  // The longest line read whole; a longer one is an error (see ReadLine).
+  static constexpr size_t kMaxLineLength = 256 * 1024;
+
+  // Opens the file; throws Error("File not found", path) when it is missing
+  // (other open failures get their own message, e.g. "Access denied"). Only a
+  // regular file is read: a FIFO, device or socket gives "Not a regular file"
+  // at once instead of waiting for bytes that may never come.
   static TextReader Open(const std::string& path);
   // Over bytes already in memory; name is used in error messages.
   explicit TextReader(std::string bytes, std::string name = {});
+  TextReader(TextReader&& other) noexcept;
+  TextReader& operator=(TextReader&& other) noexcept;
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
+  ~TextReader();
 
   // No bytes left, or the next byte is 26.
-  bool Eof() const;
+  bool Eof();
   // The bytes up to the next CR (consumed with one LF directly after it) or
-  // the end of the file; at the end of the file, the empty string.
+  // the end of the file; at the end of the file, the empty string. A line of
+  // more than kMaxLineLength bytes throws Error("Line longer than ... bytes").
   std::string ReadLine();
+  // Consumes a line as ReadLine does, without keeping it or limiting its
+  // length; gives its length.
+  size_t SkipLine();
   // Skips bytes <= 32; at the end of the file gives 0. Otherwise converts the
   // run of bytes > 32 (at most 32 of them): optional sign, decimal digits,
   // 32-bit range, else throws Error("Invalid numeric input", name). Then skips
-  // the rest of the line including its line end.
+  // the rest of the line including its line end, however long.
   int32_t ReadInteger();
 
-  // True when the file holds an LF that is not preceded by a CR.
-  bool HasBareLineFeed() const;
+  // True when the bytes consumed so far hold an LF that is not preceded by a CR.
+  bool HasBareLineFeed() const { return bareLf_; }
   const std::string& name() const { return name_; }
 
  private:
-  std::string bytes_;  // truncated at the first byte 26
+  TextReader(int fd, std::string name);
+  // Makes the next byte available; false at the end of the text.
+  bool Fill();
+  // Consumes up to and including the next line end; the line's bytes are
+  // appended to *line unless it is null. Gives the line's length.
+  size_t TakeLine(std::string* line);
+
+  std::string buf_;     // the current piece, cut at a byte 26
+  size_t pos_ = 0;      // next byte of buf_
+  int fd_ = -1;         // -1 once everything there is has been fetched
   std::string name_;
-  size_t pos_ = 0;
+  char last_ = 0;       // the last byte consumed
   bool bareLf_ = false;
 };
 
@@ -43,6 +68,25 @@ class TextReader {
 // there afterwards: a temporary file in the same directory, renamed over path.
 // Throws Error with the platform's text (e.g. "Access denied", "Disk full").
 void WriteFileReplacing(const std::string& path, const std::string& bytes);
+
+// What WriteNewFile does when stem+ext is already taken.
+enum class TakenName {
+  Keep,                 // never replaced: the next free stem-2+ext, stem-3+ext, ...
+  ReplaceFromEarlierDay // a regular file last modified before today is replaced;
+                        // one from today, or anything else, is kept as with Keep
+};
+
+// Writes bytes to a temporary file in dir, then publishes it under stem+ext when
+// that name is free, else under the first free stem-N+ext (N = 2, 3, ...). The
+// name is taken exclusively, so parallel writers never replace each other's
+// files. Returns the name written (without dir). Errors name dir/stem+ext.
+std::string WriteNewFile(const std::string& dir, const std::string& stem, const std::string& ext,
+                         const std::string& bytes, TakenName taken = TakenName::Keep);
+
+// From now on SIGINT and SIGTERM (where they still have their default action)
+// first remove the temporary file of a write in progress, then end the process
+// as the signal would have.
+void RemoveTemporaryFilesOnSignals();
 
 // Joins a directory and a file name; an empty dir or "." gives the name alone.
 std::string JoinPath(const std::string& dir, const std::string& name);

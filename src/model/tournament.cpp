@@ -21,4 +21,9 @@ void ClearSchedule(Tournament& t) {
     }
 }
 
+void CopyTable(const Table& from, Table& to) {
+  for (int l = 1; l <= kSlots; ++l)
+    for (int k = 1; k <= kRounds; ++k) to[l][k] = from[l][k];
+}
+
 }  // namespace zv

@@ -23,7 +23,10 @@ constexpr double kWeightNI3 = 1e7;
 
 // One cell of the table. The sign of TeamA carries the venue: TeamA > 0 means
 // club TeamA hosts club TeamB, TeamA < 0 means club TeamB hosts club -TeamA,
-// TeamA == 0 is an empty slot.
+// TeamA == 0 is an empty slot. The tables the program builds or reads hold
+// TeamA in -26..26 and TeamB in 0..26 (0: a name that matched no club); the
+// helpers below read any other number as no club, so that hand-made tables in
+// tests never index outside a per-club array.
 struct GameSlot {
   int32_t TeamA = 0;
   int32_t TeamB = 0;
@@ -59,28 +62,56 @@ struct Tournament {
 void ClearTeamNames(Tournament& t);
 void ClearDistances(Tournament& t);
 void ClearSchedule(Tournament& t);  // empties Schedule and SavedSchedule
+// Copies the 13 x 29 cells of one table into another.
+void CopyTable(const Table& from, Table& to);
+
+// True for a team number that is a club (1..26), the index of per-club arrays.
+inline bool IsClub(int32_t team) { return team >= 1 && team <= kTeams; }
+inline int32_t ClubOrNone(int32_t team) { return IsClub(team) ? team : 0; }
 
 // Symmetric lookup into the upper triangle; 0 for x == y and for any number
 // outside 1..26, so team 0 ("no club") never reads outside the table.
 inline int32_t TeamDistance(const Tournament& t, int32_t x, int32_t y) {
-  if (x < 1 || x > kTeams || y < 1 || y > kTeams) return 0;
+  if (!IsClub(x) || !IsClub(y)) return 0;
   if (x < y) return t.Distances[x][y];
   if (x > y) return t.Distances[y][x];
   return 0;
 }
 
-// Host and guest of a game cell (TeamA != 0); 0 where a side is no club.
-inline int32_t HostOf(const GameSlot& c) { return c.TeamA > 0 ? c.TeamA : c.TeamB; }
-// Negated in unsigned arithmetic, so that no value of TeamA can overflow.
-inline int32_t GuestOf(const GameSlot& c) {
-  return c.TeamA > 0 ? c.TeamB : int32_t(0u - uint32_t(c.TeamA));
+// -x in unsigned arithmetic, so that no value overflows (INT32_MIN stays).
+inline int32_t Negated(int32_t x) { return int32_t(0u - uint32_t(x)); }
+
+inline bool IsEmpty(const GameSlot& c) { return c.TeamA == 0; }
+
+// The cell with host and guest exchanged (a venue flip); an empty cell stays.
+inline GameSlot Flipped(const GameSlot& c) { return {Negated(c.TeamA), c.TeamB}; }
+
+// The clubs a cell concerns, whatever the venue; 0 where a side is no club.
+inline int32_t ClubA(const GameSlot& c) {
+  return c.TeamA >= 0 ? ClubOrNone(c.TeamA) : ClubOrNone(Negated(c.TeamA));
 }
+inline int32_t ClubB(const GameSlot& c) { return ClubOrNone(c.TeamB); }
+
+// Host and guest of a game cell (not empty), as written: a side that is no
+// club keeps its number, which SideName shows as no club.
+inline int32_t HostOf(const GameSlot& c) { return c.TeamA > 0 ? c.TeamA : c.TeamB; }
+inline int32_t GuestOf(const GameSlot& c) { return c.TeamA > 0 ? c.TeamB : Negated(c.TeamA); }
+
+// For a club (1..26): whether the cell is one of its games, at either venue;
+// the same as ClubA(c) == club || ClubB(c) == club, in three compares.
+inline bool Concerns(const GameSlot& c, int32_t club) {
+  return c.TeamA == club || c.TeamA == -club || c.TeamB == club;
+}
+
+// The club whose ground the cell is played at: its host when that is a club;
+// 0 (no club) for an empty cell or a host that is no club.
+inline int32_t VenueOf(const GameSlot& c) { return IsEmpty(c) ? 0 : ClubOrNone(HostOf(c)); }
 
 // The name shown for a side: the club's name, or a marker for team 0 (a name
 // in the official table that matched no club).
 constexpr const char* kNoClubName = "(sem time)";
 inline std::string SideName(const Tournament& t, int32_t team) {
-  return team >= 1 && team <= kTeams ? t.TeamNames[team] : std::string(kNoClubName);
+  return IsClub(team) ? t.TeamNames[team] : std::string(kNoClubName);
 }
 
 // True for a position inside the table (slot 1..13, round 1..29).

@@ -1,23 +1,37 @@
-// The annealing loop exactly as the algorithm reads: every swap and every undo
-// of a swap evaluates the whole table. Kept as the reference for tests and benchmarks.
+// The literal mover: each move through SwapGames and FlipVenue on the shared
+// data, as the algorithm reads. The run uses it while the shared measures are
+// stale; the tests and the benchmark compare the fast run with it.
 #pragma once
 
 #include <cstdint>
 
 #include "model/tournament.h"
 #include "solver/anneal.h"
+#include "solver/run_loop.h"
 
 namespace zv {
 
-// One move of the loop at temperature T against the reference objective R:
-// draw, move, judge, then keep (SavedSchedule, R, SavedDistance) or undo.
-// Returns the kind drawn: 0 a swap, 1 a flip.
-int32_t LiteralMove(Tournament& t, double T, double& R);
+// Moves the shared table itself: a swap evaluates the whole table, a flip
+// re-walks its two clubs, and an undo repeats the move.
+class LiteralMover {
+ public:
+  explicit LiteralMover(Tournament& t) : t_(t) {}
+
+  double Try(const DrawnMove& m);
+  static bool AcceptNotLower(double delta, double T, double u);
+  void Keep(const DrawnMove& m, double fo);
+  void Undo(const DrawnMove& m);
+
+  // One move of the run on t.RandomState; returns what was drawn.
+  DrawnMove Move(double T, double& R);
+  void Sync() {}  // the shared data is always current
+
+ private:
+  Tournament& t_;
+  double before_ = 0;  // FO when the move began, put back by an undo
+};
 
 // The moves and the Metropolis test, as AnnealSchedule, the literal way.
 void AnnealScheduleLiteral(Tournament& t, int32_t SAmax, double Alfa, double T0, RunHooks& hooks);
-
-// Copies the 13 x 29 cells of one table into another.
-void CopyTable(const Table& from, Table& to);
 
 }  // namespace zv

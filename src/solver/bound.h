@@ -2,6 +2,9 @@
 // and without a third away game in a row, for the clubs and distances loaded.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "model/tournament.h"
 
 namespace zv {
@@ -12,5 +15,15 @@ struct LowerBoundResult {
 };
 
 LowerBoundResult ComputeLowerBound(const Tournament& t);
+
+// The same bound for a round robin of any n >= 2 clubs, each playing n - 1
+// games: distance[i][j] is the symmetric distance between clubs i and j
+// (0-based, the diagonal unused). By default the bound the solver proves at
+// its root node, which for 26 clubs is fast and deterministic; toOptimum
+// solves the relaxation to its optimum (small club counts only). Either is
+// rounded up to whole km. Past maxSeconds of CPU time the solver stops and
+// its bound so far is given.
+LowerBoundResult ComputeTravelBound(const std::vector<std::vector<int32_t>>& distance,
+                                    bool toOptimum = false, double maxSeconds = 8);
 
 }  // namespace zv

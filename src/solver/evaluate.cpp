@@ -17,16 +17,6 @@ namespace zv {
 
 namespace {
 
-// Whose venue a cell is played at: TeamA when positive, TeamB when negative,
-// no club (0) when TeamA is 0, even if TeamB is a club.
-inline int32_t VenueOf(const GameSlot& c) {
-  return c.TeamA > 0 ? c.TeamA : (c.TeamA < 0 ? c.TeamB : 0);
-}
-
-inline bool Concerns(const GameSlot& c, int32_t team) {
-  return c.TeamA == team || c.TeamA == -team || c.TeamB == team;
-}
-
 // Walks club `team` over the table; counts surplus games into *ni2 when given.
 ClubWalk Walk(const Tournament& t, int32_t team, int32_t* ni2) {
   // 32-bit travel wraps on overflow like the integer it is; unsigned
@@ -82,7 +72,7 @@ void EvaluateSchedule(Tournament& t) {
 }
 
 void ReevaluateTeam(Tournament& t, int32_t team) {
-  if (team < 1 || team > kTeams) return;  // team 0 is no club: nothing to walk
+  if (!IsClub(team)) return;  // team 0 is no club: nothing to walk
   t.NI3 -= t.TeamNI3[team];
   t.TotalDistance -= t.TeamTravel[team];
   const ClubWalk w = Walk(t, team, nullptr);

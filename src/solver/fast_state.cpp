@@ -7,21 +7,6 @@
 
 namespace zv {
 
-namespace {
-
-// A club number as a venue or a side: 1..26 stays, anything else is no club.
-inline uint8_t ClubOrNone(int64_t team) {
-  return team >= 1 && team <= kTeams ? uint8_t(team) : 0;
-}
-
-// Whose venue a cell is played at, for a given TeamA: TeamA when positive,
-// TeamB when negative, no club when 0.
-inline uint8_t VenueFor(int64_t teamA, int32_t teamB) {
-  return teamA > 0 ? ClubOrNone(teamA) : (teamA < 0 ? ClubOrNone(teamB) : 0);
-}
-
-}  // namespace
-
 void FastSchedule::Load(const Tournament& t) {
   for (int x = 0; x <= kEnd; ++x)
     for (int y = 0; y < kDistStride; ++y) dist_[x][y] = uint32_t(TeamDistance(t, x, y));
@@ -36,13 +21,11 @@ void FastSchedule::Load(const Tournament& t) {
     for (int l = 1; l <= kSlots; ++l) {
       const GameSlot& c = t.Schedule[l][k];
       const int pos = Position(l, k);
-      // The cell concerns club x when |TeamA| = x or TeamB = x.
-      const int64_t a = c.TeamA;
-      const uint8_t sideA = ClubOrNone(a < 0 ? -a : a), sideB = ClubOrNone(c.TeamB);
+      const uint8_t sideA = uint8_t(ClubA(c)), sideB = uint8_t(ClubB(c));
       clubA_[pos] = sideA ? sideA : sideB;
       clubB_[pos] = sideA && sideB != sideA ? sideB : 0;
-      venue_[pos] = VenueFor(a, c.TeamB);
-      flipped_[pos] = VenueFor(-a, c.TeamB);
+      venue_[pos] = uint8_t(VenueOf(c));
+      flipped_[pos] = uint8_t(VenueOf(Flipped(c)));
       for (int club : {clubA_[pos], clubB_[pos]})
         if (club) ++count_[club], ++games_[club][k];
     }
@@ -92,7 +75,7 @@ void FastSchedule::Load(const Tournament& t) {
       if (games_[x][k] > 1) ni2_ += games_[x][k] - 1;
   }
   kind_ = Kind::kNone;
-  touched_ = 0;
+  nTrials_ = 0;
 }
 
 bool FastSchedule::MatchesMeasuresOf(const Tournament& t) const {

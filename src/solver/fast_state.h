@@ -66,8 +66,8 @@ class FastSchedule {
     uint32_t travel = 0;  // wraps like the 32-bit travel it is
     int32_t ni3 = 0;
   };
-  // One club touched by the trial move.
-  struct Touched {
+  // One club's part in the trial move: what changes in its list and measures.
+  struct ClubTrial {
     uint8_t club;
     bool moves;          // its game leaves one round for the other
     int16_t from, to;    // if so: list index of the game, insertion index once removed
@@ -81,7 +81,7 @@ class FastSchedule {
   inline void CountBefore(int club, int pos1, int pos2, int& before1, int& before2) const;
   inline Change Replace(int club, int index, int venue) const;
   inline Change Relocate(int club, int from, int to) const;
-  inline void Touch(int club, int pos1, int pos2, bool inFirst, bool inSecond);
+  inline void TrySwapFor(int club, int pos1, int pos2, bool inFirst, bool inSecond);
   inline void MoveEntry(int club, int from, int to, int pos);
 
   // Per cell: the clubs it concerns (0: none; clubB_ is never clubA_ unless
@@ -109,8 +109,8 @@ class FastSchedule {
   // The trial move and its proposal.
   Kind kind_ = Kind::kNone;
   int pos1_ = 0, pos2_ = 0;
-  int touched_ = 0;
-  Touched touch_[4] = {};
+  int nTrials_ = 0;
+  ClubTrial trials_[4] = {};
   int32_t ni2Change_ = 0;
   int32_t newNi2_ = 0, newNi3_ = 0;
   double newTotal_ = 0;
@@ -168,8 +168,8 @@ inline FastSchedule::Change FastSchedule::Relocate(int club, int from, int to) c
 
 // Records the change for one club of a swap of pos1 and pos2 (after the swap
 // the contents of the two cells are exchanged).
-inline void FastSchedule::Touch(int club, int pos1, int pos2, bool inFirst, bool inSecond) {
-  Touched& t = touch_[touched_++];
+inline void FastSchedule::TrySwapFor(int club, int pos1, int pos2, bool inFirst, bool inSecond) {
+  ClubTrial& t = trials_[nTrials_++];
   t.club = uint8_t(club);
   t.moves = inFirst != inSecond;
   if (t.moves) {
@@ -206,21 +206,21 @@ inline void FastSchedule::TrySwap(int pos1, int pos2) {
   kind_ = Kind::kSwap;
   pos1_ = pos1;
   pos2_ = pos2;
-  touched_ = 0;
+  nTrials_ = 0;
   ni2Change_ = 0;
   const int a1 = clubA_[pos1], a2 = clubB_[pos1];
   const int b1 = clubA_[pos2], b2 = clubB_[pos2];
-  if (a1) Touch(a1, pos1, pos2, true, a1 == b1 || a1 == b2);
-  if (a2) Touch(a2, pos1, pos2, true, a2 == b1 || a2 == b2);
-  if (b1 && b1 != a1 && b1 != a2) Touch(b1, pos1, pos2, false, true);
-  if (b2 && b2 != a1 && b2 != a2) Touch(b2, pos1, pos2, false, true);
+  if (a1) TrySwapFor(a1, pos1, pos2, true, a1 == b1 || a1 == b2);
+  if (a2) TrySwapFor(a2, pos1, pos2, true, a2 == b1 || a2 == b2);
+  if (b1 && b1 != a1 && b1 != a2) TrySwapFor(b1, pos1, pos2, false, true);
+  if (b2 && b2 != a1 && b2 != a2) TrySwapFor(b2, pos1, pos2, false, true);
   int64_t travelChange = 0;
   int32_t ni3Change = 0;
-  for (int k = 0; k < touched_; ++k) {
-    const int club = touch_[k].club;
-    const uint32_t travel = travel_[club] + touch_[k].change.travel;
+  for (int k = 0; k < nTrials_; ++k) {
+    const int club = trials_[k].club;
+    const uint32_t travel = travel_[club] + trials_[k].change.travel;
     travelChange += int64_t(int32_t(travel)) - int32_t(travel_[club]);
-    ni3Change += touch_[k].change.ni3;
+    ni3Change += trials_[k].change.ni3;
   }
   newNi2_ = ni2_ + ni2Change_;
   newNi3_ = ni3_ + ni3Change;
@@ -230,14 +230,14 @@ inline void FastSchedule::TrySwap(int pos1, int pos2) {
 inline void FastSchedule::TryFlip(int pos) {
   kind_ = Kind::kFlip;
   pos1_ = pos;
-  touched_ = 0;
+  nTrials_ = 0;
   const int venue = flipped_[pos];
   int64_t travelChange = 0;
   int32_t ni3Change = 0;
   if (venue != venue_[pos]) {  // otherwise no club's games change
     for (int club : {clubA_[pos], clubB_[pos]}) {
       if (!club) continue;
-      Touched& t = touch_[touched_++];
+      ClubTrial& t = trials_[nTrials_++];
       t.club = uint8_t(club);
       t.moves = false;
       int i, unused;
@@ -275,8 +275,8 @@ inline void FastSchedule::MoveEntry(int club, int from, int to, int pos) {
 }
 
 inline void FastSchedule::Keep() {
-  for (int k = 0; k < touched_; ++k) {
-    const Touched& t = touch_[k];
+  for (int k = 0; k < nTrials_; ++k) {
+    const ClubTrial& t = trials_[k];
     travel_[t.club] += t.change.travel;
     teamNi3_[t.club] += t.change.ni3;
     if (t.moves) {
@@ -306,8 +306,8 @@ inline void FastSchedule::Keep() {
 
 inline void FastSchedule::Undo() {
   // Replaced venues go back in reverse order (the two may be the same entry).
-  for (int k = touched_ - 1; k >= 0; --k) {
-    const Touched& t = touch_[k];
+  for (int k = nTrials_ - 1; k >= 0; --k) {
+    const ClubTrial& t = trials_[k];
     uint8_t* v = listVenue_ + first_[t.club];
     for (int r = t.nReplaced - 1; r >= 0; --r) v[t.replaced[r]] = t.old[r];
   }

@@ -34,14 +34,12 @@ void SwapGames(Tournament& t, int32_t game1, int32_t round1, int32_t game2, int3
 void FlipVenue(Tournament& t, int32_t game, int32_t round) {
   CheckPosition(game, round);
   GameSlot& c = t.Schedule[game][round];
-  const int32_t a = c.TeamA < 0 ? -c.TeamA : c.TeamA;
-  const int32_t b = c.TeamB;
-  c.TeamA = -c.TeamA;
+  c = Flipped(c);
   // An empty cell, or one whose host is no club, stays as it is (-0 is 0).
   // ReevaluateTeam skips team 0, so a cell (club, 0) re-walks only its club.
-  if (a != 0) {
-    ReevaluateTeam(t, a);
-    ReevaluateTeam(t, b);
+  if (!IsEmpty(c)) {
+    ReevaluateTeam(t, ClubA(c));
+    ReevaluateTeam(t, c.TeamB);
   }
 }
 

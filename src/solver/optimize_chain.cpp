@@ -75,7 +75,6 @@ uint64_t SplitMix(uint64_t& x) {
   return z ^ (z >> 31);
 }
 
-int ClubA(const GameSlot& c) { return c.TeamA < 0 ? -c.TeamA : c.TeamA; }
 
 }  // namespace
 

@@ -6,15 +6,23 @@
 #include <QShowEvent>
 #include <algorithm>
 
+#include "Comparacao.h"
+#include "Convergencia.h"
 #include "Dist_times.h"
+#include "Exportar.h"
 #include "ListaTimes.h"
+#include "Otimizar.h"
 #include "Resultados.h"
+#include "RotaTime.h"
 #include "Sobre.h"
 #include "Tabela_2002.h"
 #include "appdata.h"
+#include "convergence.h"
+#include "designed_fonts.h"
 #include "dialogs.h"
 #include "io/formats.h"
 #include "io/integer.h"
+#include "io/report.h"
 #include "rodadas.h"
 #include "solver/anneal.h"
 #include "solver/moves.h"
@@ -30,6 +38,9 @@ const char* const kAskRound2 = "DIGITE A RODADA DO 2º JOGO";
 const char* const kAskGame = "DIGITE O JOGO";
 const char* const kRunFinished = "TERMINOU A EXECUÇÃO!!!";
 const char* const kSolutionBuilt = "SOLUÇÃO GERADA!!!";
+// A report of this same second already had the usual name and was kept.
+const char* const kReportRenamed =
+    "Já havia um relatório desta mesma hora; o desta execução foi gravado como %1.";
 
 // One input box; its answer is converted at once, so a bad answer stops the
 // command before the next box opens.
@@ -45,6 +56,7 @@ class WindowRunHooks : public zv::RunHooks {
   explicit WindowRunHooks(QProgressBar& bar) : bar_(bar) {}
 
   void SetProgress(int position) override {
+    RecordRunLevel(Data);  // once per level, before the bar may skip it
     // The first level lies below the range; the bar then shows its minimum.
     const int value = std::clamp(position, bar_.minimum(), bar_.maximum());
     if (value == bar_.value()) return;
@@ -62,6 +74,7 @@ class WindowRunHooks : public zv::RunHooks {
 }  // namespace
 
 void CreateForms() {
+  UseDesignedFonts();
   Zuvodevezi = new TZuvodevezi;
   Solucao = new TSolucao(Zuvodevezi);
   Times = new TTimes(Zuvodevezi);
@@ -69,6 +82,10 @@ void CreateForms() {
   Resultado = new TResultado(Zuvodevezi);
   CBF = new TCBF(Zuvodevezi);
   About = new TAbout(Zuvodevezi);
+  Otimizar = new TOtimizar(Zuvodevezi);
+  Comparacao = new TComparacao(Zuvodevezi);
+  Convergencia = new TConvergencia(Zuvodevezi);
+  RotaTime = new TRotaTime(Zuvodevezi);
 }
 
 void ShowModeless(QWidget& window) {
@@ -94,6 +111,11 @@ TZuvodevezi::TZuvodevezi(QWidget* parent) : QMainWindow(parent) {
   connect(ui.SoluoInicial1, &QAction::triggered, this, &TZuvodevezi::SoluoInicial1Click);
   connect(ui.Sobre1, &QAction::triggered, this, &TZuvodevezi::Sobre1Click);
   connect(ui.SAIR1, &QAction::triggered, this, &TZuvodevezi::SAIR1Click);
+  connect(ui.OTIMIZAR1, &QAction::triggered, this, &TZuvodevezi::OTIMIZAR1Click);
+  connect(ui.Comparacao1, &QAction::triggered, this, &TZuvodevezi::Comparacao1Click);
+  connect(ui.Convergencia1, &QAction::triggered, this, &TZuvodevezi::Convergencia1Click);
+  connect(ui.RotaTime1, &QAction::triggered, this, &TZuvodevezi::RotaTime1Click);
+  connect(ui.Exportar1, &QAction::triggered, this, &TZuvodevezi::Exportar1Click);
   connect(ui.Button1, &QPushButton::clicked, this, &TZuvodevezi::Button1Click);
   connect(ui.Button2, &QPushButton::clicked, this, &TZuvodevezi::Button2Click);
 }
@@ -140,9 +162,13 @@ void TZuvodevezi::RODAR1Click() {
     Data.StartTime = zv::LongTimeString(zv::LocalNow());
     ui.ProgressBar1->setVisible(true);
     WindowRunHooks hooks(*ui.ProgressBar1);
+    StartRunTrace();
     const zv::RunResult result =
         zv::RunAnnealing(Data, zv::kRunSAmax, zv::kRunAlfa, zv::kRunT0, kWorkDir, hooks);
+    FinishRunTrace(Data);
     ShowNotices(result.stadiumNotices);
+    if (zv::ReportRenamed(result.report))
+      dialogs().warning(QString::fromUtf8(kReportRenamed).arg(QString::fromLocal8Bit(result.report)));
   });
 }
 
@@ -156,6 +182,16 @@ void TZuvodevezi::SoluoInicial1Click() {
 void TZuvodevezi::Sobre1Click() { dialogs().execModal(*About); }
 
 void TZuvodevezi::SAIR1Click() { close(); }
+
+void TZuvodevezi::OTIMIZAR1Click() { dialogs().execModal(*Otimizar); }
+
+void TZuvodevezi::Comparacao1Click() { ShowModeless(*Comparacao); }
+
+void TZuvodevezi::Convergencia1Click() { ShowModeless(*Convergencia); }
+
+void TZuvodevezi::RotaTime1Click() { ShowModeless(*RotaTime); }
+
+void TZuvodevezi::Exportar1Click() { Guarded([] { ExportTable(); }); }
 
 void TZuvodevezi::Button1Click() {
   Guarded([] {

@@ -24,6 +24,12 @@ class TZuvodevezi : public QMainWindow {
   void SoluoInicial1Click();
   void Sobre1Click();
   void SAIR1Click();
+  // Beside the specified commands: the optimizer, the charts and the exports.
+  void OTIMIZAR1Click();
+  void Comparacao1Click();
+  void Convergencia1Click();
+  void RotaTime1Click();
+  void Exportar1Click();
   // Builds and measures the first table from "times.txt".
   void PrepareSolution();
 

@@ -5,13 +5,8 @@
 #include <QShowEvent>
 
 #include "appdata.h"
-#include "io/formats.h"
 
 TResultado* Resultado = nullptr;
-
-QString RealText(double value) { return QString::fromUtf8(zv::FloatToStr(value)); }
-
-QString DistanceText(double kilometres) { return RealText(kilometres) + QStringLiteral(" Km"); }
 
 TResultado::TResultado(QWidget* parent) : QWidget(parent, Qt::Window) {
   ui.setupUi(this);

@@ -22,7 +22,3 @@ class TResultado : public QWidget {
 };
 
 extern TResultado* Resultado;
-
-// The value texts both result windows show.
-QString RealText(double value);
-QString DistanceText(double kilometres);

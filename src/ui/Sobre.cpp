@@ -12,6 +12,7 @@ TAbout* About = nullptr;
 TAbout::TAbout(QWidget* parent) : QDialog(parent) {
   InitResources();
   ui.setupUi(this);
+  setFixedSize(size());  // a dialog frame: the designed client area, never resized
   setWindowFlags(windowFlags() & ~(Qt::WindowContextHelpButtonHint | Qt::WindowMinMaxButtonsHint));
 }
 

@@ -4,7 +4,6 @@
 
 #include <QShowEvent>
 
-#include "Resultados.h"
 #include "appdata.h"
 
 TCBF* CBF = nullptr;

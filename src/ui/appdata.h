@@ -16,5 +16,10 @@ inline constexpr const char* kWorkDir = ".";
 // A club or stadium name as read (Windows-1252 bytes), ready to be shown.
 QString ShownName(const std::string& cp1252);
 
+// The value texts both result windows show: a real in the general format, and
+// a distance with its unit.
+QString RealText(double value);
+QString DistanceText(double kilometres);
+
 // Registers the emblem picture held in this library's resource file.
 void InitResources();

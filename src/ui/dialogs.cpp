@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -45,6 +46,33 @@ void Dialogs::error(const QString& text, const QString& detail) {
 void Dialogs::warning(const QString& text) { ShowBox(QMessageBox::Warning, text); }
 
 void Dialogs::execModal(QDialog& dialog) { dialog.exec(); }
+
+QString Dialogs::saveTarget(const QString& caption, const QString& suggested,
+                            const QStringList& filters, int* filter, int directoryFilter) {
+  // Qt's own dialog, since a native one cannot turn into a folder chooser.
+  QFileDialog box(QApplication::activeWindow(), caption);
+  box.setOption(QFileDialog::DontUseNativeDialog);
+  box.setAcceptMode(QFileDialog::AcceptSave);
+  box.setNameFilters(filters);
+  const auto follow = [&](const QString& chosen) {
+    const bool folder = filters.indexOf(chosen) == directoryFilter;
+    box.setFileMode(folder ? QFileDialog::Directory : QFileDialog::AnyFile);
+    box.setOption(QFileDialog::ShowDirsOnly, folder);
+    // The suffix of "Name (*.csv)" is added to a name typed without one.
+    const qsizetype star = chosen.indexOf(QStringLiteral("(*."));
+    box.setDefaultSuffix(folder || star < 0 ? QString() : chosen.mid(star + 3).chopped(1));
+  };
+  QObject::connect(&box, &QFileDialog::filterSelected, follow);
+  const int initial = filter && *filter >= 0 && *filter < filters.size() ? *filter : 0;
+  if (!filters.isEmpty()) {
+    box.selectNameFilter(filters[initial]);
+    follow(filters[initial]);
+  }
+  box.selectFile(suggested);
+  if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return {};
+  if (filter) *filter = int(filters.indexOf(box.selectedNameFilter()));
+  return box.selectedFiles().first();
+}
 
 Dialogs& dialogs() { return *g_current; }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <exception>
 #include <functional>
 
@@ -22,6 +23,10 @@ class Dialogs {
   virtual void warning(const QString& text);
   // Shows the window and returns once it is closed.
   virtual void execModal(QDialog& dialog);
+  // A file to write: the filters offered, the one chosen comes back in
+  // *filter; choosing directoryFilter asks for a folder instead. "" on Cancel.
+  virtual QString saveTarget(const QString& caption, const QString& suggested,
+                             const QStringList& filters, int* filter, int directoryFilter = -1);
 };
 
 // The implementation in use; the Qt one unless a test installed its own.

@@ -1,23 +1,16 @@
 // Fills the round table grid from the shared table: header row and column,
-// then every game as host + " X " + guest.
+// then every game as host + " X " + guest; the headers stay in view.
 #include "rodadas.h"
 
 #include <QShowEvent>
 #include <QTableWidgetItem>
 
 #include "appdata.h"
+#include "fixed_cells.h"
 
 TSolucao* Solucao = nullptr;
 
 namespace {
-
-// Header cells look fixed: the button colour and no selection.
-void SetHeaderCell(QTableWidget& grid, int column, int row, const QString& text) {
-  auto* item = new QTableWidgetItem(text);
-  item->setFlags(Qt::ItemIsEnabled);
-  item->setBackground(grid.palette().button());
-  grid.setItem(row, column, item);
-}
 
 QString GameText(const zv::GameSlot& cell) {
   // A slot without a host is empty even when a guest was read into it.
@@ -30,6 +23,7 @@ QString GameText(const zv::GameSlot& cell) {
 
 TSolucao::TSolucao(QWidget* parent) : QWidget(parent, Qt::Window) {
   ui.setupUi(this);
+  KeepFixedCellsInView(*ui.StringGrid1);
   connect(ui.Button1, &QPushButton::clicked, this, &TSolucao::Button1Click);
 }
 
@@ -47,11 +41,11 @@ void TSolucao::Rodadas() {
   for (int c = 0; c < grid.columnCount(); ++c) {
     for (int r = 0; r < grid.rowCount(); ++r) {
       if (c == 0 && r == 0) {
-        SetHeaderCell(grid, c, r, QStringLiteral("Rod/Jogos"));
+        SetFixedCell(grid, c, r, QStringLiteral("Rod/Jogos"));
       } else if (c == 0) {
-        SetHeaderCell(grid, c, r, QStringLiteral("Rodada %1").arg(r));
+        SetFixedCell(grid, c, r, QStringLiteral("Rodada %1").arg(r));
       } else if (r == 0) {
-        SetHeaderCell(grid, c, r, QStringLiteral("Jogo %1").arg(c));
+        SetFixedCell(grid, c, r, QStringLiteral("Jogo %1").arg(c));
       } else {
         auto* item = new QTableWidgetItem(GameText(Data.Schedule[c][r]));
         item->setToolTip(item->text());  // long names do not fit the column

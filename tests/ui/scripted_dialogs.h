@@ -36,5 +36,16 @@ class ScriptedDialogs : public Dialogs {
     dialog.show();
   }
 
+  // Next answers of saveTarget: a path ("" stands for Cancel) and the filter chosen.
+  QStringList targets;
+  QList<int> targetFilters;
+  QStringList targetCaptions;
+  QString saveTarget(const QString& caption, const QString& /*suggested*/,
+                     const QStringList& /*filters*/, int* filter, int /*directoryFilter*/) override {
+    targetCaptions << caption;
+    if (filter && !targetFilters.isEmpty()) *filter = targetFilters.takeFirst();
+    return targets.isEmpty() ? QString() : targets.takeFirst();
+  }
+
   std::function<void()> onInformation;  // e.g. to look at the bar at a run's notice
 };

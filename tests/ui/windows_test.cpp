@@ -3,19 +3,27 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QScrollBar>
+#include <QStyleOptionViewItem>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 #include "Dist_times.h"
@@ -27,9 +35,11 @@
 #include "appdata.h"
 #include "io/encoding.h"
 #include "io/formats.h"
+#include "io/report.h"
 #include "rodadas.h"
 #include "scripted_dialogs.h"
 #include "solver/anneal.h"
+#include "tournament_diff.h"
 
 namespace {
 
@@ -39,6 +49,8 @@ constexpr int kInitialNI2 = 170;
 constexpr int kInitialNI3 = 73;
 constexpr int kEmptySlotsOfInitialTable = 52;
 constexpr int kNoAnswerTimeoutMs = 5000;
+// Seconds ahead whose report names are taken: far more than a run lasts.
+constexpr int kTakenSeconds = 120;
 
 // The offscreen platform says it cannot raise windows or pass on size hints;
 // that is no fault of the windows, so those lines are dropped.
@@ -65,16 +77,18 @@ QAction* Menu(const char* objectName) {
   return Zuvodevezi->findChild<QAction*>(QString::fromLatin1(objectName));
 }
 
-bool SameTable(const zv::Table& a, const zv::Table& b) {
-  for (int l = 1; l <= zv::kSlots; ++l)
-    for (int k = 1; k <= zv::kRounds; ++k)
-      if (!(a[l][k] == b[l][k])) return false;
-  return true;
-}
-
-void CopyTable(const zv::Table& from, zv::Table& to) {
-  for (int l = 0; l <= zv::kSlots; ++l)
-    for (int k = 0; k <= zv::kRounds; ++k) to[l][k] = from[l][k];
+// Width the grid's delegate has for a cell's text before it elides it: the
+// style's text rectangle less the text margin on either side.
+int TextRoom(const QTableWidget& grid, const QTableWidgetItem& item) {
+  QStyleOptionViewItem option;
+  option.initFrom(grid.viewport());
+  option.rect = grid.visualItemRect(&item);
+  option.font = grid.font();
+  option.features = QStyleOptionViewItem::HasDisplay;
+  option.text = item.text();
+  QStyle* style = grid.style();
+  const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
+  return style->subElementRect(QStyle::SE_ItemViewItemText, &option, &grid).width() - 2 * margin;
 }
 
 }  // namespace
@@ -108,9 +122,10 @@ class WindowsTest : public QObject {
     SetDialogs(&script_);
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
+    // Only the three input files: data/ may also hold reports of earlier runs.
     const QDir data(QStringLiteral(ZV_DATA_DIR));
-    for (const QString& f : data.entryList({QStringLiteral("*.txt")}, QDir::Files))
-      QVERIFY(QFile::copy(data.filePath(f), dir_->filePath(f)));
+    for (const char* f : {"times.txt", "Estadios.txt", "Campeonato_2002.txt"})
+      QVERIFY(QFile::copy(data.filePath(QLatin1String(f)), dir_->filePath(QLatin1String(f))));
     home_ = QDir::currentPath();
     QVERIFY(QDir::setCurrent(dir_->path()));
   }
@@ -163,10 +178,12 @@ class WindowsTest : public QObject {
                  {"SoluoInicial1", "Solução Inicial"}, {"Sobre1", "CRÉDITOS"},
                  {"SAIR1", "&SAIR"}};
     for (const auto& item : items) QCOMPARE(Menu(item.name)->text(), QString::fromUtf8(item.text));
-    // The bar's order: EXIBIR, EXECUTAR, GERAR, CRÉDITOS, SAIR.
+    // The bar's order: EXIBIR, EXECUTAR, GERAR, CRÉDITOS, SAIR, with the
+    // optimizer and the analysis menus standing between GERAR and CRÉDITOS.
     QStringList bar;
     for (QAction* a : Zuvodevezi->ui.MainMenu1->actions()) bar << a->text();
-    QCOMPARE(bar, QStringList({"&EXIBIR", "&EXECUTAR", "&GERAR", QString::fromUtf8("CRÉDITOS"),
+    QCOMPARE(bar, QStringList({"&EXIBIR", "&EXECUTAR", "&GERAR", "&OTIMIZAR",
+                               QString::fromUtf8("&ANÁLISE"), QString::fromUtf8("CRÉDITOS"),
                                "&SAIR"}));
     QStringList exibir;
     for (QAction* a : Zuvodevezi->ui.Exibir1->actions()) exibir << a->objectName();
@@ -262,6 +279,87 @@ class WindowsTest : public QObject {
         QCOMPARE(Cell(grid, c, r), Name(host) + " X " + Name(guest));
       }
     QCOMPARE(empty, kEmptySlotsOfInitialTable);
+  }
+
+  // Scrolled to its last round and slot, the grid keeps its fixed row and
+  // column in view, at their sizes, each header beside the cells it names.
+  void roundGridHeadersStayInView() {
+    Start();
+    Menu("Solinicial1")->trigger();
+    QTableWidget& grid = *Solucao->ui.StringGrid1;
+    QApplication::processEvents();
+    grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->maximum());
+    grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    QVERIFY(grid.horizontalScrollBar()->value() > 0);
+    QVERIFY(grid.verticalScrollBar()->value() > 0);
+
+    const QRect view = grid.viewport()->geometry();
+    const QHeaderView& top = *grid.horizontalHeader();
+    const QHeaderView& left = *grid.verticalHeader();
+    QVERIFY(top.isVisible());
+    QVERIFY(left.isVisible());
+    QCOMPARE(top.geometry(), QRect(view.left(), view.top() - 24, view.width(), 24));
+    QCOMPARE(left.geometry(), QRect(view.left() - 145, view.top(), 145, view.height()));
+    const auto* corner = grid.findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(corner && corner->isVisible());
+    QCOMPARE(corner->geometry(), QRect(view.left() - 145, view.top() - 24, 145, 24));
+    QCOMPARE(corner->text(), QStringLiteral("Rod/Jogos"));
+
+    // The last game is on view, under "Jogo 13" and beside "Rodada 29".
+    const QRect last = grid.visualItemRect(grid.item(zv::kRounds, zv::kSlots));
+    QVERIFY(QRect(QPoint(), view.size()).contains(last));
+    QCOMPARE(top.logicalIndexAt(last.center().x()), zv::kSlots);
+    QCOMPARE(left.logicalIndexAt(last.center().y()), zv::kRounds);
+    // Every header on view names the cells under or beside it, as the fixed cells do.
+    for (int x = 0; x < view.width(); x += 20) {
+      const int column = grid.columnAt(x);
+      QVERIFY(column >= 1);
+      QCOMPARE(top.logicalIndexAt(x), column);
+      QCOMPARE(grid.model()->headerData(column, Qt::Horizontal).toString(), Cell(grid, column, 0));
+    }
+    for (int y = 0; y < view.height(); y += 10) {
+      const int row = grid.rowAt(y);
+      if (row < 0) continue;  // below the last round
+      QVERIFY(row >= 1);
+      QCOMPARE(left.logicalIndexAt(y), row);
+      QCOMPARE(grid.model()->headerData(row, Qt::Vertical).toString(), Cell(grid, 0, row));
+    }
+  }
+
+  // With the font in use, the games of the initial and of the official table
+  // fit their 145-pixel cells; a tooltip carries every game's whole text.
+  void gamesFitTheirCells_data() {
+    QTest::addColumn<bool>("official");
+    QTest::newRow("initial table") << false;
+    QTest::newRow("official table") << true;
+  }
+
+  void gamesFitTheirCells() {
+    QFETCH(bool, official);
+    if (!QFontDatabase::hasFamily(QStringLiteral("Liberation Sans")))
+      QSKIP("the designed font's stand-in, Liberation Sans, is not installed");
+    Start();
+    if (official) Menu("tabela2002")->trigger();
+    Menu("Solinicial1")->trigger();
+    const QTableWidget& grid = *Solucao->ui.StringGrid1;
+    QCOMPARE(QFontInfo(grid.font()).family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(grid.font().pixelSize(), 11);
+    const QFontMetrics metrics(grid.font());
+    int games = 0;
+    int fit = 0;
+    for (int c = 1; c <= zv::kSlots; ++c)
+      for (int r = 1; r <= zv::kRounds; ++r) {
+        const QTableWidgetItem* item = grid.item(r, c);
+        if (item->text().isEmpty()) continue;
+        ++games;
+        QCOMPARE(grid.columnWidth(c), 145);
+        QCOMPARE(item->toolTip(), item->text());
+        if (metrics.horizontalAdvance(item->text()) <= TextRoom(grid, *item)) ++fit;
+      }
+    qInfo("%d of %d games fit their cells", fit, games);
+    QCOMPARE(games, 325);
+    QVERIFY2(fit >= 320, qPrintable(QStringLiteral("only %1 fit").arg(fit)));
   }
 
   void roundGridCellText_data() {
@@ -416,6 +514,57 @@ class WindowsTest : public QObject {
     QCOMPARE(CBF->windowTitle(), QStringLiteral("Resultados da tabela 2002 - CBF"));
   }
 
+  // The windows keep their designed sizes whatever values they show, and a
+  // label has the room its text needs while the values stay within reason.
+  void windowsKeepTheirDesignedSizes_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("values");  // 0 zero, 1 the largest a real table gives, 2 extreme
+    for (int values : {0, 1, 2}) {
+      const QByteArray tag = values == 0 ? "zero" : values == 1 ? "largest real" : "extreme";
+      QTest::newRow("Nossa FO, " + tag) << "TResultado" << QSize(696, 480) << values;
+      QTest::newRow("Resultados 2002, " + tag) << "TCBF" << QSize(728, 480) << values;
+    }
+    QTest::newRow("Solução") << "TSolucao" << QSize(800, 600) << 1;
+    QTest::newRow("Times") << "TTimes" << QSize(354, 382) << 1;
+    QTest::newRow("Distâncias") << "TDistancias" << QSize(626, 298) << 1;
+    QTest::newRow("CRÉDITOS") << "TAbout" << QSize(298, 213) << 1;
+    QTest::newRow("main window") << "TZuvodevezi" << QSize(354, 300) << 1;
+  }
+
+  void windowsKeepTheirDesignedSizes() {
+    QFETCH(QString, window);
+    QFETCH(QSize, size);
+    QFETCH(int, values);
+    Start();
+    const struct {
+      double fo, distance;
+      int ni2, ni3;
+      const char* time;
+    } sets[] = {{0, 0, 0, 0, ""},
+                {40543210987.0, 543210, 325, 754, "23:59:59"},
+                {1e20, 123456789012345.0, 2147483647, 2147483647, "23:59:59 da tarde de domingo"}};
+    Data.FO = sets[values].fo;
+    Data.TotalDistance = sets[values].distance;
+    Data.NI2 = sets[values].ni2;
+    Data.NI3 = sets[values].ni3;
+    Data.StartTime = Data.EndTime = sets[values].time;
+    QWidget* shown = Zuvodevezi;
+    for (QWidget* w : Zuvodevezi->findChildren<QWidget*>())
+      if (w->isWindow() && w->objectName() == window) shown = w;
+    QCOMPARE(shown->objectName(), window);
+    ShowModeless(*shown);
+    QApplication::processEvents();
+    QCOMPARE(shown->size(), size);
+    if (values == 2) return;  // beyond any real table a value may be cut short
+    for (const QLabel* label : shown->findChildren<QLabel*>()) {
+      if (!label->isVisible() || label->wordWrap() || label->text().isEmpty()) continue;
+      const int needed = label->fontMetrics().horizontalAdvance(label->text());
+      QVERIFY2(label->contentsRect().width() >= needed,
+               qPrintable(label->objectName() + ": " + label->text()));
+    }
+  }
+
   void manualMoves_data() {
     QTest::addColumn<bool>("swap");
     QTest::addColumn<QStringList>("answers");
@@ -445,7 +594,7 @@ class WindowsTest : public QObject {
     QFETCH(QString, error);
     Start();
     zv::Table before;
-    CopyTable(Data.Schedule, before);
+    zv::CopyTable(Data.Schedule, before);
     const double fo = Data.FO;
     script_.answers = answers;
     (swap ? Zuvodevezi->ui.Button1 : Zuvodevezi->ui.Button2)->click();
@@ -460,18 +609,18 @@ class WindowsTest : public QObject {
     QVERIFY(script_.infos.isEmpty());
     if (!error.isEmpty()) {
       QCOMPARE(script_.errors, QStringList{error});
-      QVERIFY(SameTable(Data.Schedule, before));
+      QCOMPARE(QString::fromStdString(zvtest::TableDifference(Data.Schedule, before)), QString());
       return;
     }
     QVERIFY(script_.errors.isEmpty());
     zv::Table expected;
-    CopyTable(before, expected);
+    zv::CopyTable(before, expected);
     if (swap) {
       std::swap(expected[2][1], expected[4][3]);
     } else {
       expected[7][5].TeamA = -expected[7][5].TeamA;
     }
-    QVERIFY(SameTable(Data.Schedule, expected));
+    QCOMPARE(QString::fromStdString(zvtest::TableDifference(Data.Schedule, expected)), QString());
   }
 
   // Windows left open keep their values; reopened they show the new ones.
@@ -618,13 +767,13 @@ class WindowsTest : public QObject {
     });
     driver.start(10);
     zv::Table before;
-    CopyTable(Data.Schedule, before);
+    zv::CopyTable(Data.Schedule, before);
     Zuvodevezi->ui.Button2->click();
     driver.stop();
     QCOMPARE(seen, (QStringList{QString::fromUtf8("TROCAR JOGOS|DIGITE A RODADA DO 1º JOGO|"),
                                 "TROCAR JOGOS|DIGITE O JOGO|", "'' is not a valid integer value."}));
     QCOMPARE(icon, QMessageBox::Critical);
-    QVERIFY(SameTable(Data.Schedule, before));
+    QCOMPARE(QString::fromStdString(zvtest::TableDifference(Data.Schedule, before)), QString());
   }
 
   void wholeRun() {
@@ -657,6 +806,35 @@ class WindowsTest : public QObject {
     QCOMPARE(Text("inicio"), QString::fromUtf8(Data.StartTime));
     QCOMPARE(Text("termino"), QString::fromUtf8(Data.EndTime));
     QVERIFY(Data.FO < kInitialFO);
+  }
+
+  // A run that ends in a second whose report name is taken keeps the older
+  // report and says under which name its own went.
+  void runWhoseReportNameIsTaken() {
+    Start();
+    QStringList taken;
+    const std::time_t now = std::time(nullptr);
+    for (int ahead = 0; ahead < kTakenSeconds; ++ahead) {
+      const std::time_t at = now + ahead;
+      std::tm clock{};
+      localtime_r(&at, &clock);
+      const QString name = QString::fromStdString(zv::ReportFileName(zv::LongTimeString(clock), clock));
+      QFile f(name);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("kept");
+      taken << name;
+    }
+    Menu("RODAR1")->trigger();
+    QVERIFY(script_.errors.isEmpty());
+    QCOMPARE(script_.warnings.size(), 1);
+    const QStringList renamed = QDir().entryList({QStringLiteral("tabela*-2.txt")});
+    QCOMPARE(renamed.size(), 1);
+    QVERIFY(script_.warnings[0].contains(renamed[0]));
+    for (const QString& name : taken) {
+      QFile f(name);
+      QVERIFY(f.open(QIODevice::ReadOnly));
+      QCOMPARE(f.readAll(), QByteArray("kept"));
+    }
   }
 
   // Closing the main window ends the message loop even with other windows open.

@@ -1,0 +1,46 @@
+// The table as a spreadsheet: one CSV row per game (RFC 4180, UTF-8, CR LF),
+// with its date, its sides, the host's stadium and the km each side is charged.
+#include <memory>
+
+#include "export/facts_2002.h"
+#include "export/game_sides.h"
+#include "export/text_formats.h"
+#include "export/writers.h"
+#include "io/encoding.h"
+#include "io/textfile.h"
+
+namespace zv {
+
+namespace {
+
+std::string Row(std::initializer_list<std::string> fields) {
+  std::string row;
+  for (const std::string& f : fields) {
+    if (!row.empty()) row += ',';
+    row += CsvField(f);
+  }
+  return row + "\r\n";
+}
+
+}  // namespace
+
+void ExportCsv(const Tournament& t, const std::string& file) {
+  auto legs = std::make_unique<CellLegs>();
+  ComputeLegs(t, *legs);
+  std::string out = Row({"round", "slot", "date", "host", "guest", "stadium", "guest_km", "host_km"});
+  for (int k = 1; k <= kRounds; ++k)
+    for (int l = 1; l <= kSlots; ++l) {
+      const GameSlot& c = t.Schedule[l][k];
+      if (!WalkHasGame(c)) continue;
+      const int32_t host = VenueOf(c), guest = WalkVisitor(c);
+      const bool hostIsClub = host >= 1 && host <= kTeams;
+      const bool guestIsClub = guest >= 1 && guest <= kTeams;
+      out += Row({std::to_string(k), std::to_string(l), RoundDate(k), ClubName(t, host),
+                  ClubName(t, guest), hostIsClub ? Cp1252ToUtf8(t.StadiumNames[host]) : "",
+                  std::to_string(guestIsClub && guest != host ? legs->km[l][k][guest] : 0),
+                  std::to_string(hostIsClub ? legs->km[l][k][host] : 0)});
+    }
+  WriteFileReplacing(file, out);
+}
+
+}  // namespace zv

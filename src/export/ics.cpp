@@ -1,0 +1,108 @@
+// The clubs' calendars: one iCalendar file per club (RFC 5545), one all-day
+// event per game on its round's 2002 date; the output depends on the table only.
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "export/club_measures.h"
+#include "export/facts_2002.h"
+#include "export/game_sides.h"
+#include "export/text_formats.h"
+#include "export/writers.h"
+#include "io/encoding.h"
+#include "io/textfile.h"
+#include "model/error.h"
+
+namespace zv {
+
+namespace {
+
+// "2002-08-10" to "20020810".
+std::string IcsDate(const std::string& iso) {
+  std::string d;
+  for (char c : iso)
+    if (c != '-') d += c;
+  return d;
+}
+
+// The day after an ISO date, for an all-day event's exclusive end.
+std::string NextDay(const std::string& iso) {
+  int y = 0, m = 0, d = 0;
+  if (std::sscanf(iso.c_str(), "%d-%d-%d", &y, &m, &d) != 3) return iso;
+  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  const int inMonth = kDays[m - 1] + (m == 2 && leap ? 1 : 0);
+  if (++d > inMonth) {
+    d = 1;
+    if (++m > 12) {
+      m = 1;
+      ++y;
+    }
+  }
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d);
+  return buf;
+}
+
+std::string TwoDigits(int n) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d", n);
+  return buf;
+}
+
+std::string Calendar(const Tournament& t, int32_t club) {
+  std::string out;
+  auto line = [&](const std::string& l) { out += IcsFold(l); };
+  line("BEGIN:VCALENDAR");
+  line("VERSION:2.0");
+  line("PRODID:-//Zuvodevezi//Tabela do campeonato 2002//PT");
+  line("CALSCALE:GREGORIAN");
+  line("X-WR-CALNAME:" + IcsText(ClubName(t, club)));
+  for (const Visit& v : ClubGames(t, club)) {
+    const GameSlot& c = t.Schedule[v.slot][v.round];
+    const int32_t host = VenueOf(c), guest = WalkVisitor(c);
+    const std::string date = RoundDate(v.round);
+    const std::string hostName = ClubName(t, host), guestName = ClubName(t, guest);
+    line("BEGIN:VEVENT");
+    // The same game has the same UID in both clubs' calendars.
+    line("UID:2002-r" + TwoDigits(v.round) + "-j" + TwoDigits(v.slot) + "-" + AsciiSlug(hostName) +
+         "-x-" + AsciiSlug(guestName) + "@zuvodevezi");
+    line("DTSTAMP:" + IcsDate(date) + "T000000Z");
+    line("DTSTART;VALUE=DATE:" + IcsDate(date));
+    line("DTEND;VALUE=DATE:" + IcsDate(NextDay(date)));
+    line("SUMMARY:" + IcsText(hostName + " x " + guestName));
+    if (host >= 1 && host <= kTeams && !t.StadiumNames[host].empty())
+      line("LOCATION:" + IcsText(Cp1252ToUtf8(t.StadiumNames[host])));
+    line("DESCRIPTION:" + IcsText("Rodada " + std::to_string(v.round) + ", jogo " +
+                                  std::to_string(v.slot)));
+    line("END:VEVENT");
+  }
+  line("END:VCALENDAR");
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> ExportIcs(const Tournament& t, const std::string& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir.empty() ? "." : dir, ec);
+  if (ec) {
+    const bool denied = ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted ||
+                        ec == std::errc::read_only_file_system || ec == std::errc::file_exists ||
+                        ec == std::errc::not_a_directory;
+    throw Error(denied ? "Access denied" : ec == std::errc::no_space_on_device ? "Disk full" : ec.message(),
+                dir);
+  }
+  std::vector<std::string> files;
+  for (int32_t club = 1; club <= kTeams; ++club) {
+    if (t.TeamNames[club].empty() && ClubGames(t, club).empty()) continue;  // no such club
+    // The number keeps names that slug alike apart and the files in club order.
+    const std::string name = TwoDigits(club) + "-" + AsciiSlug(ClubName(t, club)) + ".ics";
+    const std::string path = JoinPath(dir, name);
+    WriteFileReplacing(path, Calendar(t, club));
+    files.push_back(path);
+  }
+  return files;
+}
+
+}  // namespace zv

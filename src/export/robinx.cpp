@@ -1,0 +1,133 @@
+// The table in the research community's RobinX (ITC2021) XML: the instance
+// (clubs, 29 slots, distances, at most two away games in a row, travel
+// objective) and, in the same file, the solution's games and objective value.
+#include <cstdio>
+
+#include "export/game_sides.h"
+#include "export/text_formats.h"
+#include "export/writers.h"
+#include "io/textfile.h"
+#include "solver/evaluate.h"
+
+namespace zv {
+
+namespace {
+
+std::string Attr(const char* name, const std::string& value) {
+  return std::string(" ") + name + "=\"" + XmlEscape(value) + "\"";
+}
+std::string Attr(const char* name, long long value) { return Attr(name, std::to_string(value)); }
+
+}  // namespace
+
+void ExportRobinX(const Tournament& t, const std::string& file) {
+  // The measures of this table, from the evaluation's own walk.
+  long long travel = 0, ni3 = 0, ni2 = 0;
+  for (int32_t club = 1; club <= kTeams; ++club) {
+    const ClubWalk w = WalkClub(t, club);
+    travel += w.travel;
+    ni3 += w.ni3;
+    for (int k = 1; k <= kRounds; ++k) {
+      int games = 0;
+      for (int l = 1; l <= kSlots; ++l) games += Concerns(t.Schedule[l][k], club);
+      if (games > 1) ni2 += games - 1;
+    }
+  }
+  std::string games;
+  long long skipped = 0;
+  for (int k = 1; k <= kRounds; ++k)
+    for (int l = 1; l <= kSlots; ++l) {
+      const GameSlot& c = t.Schedule[l][k];
+      if (!WalkHasGame(c)) continue;
+      const int32_t host = VenueOf(c), guest = WalkVisitor(c);
+      if (host < 1 || host > kTeams || guest < 1 || guest > kTeams) {
+        ++skipped;  // a side that is no club has no id in the format
+        continue;
+      }
+      games += "    <ScheduledMatch" + Attr("home", host - 1) + Attr("away", guest - 1) +
+               Attr("slot", k - 1) + "/>\r\n";
+    }
+
+  std::string allTeams;
+  for (int i = 0; i < kTeams; ++i) {
+    if (i) allTeams += ';';
+    allTeams += std::to_string(i);
+  }
+
+  std::string x = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
+  // One file for both readers: the instance's elements, then the solution's
+  // games; the solution's name and objective value sit in the MetaData.
+  x += "<Instance>\r\n";
+  x += "  <MetaData>\r\n";
+  x += "    <InstanceName>Brasileirao2002</InstanceName>\r\n";
+  x += "    <SolutionName>Zuvodevezi</SolutionName>\r\n";
+  x += "    <Contributor>Zuvodevezi</Contributor>\r\n";
+  x += "    <Date" + Attr("day", 10) + Attr("month", 8) + Attr("year", 2002) + "/>\r\n";
+  x += "    <Country>Brazil</Country>\r\n";
+  x += "    <ObjectiveValue" + Attr("infeasibility", ni2 + ni3) + Attr("objective", travel) + "/>\r\n";
+  x += "    <Remarks>" +
+       XmlEscape("Travel is charged from home to the first away venue, venue to venue along a run "
+                 "of away games and home before the next home game; no trip home after the last "
+                 "game. infeasibility = games beyond a club's first in a slot (" +
+                 std::to_string(ni2) + ") + third or later away games in a row (" +
+                 std::to_string(ni3) + ")." +
+                 (skipped ? " Games with a side that is no club left out: " + std::to_string(skipped) + "."
+                          : std::string())) +
+       "</Remarks>\r\n";
+  x += "  </MetaData>\r\n";
+  x += "  <Structure>\r\n";
+  x += "    <Format leagueIds=\"0\">\r\n";
+  x += "      <numberRoundRobin>1</numberRoundRobin>\r\n";
+  x += "      <compactness>R</compactness>\r\n";  // 29 slots for 25 games a club
+  x += "    </Format>\r\n";
+  x += "    <AdditionalGames/>\r\n";
+  x += "  </Structure>\r\n";
+  x += "  <ObjectiveFunction>\r\n";
+  x += "    <Objective>TR</Objective>\r\n";
+  x += "  </ObjectiveFunction>\r\n";
+  x += "  <Data>\r\n";
+  x += "    <Distances>\r\n";
+  for (int32_t a = 1; a <= kTeams; ++a)
+    for (int32_t b = 1; b <= kTeams; ++b)
+      x += "      <distance" + Attr("dist", TeamDistance(t, a, b)) + Attr("team1", a - 1) +
+           Attr("team2", b - 1) + "/>\r\n";
+  x += "    </Distances>\r\n";
+  x += "  </Data>\r\n";
+  x += "  <Resources>\r\n";
+  x += "    <TeamGroups>\r\n";
+  x += "      <teamGroup id=\"0\" name=\"All teams\"/>\r\n";
+  x += "    </TeamGroups>\r\n";
+  x += "    <LeagueGroups/>\r\n";
+  x += "    <Leagues>\r\n";
+  x += "      <league id=\"0\" name=\"Campeonato Brasileiro 2002\"/>\r\n";
+  x += "    </Leagues>\r\n";
+  x += "    <Teams>\r\n";
+  for (int32_t a = 1; a <= kTeams; ++a)
+    x += "      <team" + Attr("id", a - 1) + Attr("league", "0") + Attr("name", ClubName(t, a)) +
+         Attr("teamGroups", "0") + "/>\r\n";
+  x += "    </Teams>\r\n";
+  x += "    <SlotGroups/>\r\n";
+  x += "    <Slots>\r\n";
+  for (int k = 1; k <= kRounds; ++k)
+    x += "      <slot" + Attr("id", k - 1) + Attr("name", "Rodada " + std::to_string(k)) + "/>\r\n";
+  x += "    </Slots>\r\n";
+  x += "  </Resources>\r\n";
+  x += "  <Constraints>\r\n";
+  x += "    <BasicConstraints/>\r\n";
+  x += "    <CapacityConstraints>\r\n";
+  // At most two away games in any three consecutive games of a club.
+  x += "      <CA3" + Attr("intp", 3) + Attr("max", 2) + Attr("min", 0) + Attr("mode1", "A") +
+       Attr("mode2", "GAMES") + Attr("penalty", 1) + Attr("teams1", allTeams) +
+       Attr("teams2", allTeams) + Attr("type", "HARD") + "/>\r\n";
+  x += "    </CapacityConstraints>\r\n";
+  x += "    <GameConstraints/>\r\n";
+  x += "    <BreakConstraints/>\r\n";
+  x += "    <FairnessConstraints/>\r\n";
+  x += "    <SeparationConstraints/>\r\n";
+  x += "  </Constraints>\r\n";
+  x += "  <Games>\r\n" + games + "  </Games>\r\n";
+  x += "</Instance>\r\n";
+  WriteFileReplacing(file, x);
+}
+
+}  // namespace zv

@@ -1,0 +1,126 @@
+// Builds the comparison chart from a measured copy of the current table and
+// a separate copy holding the official table, so the shared data is untouched.
+#include "Comparacao.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QHorizontalBarSeries>
+#include <QLegend>
+#include <QLocale>
+#include <QValueAxis>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <numeric>
+
+#include "appdata.h"
+#include "dialogs.h"
+#include "io/formats.h"
+#include "solver/evaluate.h"
+#include "solver/sequences.h"
+
+TComparacao* Comparacao = nullptr;
+
+namespace {
+
+QString SideText(const char* name, double km, int ni3) {
+  return QStringLiteral("%1: %2 km, NI3 %3")
+      .arg(QString::fromUtf8(name), QString::fromStdString(zv::FloatToStr(km)))
+      .arg(ni3);
+}
+
+}  // namespace
+
+TComparacao::TComparacao(QWidget* parent)
+    : TChartWindow(QStringLiteral("Comparação com a tabela de 2002"), QStringLiteral("comparacao"),
+                   parent) {
+  setObjectName(QStringLiteral("TComparacao"));
+  resize(900, 720);
+  View = new QChartView(chartArea());
+  View->setRenderHint(QPainter::Antialiasing);
+  auto* layout = new QVBoxLayout(chartArea());
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(View);
+}
+
+void TComparacao::FormShow() {
+  // Both tables measured afresh: after a manual move the shared FO is stale.
+  zv::Tournament current = Data;
+  zv::EvaluateSchedule(current);
+  zv::Tournament official = Data;
+  haveOfficial = false;
+  Guarded([&] {
+    zv::ReadNotices notices;
+    zv::LoadOfficialTable(official, kWorkDir, &notices);
+    ShowNotices(notices);
+    haveOfficial = true;
+  });
+
+  std::vector<int> order(zv::kTeams);
+  std::iota(order.begin(), order.end(), 1);
+  const auto difference = [&](int c) {
+    return double(current.TeamTravel[c]) - (haveOfficial ? double(official.TeamTravel[c]) : 0.0);
+  };
+  // Bars run bottom-up: the largest saving ends up on top.
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int a, int b) { return difference(a) > difference(b); });
+
+  clubs.clear();
+  currentKm.clear();
+  officialKm.clear();
+  auto* currentSet = new QBarSet(QString());
+  auto* officialSet = new QBarSet(QString());
+  for (int c : order) {
+    clubs << ShownName(current.TeamNames[c]);
+    currentKm << current.TeamTravel[c];
+    *currentSet << current.TeamTravel[c];
+    if (haveOfficial) {
+      officialKm << official.TeamTravel[c];
+      *officialSet << official.TeamTravel[c];
+    }
+  }
+  currentTotal = current.TotalDistance;
+  currentNI3 = current.NI3;
+  officialTotal = haveOfficial ? official.TotalDistance : 0;
+  officialNI3 = haveOfficial ? official.NI3 : 0;
+  currentSet->setLabel(SideText("Tabela atual", currentTotal, currentNI3));
+  officialSet->setLabel(haveOfficial ? SideText("Tabela oficial de 2002", officialTotal, officialNI3)
+                                     : QStringLiteral("Tabela oficial de 2002: não lida"));
+  currentSet->setColor(SeriesColor(0));
+  currentSet->setBorderColor(SeriesColor(0));
+  officialSet->setColor(SeriesColor(1));
+  officialSet->setBorderColor(SeriesColor(1));
+
+  auto* series = new QHorizontalBarSeries;
+  // Appended so that, bottom-up, each club's official bar sits under its current one.
+  series->append(officialSet);
+  series->append(currentSet);
+
+  QString title = QStringLiteral("Km por time, tabela atual e oficial de 2002");
+  if (haveOfficial && officialTotal > 0)
+    title += QStringLiteral(": diferença de %1 km (%2 %)")
+                 .arg(QString::fromStdString(zv::FloatToStr(currentTotal - officialTotal)))
+                 .arg(QLocale().toString(100.0 * (currentTotal - officialTotal) / officialTotal,
+                                         'f', 1));
+  QChart* chart = NewChart(title);
+  chart->addSeries(series);
+  auto* names = new QBarCategoryAxis;
+  names->append(clubs);
+  StyleAxis(names, QStringLiteral("time (maior economia da tabela atual no alto)"));
+  names->setTruncateLabels(false);
+  auto* km = new QValueAxis;
+  km->setLabelFormat(QStringLiteral("%.0f"));
+  StyleAxis(km, QStringLiteral("distância percorrida na temporada (km)"));
+  chart->addAxis(names, Qt::AlignLeft);
+  chart->addAxis(km, Qt::AlignBottom);
+  series->attachAxis(names);
+  series->attachAxis(km);
+  km->setMin(0);
+  km->applyNiceNumbers();
+  chart->legend()->setReverseMarkers(true);  // current table first, as in the bars
+
+  QChart* old = View->chart();
+  View->setChart(chart);
+  delete old;
+}

@@ -1,0 +1,33 @@
+// "Comparação": km per club of the current table beside the official 2002
+// table, grouped bars sorted by the difference, with both totals and NI3.
+#pragma once
+
+#include <QList>
+#include <QStringList>
+
+#include "charts.h"
+
+class QChartView;
+
+class TComparacao : public TChartWindow {
+  Q_OBJECT
+
+ public:
+  explicit TComparacao(QWidget* parent = nullptr);
+
+  // Measures the current table and reads the official one afresh.
+  void FormShow() override;
+
+  // What the chart shows, club by club in the bars' order (largest saving
+  // of the current table first); the official side is empty when
+  // "Campeonato_2002.txt" could not be read.
+  QStringList clubs;
+  QList<double> currentKm, officialKm;
+  double currentTotal = 0, officialTotal = 0;
+  int currentNI3 = 0, officialNI3 = 0;
+  bool haveOfficial = false;
+
+  QChartView* View;
+};
+
+extern TComparacao* Comparacao;

@@ -1,0 +1,325 @@
+// The optimizer dialog's handlers: the bound and the search each run on a
+// thread of their own over a copy of the shared data, which takes the best
+// table only when the search has ended, so the windows stay usable meanwhile.
+#include "Otimizar.h"
+
+#include <QCloseEvent>
+#include <QLocale>
+#include <QShowEvent>
+#include <QThread>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "Resultados.h"
+#include "appdata.h"
+#include "convergence.h"
+#include "dialogs.h"
+#include "io/formats.h"
+#include "io/optimized_report.h"
+#include "io/readers.h"
+#include "model/error.h"
+#include "solver/bound.h"
+#include "solver/optimize.h"
+
+TOtimizar* Otimizar = nullptr;
+
+namespace {
+
+constexpr int kTickMs = 200;
+constexpr int kProgressSteps = 1000;  // the bar's range
+
+// What the search reports from its thread, read by the window's timer.
+class SearchHooks : public zv::OptimizeHooks {
+ public:
+  void Progress(const zv::OptimizeProgress& p) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    points_.push_back(p);
+  }
+  bool Cancelled() override { return cancel.load(std::memory_order_relaxed); }
+
+  bool Last(zv::OptimizeProgress& out) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (points_.empty()) return false;
+    out = points_.back();
+    return true;
+  }
+  std::vector<zv::OptimizeProgress> Points() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return points_;
+  }
+
+  std::atomic<bool> cancel{false};
+
+ private:
+  std::mutex mutex_;
+  std::vector<zv::OptimizeProgress> points_;
+};
+
+// The table and measures a finished search hands over; the run's generator
+// state stays as it was, so a later run draws as it would have.
+void TakeTable(zv::Tournament& to, const zv::Tournament& from) {
+  zv::CopyTable(from.Schedule, to.Schedule);
+  zv::CopyTable(from.SavedSchedule, to.SavedSchedule);
+  to.NI2 = from.NI2;
+  to.NI3 = from.NI3;
+  std::memcpy(to.TeamNI3, from.TeamNI3, sizeof to.TeamNI3);
+  std::memcpy(to.TeamTravel, from.TeamTravel, sizeof to.TeamTravel);
+  to.TotalDistance = from.TotalDistance;
+  to.SavedDistance = from.SavedDistance;
+  to.FO = from.FO;
+}
+
+std::string DistanceKey(const zv::Tournament& t) {
+  return std::string(reinterpret_cast<const char*>(t.Distances), sizeof t.Distances);
+}
+
+QString KmText(double km) { return RealText(km) + QStringLiteral(" km"); }
+
+}  // namespace
+
+// One search: its own copy of the data, its settings, what it reported.
+struct OptimizerSearch {
+  zv::Tournament table;
+  zv::OptimizeOptions options;
+  SearchHooks hooks;
+  zv::OptimizeResult result;
+  std::string startTime;
+  bool failed = false;
+  std::string error, errorFile;
+  std::unique_ptr<QThread> thread;
+
+  void Run() {
+    try {
+      result = zv::Optimize(table, options, hooks);
+    } catch (const zv::Error& e) {
+      failed = true;
+      error = e.what();
+      errorFile = e.file();
+    } catch (const std::exception& e) {
+      failed = true;
+      error = e.what();
+    }
+  }
+};
+
+struct BoundJob {
+  zv::Tournament table;
+  std::string key;
+  double km = -1;
+  std::unique_ptr<QThread> thread;
+};
+
+
+QString GapText(double km, double bound) {
+  if (!(bound > 0) || !std::isfinite(km)) return QStringLiteral("-");
+  return QLocale().toString(100.0 * (km - bound) / bound, 'f', 1) + QStringLiteral(" %");
+}
+
+TOtimizar::TOtimizar(QWidget* parent) : QDialog(parent) {
+  ui.setupUi(this);
+  ui.Threads->setValue(std::max(1, QThread::idealThreadCount()));
+  ticker_.setInterval(kTickMs);
+  connect(&ticker_, &QTimer::timeout, this, &TOtimizar::ShowProgress);
+  connect(ui.Iniciar, &QPushButton::clicked, this, &TOtimizar::IniciarClick);
+  connect(ui.Cancelar, &QPushButton::clicked, this, &TOtimizar::CancelarClick);
+  connect(ui.Fechar, &QPushButton::clicked, this, &TOtimizar::FecharClick);
+}
+
+TOtimizar::~TOtimizar() {
+  if (search_) {
+    search_->hooks.cancel = true;
+    search_->thread->wait();
+  }
+  if (boundJob_) boundJob_->thread->wait();  // at most a few seconds
+}
+
+void TOtimizar::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) FormShow();
+}
+
+void TOtimizar::FormShow() {
+  if (Running()) return;
+  ui.Melhor->setText(KmText(Data.TotalDistance));
+  ui.Restante->setText(QStringLiteral("-"));
+  ui.Progresso->setValue(0);
+  ui.Situacao->setText(QStringLiteral("Tabela atual: %1, NI2 %2, NI3 %3.")
+                           .arg(KmText(Data.TotalDistance))
+                           .arg(Data.NI2)
+                           .arg(Data.NI3));
+  StartBound();
+}
+
+void TOtimizar::StartBound() {
+  const std::string key = DistanceKey(Data);
+  if (key == boundKey_ && bound_ >= 0) {
+    ShowBound();
+    return;
+  }
+  bound_ = -1;
+  ShowBound();
+  if (boundJob_) return;  // its end starts the next one if the distances changed
+  auto job = std::make_unique<BoundJob>();
+  job->table = Data;
+  job->key = key;
+  BoundJob* p = job.get();
+  job->thread.reset(QThread::create([p] {
+    try {
+      p->km = zv::ComputeLowerBound(p->table).LowerBound;
+    } catch (const std::exception&) {
+      p->km = -1;  // no bound: the gap stays unknown
+    }
+  }));
+  connect(job->thread.get(), &QThread::finished, this, &TOtimizar::BoundFinished);
+  boundJob_ = std::move(job);
+  boundJob_->thread->start();
+}
+
+void TOtimizar::BoundFinished() {
+  const std::unique_ptr<BoundJob> job = std::move(boundJob_);
+  job->thread->wait();
+  boundKey_ = job->key;
+  bound_ = job->km;
+  if (boundKey_ != DistanceKey(Data) && isVisible()) {
+    StartBound();
+    return;
+  }
+  ShowBound();
+  if (bound_ >= 0) emit BoundKnown(bound_);
+}
+
+void TOtimizar::ShowBound() {
+  ui.Limite->setText(bound_ >= 0 ? KmText(bound_) : QStringLiteral("calculando..."));
+  if (!Running()) ui.Diferenca->setText(GapText(Data.TotalDistance, bound_));
+}
+
+void TOtimizar::IniciarClick() {
+  if (Running()) return;
+  auto s = std::make_unique<OptimizerSearch>();
+  s->table = Data;
+  s->options.seconds = ui.Segundos->value();
+  s->options.seed = uint64_t(ui.Semente->value());
+  s->options.threads = ui.Threads->value();
+  s->options.moves = uint64_t(ui.Movimentos->value());
+  s->startTime = zv::LongTimeString(zv::LocalNow());
+  OptimizerSearch* p = s.get();
+  s->thread.reset(QThread::create([p] { p->Run(); }));
+  connect(s->thread.get(), &QThread::finished, this, &TOtimizar::SearchEnded);
+  search_ = std::move(s);
+
+  report_.clear();
+  ui.Parametros->setEnabled(false);
+  ui.Iniciar->setEnabled(false);
+  ui.Fechar->setEnabled(false);
+  ui.Cancelar->setEnabled(true);
+  ui.Situacao->setText(QStringLiteral("Buscando..."));
+  clock_.start();
+  ticker_.start();
+  search_->thread->start();
+}
+
+void TOtimizar::CancelarClick() {
+  if (!Running()) return;
+  search_->hooks.cancel = true;
+  ui.Cancelar->setEnabled(false);
+  ui.Situacao->setText(QStringLiteral("Cancelando; a melhor tabela encontrada será mantida..."));
+}
+
+void TOtimizar::FecharClick() { close(); }
+
+void TOtimizar::closeEvent(QCloseEvent* event) {
+  // The search's table is handed over when it ends; closing only asks it to stop.
+  if (Running()) {
+    CancelarClick();
+    event->ignore();
+    return;
+  }
+  QDialog::closeEvent(event);
+}
+
+void TOtimizar::reject() {
+  if (Running()) {
+    CancelarClick();
+    return;
+  }
+  QDialog::reject();
+}
+
+void TOtimizar::ShowProgress() {
+  if (!Running()) return;
+  const double elapsed = clock_.elapsed() / 1000.0;
+  const zv::OptimizeOptions& o = search_->options;
+  zv::OptimizeProgress last;
+  const bool any = search_->hooks.Last(last);
+  if (any && std::isfinite(last.bestDistance)) {
+    ui.Melhor->setText(KmText(last.bestDistance));
+    ui.Diferenca->setText(GapText(last.bestDistance, bound_));
+  }
+  double done = 0;
+  if (o.moves > 0) {
+    ui.Restante->setText(QStringLiteral("até %1 movimentos por thread").arg(o.moves));
+    if (any && o.threads > 0) done = double(last.moves) / (double(o.moves) * o.threads);
+  } else {
+    ui.Restante->setText(QStringLiteral("%1 s").arg(std::max(0.0, std::ceil(o.seconds - elapsed))));
+    done = elapsed / o.seconds;
+  }
+  ui.Progresso->setValue(int(std::clamp(done, 0.0, 1.0) * kProgressSteps));
+}
+
+void TOtimizar::SearchEnded() {
+  ticker_.stop();
+  const std::unique_ptr<OptimizerSearch> s = std::move(search_);
+  s->thread->wait();
+
+  bool taken = false;
+  Guarded([&] {
+    if (s->failed) throw zv::Error(s->error, s->errorFile);
+    TakeTable(Data, s->table);
+    const std::tm clock = zv::LocalNow();
+    Data.StartTime = s->startTime;
+    Data.EndTime = zv::LongTimeString(clock);
+    taken = true;
+
+    LastTrace = ConvergenceTrace{};
+    LastTrace.source = ConvergenceTrace::Source::Optimization;
+    LastTrace.lowerBound = std::max(0.0, bound_);
+    for (const zv::OptimizeProgress& p : s->hooks.Points())
+      if (std::isfinite(p.bestDistance)) LastTrace.points.push_back({p.seconds, p.bestFO, p.bestDistance});
+    LastTrace.points.push_back({s->result.seconds, Data.FO, Data.TotalDistance});
+
+    zv::ReadNotices notices;
+    // The one place the desktop writes the optimizer's report.
+    const zv::ReportParameters parameters = zv::OptimizerParameters(
+        s->result.seed, s->result.threads, s->options.moves, s->options.seconds);
+    report_ = QString::fromStdString(
+        zv::WriteOptimizedReport(Data, kWorkDir, clock, parameters, &notices));
+    ShowNotices(notices);
+  });
+
+  ui.Parametros->setEnabled(true);
+  ui.Iniciar->setEnabled(true);
+  ui.Fechar->setEnabled(true);
+  ui.Cancelar->setEnabled(false);
+  ui.Restante->setText(QStringLiteral("-"));
+  ui.Progresso->setValue(kProgressSteps);
+  if (taken) {
+    ui.Melhor->setText(KmText(Data.TotalDistance));
+    ui.Diferenca->setText(GapText(Data.TotalDistance, bound_));
+    QString text = QStringLiteral("%1: %2, NI2 %3, NI3 %4, %5 movimentos em %6 s.")
+                       .arg(s->result.cancelled ? QStringLiteral("Cancelada")
+                                                : QStringLiteral("Terminada"))
+                       .arg(KmText(Data.TotalDistance))
+                       .arg(Data.NI2)
+                       .arg(Data.NI3)
+                       .arg(s->result.moves)
+                       .arg(QLocale().toString(s->result.seconds, 'f', 1));
+    if (!report_.isEmpty()) text += QStringLiteral(" Relatório: ") + report_ + QLatin1Char('.');
+    ui.Situacao->setText(text);
+  } else {
+    ui.Situacao->setText(QStringLiteral("A busca falhou; a tabela atual não mudou."));
+  }
+  emit SearchFinished();
+}

@@ -1,0 +1,67 @@
+// The optimizer dialog: runs the search on a copy of the table in a worker
+// thread, shows its progress, and hands the best table to the shared data.
+#pragma once
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <memory>
+#include <string>
+
+#include "ui_Otimizar.h"
+
+class QThread;
+struct OptimizerSearch;
+struct BoundJob;
+
+class TOtimizar : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TOtimizar(QWidget* parent = nullptr);
+  ~TOtimizar() override;
+
+  void FormShow();
+  void IniciarClick();
+  void CancelarClick();
+  void FecharClick();
+
+  bool Running() const { return search_ != nullptr; }
+  // km of the proven bound for the distances loaded; < 0 while not known.
+  double LowerBound() const { return bound_; }
+  // The report the last search wrote (empty if none).
+  const QString& ReportName() const { return report_; }
+
+  Ui::TOtimizar ui;
+
+ signals:
+  void BoundKnown(double km);
+  // The search ended and the shared data holds its table.
+  void SearchFinished();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void reject() override;
+
+ private:
+  void StartBound();
+  void BoundFinished();
+  void SearchEnded();
+  void ShowProgress();
+  void ShowBound();
+
+  std::unique_ptr<OptimizerSearch> search_;
+  std::unique_ptr<BoundJob> boundJob_;
+  double bound_ = -1;
+  // The distances bound_ belongs to; a new times.txt asks for a new bound.
+  std::string boundKey_;
+  QTimer ticker_;
+  QElapsedTimer clock_;
+  QString report_;
+};
+
+extern TOtimizar* Otimizar;
+
+// "12,3 %" style gap of a distance above the bound, or "-" without both.
+QString GapText(double km, double bound);

@@ -1,0 +1,235 @@
+// Draws a club's routes: each trip a line from home over its away venues,
+// coloured from the season's start (light) to its end (dark); the capitals
+// are placed by longitude and latitude, with their states as labels.
+#include "RotaTime.h"
+
+#include <QChart>
+#include <QApplication>
+#include <QChartView>
+#include <QComboBox>
+#include <QGraphicsSimpleTextItem>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QScatterSeries>
+#include <QValueAxis>
+#include <algorithm>
+#include <map>
+#include <optional>
+
+#include "appdata.h"
+#include "dialogs.h"
+#include "export/facts_2002.h"
+#include "io/formats.h"
+#include "solver/evaluate.h"
+#include "solver/sequences.h"
+
+TRotaTime* RotaTime = nullptr;
+
+std::vector<Trip> ClubTrips(const zv::Tournament& t, int32_t club,
+                            const std::vector<zv::Visit>& games) {
+  std::vector<Trip> trips;
+  bool open = false;
+  for (const zv::Visit& g : games) {
+    if (g.venue < 1 || g.venue > zv::kTeams) continue;
+    if (g.away) {
+      if (!open) {
+        trips.push_back({g.round, {club}, 0});
+        open = true;
+      }
+      trips.back().stops.push_back(g.venue);
+    } else if (open) {
+      trips.back().stops.push_back(club);
+      open = false;
+    }
+  }
+  for (Trip& trip : trips)
+    for (size_t i = 1; i < trip.stops.size(); ++i)
+      trip.km += zv::TeamDistance(t, trip.stops[i - 1], trip.stops[i]);
+  return trips;
+}
+
+namespace {
+
+constexpr double kMapMargin = 1.5;  // degrees around the capitals
+
+QString Km(double km) { return QString::fromStdString(zv::FloatToStr(km)); }
+
+// The capitals of the clubs loaded, by state, and the map's frame around them.
+struct Map {
+  std::map<std::string, zv::Place> capitals;
+  std::optional<zv::Place> clubPlace[zv::kTeams + 1];
+  double west = 0, east = 0, south = 0, north = 0;
+};
+
+Map LoadMap(const zv::Tournament& t) {
+  Map m;
+  bool first = true;
+  for (int c = 1; c <= zv::kTeams; ++c) {
+    m.clubPlace[c] = zv::ClubPlace(t.TeamNames[c]);
+    if (!m.clubPlace[c]) continue;
+    const zv::Place& p = *m.clubPlace[c];
+    m.capitals.emplace(p.state, p);
+    if (first || p.longitude < m.west) m.west = p.longitude;
+    if (first || p.longitude > m.east) m.east = p.longitude;
+    if (first || p.latitude < m.south) m.south = p.latitude;
+    if (first || p.latitude > m.north) m.north = p.latitude;
+    first = false;
+  }
+  return m;
+}
+
+QPointF At(const zv::Place& p) { return {p.longitude, p.latitude}; }
+
+}  // namespace
+
+TRotaTime::TRotaTime(QWidget* parent)
+    : TChartWindow(QStringLiteral("Rota do time"), QStringLiteral("rota-do-time"), parent) {
+  setObjectName(QStringLiteral("TRotaTime"));
+  resize(1200, 640);
+  auto* label = new QLabel(QStringLiteral("&Time:"), this);
+  ComboBox1 = new QComboBox(this);
+  ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+  ComboBox1->setMinimumWidth(233);
+  label->setBuddy(ComboBox1);
+  controls()->addWidget(label);
+  controls()->addWidget(ComboBox1);
+  controls()->addStretch(1);
+  auto* layout = new QHBoxLayout(chartArea());
+  layout->setContentsMargins(0, 0, 0, 0);
+  for (Side* side : {&Atual, &Oficial}) {
+    side->view = new QChartView(chartArea());
+    side->view->setRenderHint(QPainter::Antialiasing);
+    layout->addWidget(side->view);
+  }
+  connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TRotaTime::ComboBox1Change);
+}
+
+void TRotaTime::FormShow() {
+  official_ = Data;
+  haveOfficial = false;
+  Guarded([&] {
+    zv::LoadOfficialTable(official_, kWorkDir);  // its notices were told by "Resultados 2002"
+    haveOfficial = true;
+  });
+  const int chosen = std::max(0, ComboBox1->currentIndex());
+  {
+    const QSignalBlocker block(ComboBox1);
+    ComboBox1->clear();
+    for (int c = 1; c <= zv::kTeams; ++c) ComboBox1->addItem(ShownName(Data.TeamNames[c]));
+    ComboBox1->setCurrentIndex(chosen);
+  }
+  ComboBox1Change();
+}
+
+void TRotaTime::ComboBox1Change() {
+  Draw(Atual, Data, QStringLiteral("Tabela atual"));
+  if (haveOfficial) {
+    Draw(Oficial, official_, QStringLiteral("Tabela oficial de 2002"));
+  } else {
+    Oficial.trips.clear();
+    Oficial.km = 0;
+    Oficial.placed = false;
+    QChart* old = Oficial.view->chart();
+    Oficial.view->setChart(NewChart(QStringLiteral("Tabela oficial de 2002: não lida")));
+    delete old;
+  }
+}
+
+void TRotaTime::Draw(Side& side, const zv::Tournament& t, const QString& tableName) {
+  const int32_t club = ComboBox1->currentIndex() + 1;
+  side.trips.clear();
+  side.labels.clear();
+  side.km = 0;
+  side.placed = false;
+  if (club < 1 || club > zv::kTeams) return;
+  side.km = zv::WalkClub(t, club).travel;
+  side.trips = ClubTrips(t, club, zv::ClubGames(t, club));
+  const Map map = LoadMap(t);
+  side.placed = map.clubPlace[club].has_value();
+
+  const QString name = ShownName(t.TeamNames[club]);
+  QChart* chart = NewChart(QStringLiteral("%1: %2, %3 km em %4 viagens")
+                               .arg(tableName, name, Km(side.km))
+                               .arg(side.trips.size()));
+  if (!side.placed) chart->setTitle(chart->title() + QStringLiteral(" (local da sede desconhecido)"));
+
+  auto* x = new QValueAxis;
+  auto* y = new QValueAxis;
+  StyleAxis(x, QStringLiteral("longitude (°)"));
+  StyleAxis(y, QStringLiteral("latitude (°)"));
+  x->setLabelFormat(QStringLiteral("%.0f"));
+  y->setLabelFormat(QStringLiteral("%.0f"));
+  chart->addAxis(x, Qt::AlignBottom);
+  chart->addAxis(y, Qt::AlignLeft);
+  const auto attach = [&](QAbstractSeries* s) {
+    chart->addSeries(s);
+    s->attachAxis(x);
+    s->attachAxis(y);
+  };
+
+  auto* capitals = new QScatterSeries;
+  capitals->setName(QStringLiteral("Capitais"));
+  capitals->setMarkerSize(7);
+  capitals->setColor(SeriesColor(1));
+  capitals->setBorderColor(SeriesColor(1));
+  for (const auto& [state, place] : map.capitals) capitals->append(At(place));
+  attach(capitals);
+
+  if (side.placed) {
+    // Trips from light (early in the season) to full colour (late).
+    const QColor late = SeriesColor(0);
+    const QColor early = QColor::fromHsvF(late.hsvHueF(), late.hsvSaturationF() * 0.35, 1.0);
+    const size_t n = side.trips.size();
+    for (size_t i = 0; i < n; ++i) {
+      const Trip& trip = side.trips[i];
+      auto* line = new QLineSeries;
+      const double f = n > 1 ? double(i) / double(n - 1) : 1.0;
+      QColor c;
+      c.setRgbF(early.redF() + f * (late.redF() - early.redF()),
+                early.greenF() + f * (late.greenF() - early.greenF()),
+                early.blueF() + f * (late.blueF() - early.blueF()));
+      QPen pen(c);
+      pen.setWidthF(2);
+      line->setPen(pen);
+      line->setPointsVisible(true);
+      for (int32_t stop : trip.stops)
+        if (map.clubPlace[stop]) line->append(At(*map.clubPlace[stop]));
+      line->setName(i == 0 ? QStringLiteral("1ª viagem (rodada %1)").arg(trip.firstRound)
+                           : QStringLiteral("última (rodada %1)").arg(trip.firstRound));
+      attach(line);
+      if (i != 0 && i + 1 != n) chart->legend()->markers(line).first()->setVisible(false);
+    }
+    auto* home = new QScatterSeries;
+    home->setName(QStringLiteral("Sede: %1").arg(QString::fromStdString(map.clubPlace[club]->city)));
+    home->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
+    home->setMarkerSize(13);
+    home->setColor(SeriesColor(2));
+    home->append(At(*map.clubPlace[club]));
+    attach(home);
+  }
+
+  if (!map.capitals.empty()) {
+    x->setRange(map.west - kMapMargin, map.east + kMapMargin);
+    y->setRange(map.south - kMapMargin, map.north + kMapMargin);
+  }
+  // State labels beside the capitals, moved whenever the plot area changes.
+  for (const auto& [state, place] : map.capitals) {
+    auto* label = new QGraphicsSimpleTextItem(QString::fromStdString(state), chart);
+    label->setBrush(QApplication::palette().text());
+    label->setData(0, At(place));
+    side.labels << label;
+  }
+  const auto place = [chart, capitals, labels = side.labels] {
+    for (QGraphicsSimpleTextItem* label : labels)
+      label->setPos(chart->mapToPosition(label->data(0).toPointF(), capitals) + QPointF(5, -14));
+  };
+  connect(chart, &QChart::plotAreaChanged, chart, place);
+
+  QChart* old = side.view->chart();
+  side.view->setChart(chart);
+  delete old;
+  place();
+}

@@ -1,0 +1,74 @@
+// Fixed row and column of a string grid as the grid's headers: grey, with the
+// texts and sizes of the cells they stand for, and the corner cell painted
+// as one more header section.
+#include "fixed_cells.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QHeaderView>
+#include <QPainter>
+#include <QStyleOptionHeader>
+#include <QTableWidget>
+
+namespace {
+
+// The grid's corner button paints an empty section; this paints its text.
+class CornerText : public QObject {
+ public:
+  using QObject::QObject;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Paint) return false;
+    auto* corner = static_cast<QAbstractButton*>(watched);
+    QStyleOptionHeader option;
+    option.initFrom(corner);
+    option.rect = corner->rect();
+    option.position = QStyleOptionHeader::OnlyOneSection;
+    option.text = corner->text();
+    option.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    QPainter painter(corner);
+    corner->style()->drawControl(QStyle::CE_Header, &option, &painter, corner);
+    return true;
+  }
+};
+
+QAbstractButton* Corner(QTableWidget& grid) {
+  return grid.findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+}  // namespace
+
+void KeepFixedCellsInView(QTableWidget& grid) {
+  QHeaderView& top = *grid.horizontalHeader();
+  QHeaderView& left = *grid.verticalHeader();
+  // Sized before the row and column are hidden, while they still have a size.
+  left.setFixedWidth(grid.columnWidth(0));
+  top.setFixedHeight(grid.rowHeight(0));
+  for (QHeaderView* header : {&top, &left}) {
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    header->setSectionsClickable(false);
+    header->setHighlightSections(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setVisible(true);
+  }
+  grid.setRowHidden(0, true);
+  grid.setColumnHidden(0, true);
+  if (QAbstractButton* corner = Corner(grid)) corner->installEventFilter(new CornerText(corner));
+}
+
+void SetFixedCell(QTableWidget& grid, int column, int row, const QString& text) {
+  auto* item = new QTableWidgetItem(text);
+  item->setFlags(Qt::ItemIsEnabled);  // no selection, no editing
+  item->setBackground(grid.palette().button());
+  grid.setItem(row, column, item);
+  if (row == 0 && column == 0) {
+    if (QAbstractButton* corner = Corner(grid)) {
+      corner->setText(text);
+      corner->update();
+    }
+  } else if (row == 0) {
+    grid.setHorizontalHeaderItem(column, new QTableWidgetItem(text));
+  } else if (column == 0) {
+    grid.setVerticalHeaderItem(row, new QTableWidgetItem(text));
+  }
+}

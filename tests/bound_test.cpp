@@ -1,0 +1,261 @@
+// The lower bound on travel: equal to a brute force of its relaxation on small
+// club counts, and never above the km of a table without NI2 or NI3.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <numeric>
+#include <random>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/tournament.h"
+#include "solver/anneal.h"
+#include "solver/bound.h"
+#include "solver/evaluate.h"
+#include "solver/initial.h"
+#include "solver/sequences.h"
+#include "cli_fixture.h"
+#include "temp_dir.h"
+
+namespace {
+
+using Distances = std::vector<std::vector<int32_t>>;
+constexpr int64_t kNone = std::numeric_limits<int64_t>::max() / 4;
+
+// A symmetric table of clubs 0..n-1 with distances drawn from [lo, hi]: the
+// triangle inequality fails freely.
+Distances RandomDistances(int n, int32_t lo, int32_t hi, uint32_t seed) {
+  std::mt19937 gen(seed);
+  std::uniform_int_distribution<int32_t> pick(lo, hi);
+  Distances d(n, std::vector<int32_t>(n, 0));
+  for (int i = 0; i < n; ++i)
+    for (int j = i + 1; j < n; ++j) d[i][j] = d[j][i] = pick(gen);
+  return d;
+}
+
+// Cheapest cover of `venues` by club t's trips: one or two venues each, at
+// most `closedLeft` trips that come home, at most one that does not.
+int64_t CheapestTrips(const Distances& d, int t, std::vector<int> venues, int closedLeft,
+                      bool openLeft) {
+  if (venues.empty()) return 0;
+  const int v = venues.back();
+  venues.pop_back();
+  int64_t best = kNone;
+  const auto consider = [&](int64_t legs, const std::vector<int>& rest, int closed, bool open) {
+    if (closed < 0) return;
+    const int64_t more = CheapestTrips(d, t, rest, closed, open);
+    if (more < kNone) best = std::min(best, legs + more);
+  };
+  consider(2 * int64_t(d[t][v]), venues, closedLeft - 1, openLeft);
+  if (openLeft) consider(d[t][v], venues, closedLeft, false);
+  for (size_t k = 0; k < venues.size(); ++k) {
+    const int w = venues[k];
+    std::vector<int> rest = venues;
+    rest.erase(rest.begin() + std::ptrdiff_t(k));
+    consider(int64_t(d[t][v]) + d[v][w] + d[w][t], rest, closedLeft - 1, openLeft);
+    if (openLeft)
+      consider(std::min(int64_t(d[t][v]) + d[v][w], int64_t(d[t][w]) + d[w][v]), rest, closedLeft,
+               false);
+  }
+  return best;
+}
+
+// The relaxation by brute force: every choice of venues, each club's trips
+// enumerated.
+int64_t BruteForceRelaxation(const Distances& d) {
+  const int n = int(d.size());
+  std::vector<std::pair<int, int>> pairs;
+  for (int i = 0; i < n; ++i)
+    for (int j = i + 1; j < n; ++j) pairs.push_back({i, j});
+  // Per club and set of away venues, computed once.
+  std::vector<std::vector<int64_t>> cost(n, std::vector<int64_t>(size_t(1) << n, -1));
+  int64_t best = kNone;
+  for (uint32_t hosts = 0; hosts < (1u << pairs.size()); ++hosts) {
+    std::vector<uint32_t> away(n, 0);
+    for (size_t p = 0; p < pairs.size(); ++p) {
+      const auto [i, j] = pairs[p];
+      if (hosts >> p & 1) away[j] |= 1u << i;  // i hosts j
+      else away[i] |= 1u << j;
+    }
+    int64_t total = 0;
+    for (int t = 0; t < n && total < kNone; ++t) {
+      int64_t& c = cost[t][away[t]];
+      if (c < 0) {
+        std::vector<int> venues;
+        for (int v = 0; v < n; ++v)
+          if (away[t] >> v & 1) venues.push_back(v);
+        c = CheapestTrips(d, t, venues, n - 1 - int(venues.size()), true);
+      }
+      total = c < kNone ? total + c : kNone;
+    }
+    best = std::min(best, total);
+  }
+  return best;
+}
+
+struct SmallCase {
+  const char* name;
+  int clubs;
+  int32_t lo, hi;
+};
+
+class BoundSmall : public ::testing::TestWithParam<SmallCase> {};
+
+TEST_P(BoundSmall, OptimumEqualsBruteForceAndRootBoundIsBelow) {
+  const SmallCase c = GetParam();
+  for (uint32_t seed = 1; seed <= 4; ++seed) {
+    SCOPED_TRACE(seed);
+    const Distances d = RandomDistances(c.clubs, c.lo, c.hi, seed);
+    const int64_t brute = BruteForceRelaxation(d);
+    EXPECT_EQ(zv::ComputeTravelBound(d, true).LowerBound, double(brute));
+    EXPECT_LE(zv::ComputeTravelBound(d).LowerBound, double(brute));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clubs, BoundSmall,
+    ::testing::Values(SmallCase{"TwoClubs", 2, 0, 900}, SmallCase{"ThreeClubs", 3, 0, 900},
+                      SmallCase{"FourClubs", 4, 0, 900}, SmallCase{"FiveClubs", 5, 1, 3000},
+                      SmallCase{"SixClubs", 6, 0, 3000}, SmallCase{"SixClubsZeros", 6, 0, 1},
+                      SmallCase{"SixClubsNegative", 6, -200, 800}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Rounds of a single round robin of n (even) clubs 0..n-1 by the circle method.
+std::vector<std::vector<std::pair<int, int>>> CircleRounds(int n) {
+  std::vector<std::vector<std::pair<int, int>>> rounds(n - 1);
+  for (int r = 0; r < n - 1; ++r) {
+    rounds[r].push_back({r, n - 1});
+    for (int k = 1; k < n / 2; ++k) rounds[r].push_back({(r + k) % (n - 1), (r - k + n - 1) % (n - 1)});
+  }
+  return rounds;
+}
+
+// Real tables of n clubs in the program's table (clubs 1..n, the others idle),
+// rounds in random order at random rounds with byes between, random slots
+// and venues; every one without NI2 and NI3 travels at least the bound.
+TEST(Bound, NeverAboveTheTravelOfSmallTablesWithoutPenalties) {
+  for (const int n : {4, 6}) {
+    for (uint32_t seed = 1; seed <= 3; ++seed) {
+      SCOPED_TRACE(::testing::Message() << n << " clubs, seed " << seed);
+      const Distances d = RandomDistances(n, 0, 2000, seed * 7 + n);
+      const double bound = zv::ComputeTravelBound(d, true).LowerBound;
+      zv::Tournament t;
+      for (int i = 1; i <= n; ++i)
+        for (int j = i + 1; j <= n; ++j) t.Distances[i][j] = d[i - 1][j - 1];
+      std::mt19937 gen(seed);
+      auto rounds = CircleRounds(n);
+      int penaltyFree = 0;
+      double least = 1e18;
+      for (int trial = 0; trial < 3000; ++trial) {
+        std::shuffle(rounds.begin(), rounds.end(), gen);
+        std::vector<int> at(zv::kRounds), slots(zv::kSlots);
+        std::iota(at.begin(), at.end(), 1);
+        std::iota(slots.begin(), slots.end(), 1);
+        std::shuffle(at.begin(), at.end(), gen);
+        std::sort(at.begin(), at.begin() + (n - 1));
+        zv::ClearSchedule(t);
+        for (int r = 0; r < n - 1; ++r) {
+          std::shuffle(slots.begin(), slots.end(), gen);
+          for (size_t g = 0; g < rounds[r].size(); ++g) {
+            const auto [a, b] = rounds[r][g];
+            const bool aHosts = gen() & 1;
+            t.Schedule[slots[g]][at[r]] = {aHosts ? a + 1 : -(a + 1), b + 1};
+          }
+        }
+        zv::EvaluateSchedule(t);
+        if (t.NI2 != 0 || t.NI3 != 0) continue;
+        ++penaltyFree;
+        least = std::min(least, t.TotalDistance);
+      }
+      EXPECT_GT(penaltyFree, 0);
+      EXPECT_LE(bound, least);
+    }
+  }
+}
+
+// The 26 clubs: annealed tables without penalties, on the shipped distances
+// and on random ones, never travel less than the bound.
+class BoundFullSize : public zvtest::TempDirTest {
+ protected:
+  // Anneals t from a fresh initial table; returns false when penalties remain.
+  static bool AnnealToPenaltyFree(zv::Tournament& t) {
+    zv::GenerateInitialSolution(t);
+    zv::EvaluateSchedule(t);
+    zv::ComputeObjective(t, zv::kWeightNI2, zv::kWeightNI3);
+    zv::RunHooks silent;
+    zv::AnnealSchedule(t, zv::kRunSAmax, zv::kRunAlfa, zv::kRunT0, silent);
+    zv::EvaluateSchedule(t);
+    return t.NI2 == 0 && t.NI3 == 0;
+  }
+};
+
+TEST_F(BoundFullSize, ShippedAndRandomDistances) {
+  CopyShippedData();
+  zv::Tournament shipped;
+  zv::PrepareSolution(shipped, dir_.string());
+  const double shippedBound = zv::ComputeLowerBound(shipped).LowerBound;
+  EXPECT_GT(shippedBound, 0);
+  ASSERT_TRUE(AnnealToPenaltyFree(shipped));
+  EXPECT_LE(shippedBound, shipped.TotalDistance);
+
+  for (uint32_t seed : {11u, 12u}) {
+    SCOPED_TRACE(seed);
+    const Distances d = RandomDistances(zv::kTeams, 0, 3000, seed);
+    zv::Tournament t;
+    for (int i = 1; i <= zv::kTeams; ++i)
+      for (int j = i + 1; j <= zv::kTeams; ++j) t.Distances[i][j] = d[i - 1][j - 1];
+    t.RandomState = seed;
+    const double bound = zv::ComputeLowerBound(t).LowerBound;
+    EXPECT_EQ(bound, zv::ComputeTravelBound(d).LowerBound);
+    ASSERT_TRUE(AnnealToPenaltyFree(t));
+    EXPECT_GT(bound, 0);
+    EXPECT_LE(bound, t.TotalDistance);
+  }
+}
+
+TEST(Bound, ZeroDistancesGiveZero) {
+  zv::Tournament t;
+  EXPECT_EQ(zv::ComputeLowerBound(t).LowerBound, 0);
+}
+
+// Distances so large that a club's 32-bit travel may wrap leave only the
+// trivial bound, which no wrapped travel of 26 clubs can undercut.
+TEST(Bound, TravelThatMayWrapGivesTheTrivialBound) {
+  const Distances d = RandomDistances(zv::kTeams, 40'000'000, 2'000'000'000, 3);
+  EXPECT_EQ(zv::ComputeTravelBound(d).LowerBound,
+            double(zv::kTeams) * std::numeric_limits<int32_t>::min());
+}
+
+// The step prints the bound the library computes, as JSON or as text, and
+// no measures, since it leaves the table alone.
+using BoundCli = zvtest::CliFixture;
+
+TEST_F(BoundCli, CommandLineStep) {
+  zv::Tournament t;
+  zv::PrepareSolution(t, dir_.string());
+  const std::string expected = std::to_string(int64_t(zv::ComputeLowerBound(t).LowerBound));
+
+  zvtest::CliResult json = Run("--json bound");
+  ASSERT_EQ(json.status, 0) << json.err;
+  std::istringstream lines(json.out);
+  std::string start, bound, extra;
+  std::getline(lines, start);
+  std::getline(lines, bound);
+  EXPECT_FALSE(std::getline(lines, extra));
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(
+      bound, m, std::regex(R"(\{"step": "bound", "LowerBound": (\d+), "Seconds": [0-9.]+\})")))
+      << bound;
+  EXPECT_EQ(m[1], expected);
+
+  const zvtest::CliResult text = Run("bound");
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("\nbound    LowerBound=" + expected + " Seconds="), std::string::npos)
+      << text.out;
+}
+
+}  // namespace

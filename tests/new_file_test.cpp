@@ -1,0 +1,253 @@
+// Tests that no written file is lost: names taken exclusively, a report of the
+// same second kept beside the new one, temporaries removed on SIGINT/SIGTERM.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli_fixture.h"
+#include "io/report.h"
+#include "io/textfile.h"
+#include "model/error.h"
+
+namespace zv {
+namespace {
+
+namespace fs = std::filesystem;
+using zvtest::Slurp;
+
+enum class Kind { Today, EarlierDay, Directory, DanglingLink };
+
+struct Existing {
+  std::string name;
+  Kind kind;
+};
+
+class NewFile : public zvtest::TempDirTest {
+ protected:
+  std::string Old(const std::string& name) const { return "old " + name + "\r\n"; }
+
+  void Make(const Existing& e) {
+    const fs::path p = dir_ / e.name;
+    switch (e.kind) {
+      case Kind::Today:
+        zvtest::PutFile(p, Old(e.name));
+        break;
+      case Kind::EarlierDay:
+        zvtest::PutFile(p, Old(e.name));
+        AgeByTwoDays(p);
+        break;
+      case Kind::Directory:
+        fs::create_directory(p);
+        break;
+      case Kind::DanglingLink:
+        fs::create_symlink("nowhere", p);
+        break;
+    }
+  }
+  // Two days, so that a day of 25 hours cannot keep it on today's date.
+  static void AgeByTwoDays(const fs::path& p) {
+    fs::last_write_time(p, fs::last_write_time(p) - std::chrono::hours(48));
+  }
+};
+
+struct TakenCase {
+  const char* what;
+  std::vector<Existing> existing;
+  TakenName taken;
+  std::string written;
+};
+
+TEST_F(NewFile, ChoosesTheFirstFreeNameAndKeepsEveryOtherFile) {
+  const TakenCase cases[] = {
+      {"free name", {}, TakenName::Keep, "r.txt"},
+      {"taken today", {{"r.txt", Kind::Today}}, TakenName::Keep, "r-2.txt"},
+      {"first gap in a run of taken names",
+       {{"r.txt", Kind::Today}, {"r-2.txt", Kind::Today}, {"r-4.txt", Kind::Today}},
+       TakenName::Keep,
+       "r-3.txt"},
+      {"keep never replaces, however old", {{"r.txt", Kind::EarlierDay}}, TakenName::Keep, "r-2.txt"},
+      {"a directory takes the name", {{"r.txt", Kind::Directory}}, TakenName::Keep, "r-2.txt"},
+      {"a dangling link takes the name", {{"r.txt", Kind::DanglingLink}}, TakenName::Keep, "r-2.txt"},
+      {"an earlier day's file is replaced", {{"r.txt", Kind::EarlierDay}},
+       TakenName::ReplaceFromEarlierDay, "r.txt"},
+      {"today's file is kept", {{"r.txt", Kind::Today}}, TakenName::ReplaceFromEarlierDay, "r-2.txt"},
+      {"only the usual name is ever replaced",
+       {{"r.txt", Kind::Today}, {"r-2.txt", Kind::EarlierDay}},
+       TakenName::ReplaceFromEarlierDay,
+       "r-3.txt"},
+  };
+  for (const TakenCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
+    std::set<std::string> expected{c.written};
+    for (const Existing& e : c.existing) {
+      Make(e);
+      expected.insert(e.name);
+    }
+    const std::string bytes = std::string("new ") + c.what + "\r\n";
+    EXPECT_EQ(WriteNewFile(dir_.string(), "r", ".txt", bytes, c.taken), c.written);
+    EXPECT_EQ(Slurp(dir_ / c.written), bytes);
+    for (const Existing& e : c.existing) {
+      if (e.name == c.written) continue;
+      if (e.kind == Kind::Directory) {
+        EXPECT_TRUE(fs::is_directory(dir_ / e.name));
+      } else if (e.kind == Kind::DanglingLink) {
+        EXPECT_TRUE(fs::is_symlink(dir_ / e.name));
+      } else {
+        EXPECT_EQ(Slurp(dir_ / e.name), Old(e.name));
+      }
+    }
+    const std::vector<std::string> entries = Entries();  // and no temporary left
+    EXPECT_EQ(std::set<std::string>(entries.begin(), entries.end()), expected);
+  }
+}
+
+TEST_F(NewFile, FailuresNameTheUsualFileAndLeaveNothing) {
+  // Replacing an earlier report never extends to a directory of its name.
+  Make({"r.txt", Kind::Directory});
+  try {
+    WriteNewFile(dir_.string(), "r", ".txt", "x", TakenName::ReplaceFromEarlierDay);
+    ADD_FAILURE() << "no error";
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.what(), "Access denied");
+    EXPECT_EQ(e.file(), (dir_ / "r.txt").string());
+  }
+  EXPECT_EQ(Entries(), std::vector<std::string>{"r.txt"});
+
+  try {
+    WriteNewFile((dir_ / "missing").string(), "r", ".txt", "x");
+    ADD_FAILURE() << "no error";
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.what(), "File not found");
+    EXPECT_EQ(e.file(), (dir_ / "missing" / "r.txt").string());
+  }
+}
+
+TEST_F(NewFile, ParallelWritersNeverShareAName) {
+  constexpr int kThreads = 6, kEach = 5;
+  std::vector<std::vector<std::string>> names(kThreads);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i)
+    threads.emplace_back([&, i] {
+      for (int j = 0; j < kEach; ++j)
+        names[i].push_back(WriteNewFile(dir_.string(), "r", ".txt", std::to_string(i * kEach + j)));
+    });
+  for (std::thread& th : threads) th.join();
+  std::map<std::string, std::string> written;
+  for (int i = 0; i < kThreads; ++i)
+    for (int j = 0; j < kEach; ++j) written[names[i][j]] = std::to_string(i * kEach + j);
+  ASSERT_EQ(written.size(), size_t(kThreads * kEach));
+  EXPECT_EQ(Entries().size(), written.size());
+  for (const auto& [name, bytes] : written) EXPECT_EQ(Slurp(dir_ / name), bytes) << name;
+}
+
+// The signal the child sends itself when its write grows past the size limit.
+int g_signalDuringWrite = 0;
+void SendTheSignal(int) { ::raise(g_signalDuringWrite); }
+
+TEST_F(NewFile, SignalDuringTheWriteRemovesTheTemporaryAndEndsTheProcess) {
+  for (int sig : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(sig);
+    Make({"r.txt", Kind::Today});
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // Growing past the limit raises SIGXFSZ in the middle of write(); its
+      // handler turns it into the signal under test at exactly that point.
+      RemoveTemporaryFilesOnSignals();
+      g_signalDuringWrite = sig;
+      std::signal(SIGXFSZ, SendTheSignal);
+      rlimit small{4096, 4096};
+      ::setrlimit(RLIMIT_FSIZE, &small);
+      try {
+        WriteNewFile(dir_.string(), "r", ".txt", std::string(1 << 20, 'n'));
+      } catch (...) {
+      }
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+    EXPECT_EQ(Entries(), std::vector<std::string>{"r.txt"});
+    EXPECT_EQ(Slurp(dir_ / "r.txt"), Old("r.txt"));
+  }
+}
+
+// Whole runs of the command line in one folder: every report survives and is
+// the one its JSON line names.
+class RunReports : public zvtest::CliFixture {
+ protected:
+  // The string value of key in a JSON line of the command line.
+  static std::string Field(const std::string& line, const std::string& key) {
+    const std::string open = "\"" + key + "\": \"";
+    const size_t at = line.find(open);
+    if (at == std::string::npos) return {};
+    const size_t from = at + open.size();
+    return line.substr(from, line.find('"', from) - from);
+  }
+  // Each run line's report, checked against the times the line gives.
+  std::vector<std::string> CheckRunLines(const std::string& out) {
+    std::vector<std::string> reports;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find("\"step\": \"run\"") == std::string::npos) continue;
+      const std::string name = Field(line, "report");
+      const std::string report = Slurp(dir_ / name);
+      EXPECT_EQ(report.rfind("Inicio:  " + Field(line, "StartTime") + "\r\nTermino: " +
+                                 Field(line, "EndTime") + "\r\n",
+                             0),
+                0u)
+          << name;
+      reports.push_back(name);
+    }
+    return reports;
+  }
+  size_t ReportsInDir() const {
+    size_t n = 0;
+    for (const std::string& e : Entries()) n += e.rfind("tabela", 0) == 0;
+    return n;
+  }
+};
+
+TEST_F(RunReports, ThreeRunsInOneProcessLeaveThreeReports) {
+  const zvtest::CliResult r = Run("--json run run run");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> names = CheckRunLines(r.out);
+  ASSERT_EQ(names.size(), 3u);
+  EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), 3u);
+  EXPECT_EQ(ReportsInDir(), 3u);
+}
+
+TEST_F(RunReports, ThreeProcessesTogetherLeaveThreeReports) {
+  std::string cmd = "'";
+  cmd.append(ZV_CLI_PATH).append("' --dir '").append(dir_.string()).append("' --json run");
+  std::vector<FILE*> pipes;
+  for (int i = 0; i < 3; ++i) pipes.push_back(popen(cmd.c_str(), "r"));
+  std::vector<std::string> names;
+  for (FILE* p : pipes) {
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    EXPECT_EQ(pclose(p), 0);
+    for (const std::string& name : CheckRunLines(out)) names.push_back(name);
+  }
+  ASSERT_EQ(names.size(), 3u);
+  EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), 3u);
+  EXPECT_EQ(ReportsInDir(), 3u);
+}
+
+}  // namespace
+}  // namespace zv

@@ -1,0 +1,443 @@
+// Tests of the windows beside the specified ones, on the offscreen platform:
+// the optimizer dialog, the three charts, saving them and the exports.
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cmath>
+#include <memory>
+#include <numeric>
+
+#include "Comparacao.h"
+#include "Convergencia.h"
+#include "Otimizar.h"
+#include "Principal.h"
+#include "Resultados.h"
+#include "RotaTime.h"
+#include "appdata.h"
+#include "convergence.h"
+#include "io/formats.h"
+#include "io/optimized_report.h"
+#include "io/report.h"
+#include "rodadas.h"
+#include "scripted_dialogs.h"
+#include "solver/anneal.h"
+#include "solver/evaluate.h"
+#include "solver/sequences.h"
+
+namespace {
+
+constexpr int kSearchTimeoutMs = 120000;
+constexpr double kOfficialKm = 475297;
+constexpr int kOfficialNI3 = 8;
+constexpr int kRunLevels = 638;
+constexpr int kMoves = 20000;  // per thread: a short search
+
+QtMessageHandler g_defaultHandler = nullptr;
+void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (text.startsWith(QStringLiteral("This plugin does not support"))) return;
+  g_defaultHandler(type, context, text);
+}
+
+QAction* Menu(const char* objectName) {
+  return Zuvodevezi->findChild<QAction*>(QString::fromLatin1(objectName));
+}
+
+bool SameTable(const zv::Table& a, const zv::Table& b) {
+  for (int l = 1; l <= zv::kSlots; ++l)
+    for (int k = 1; k <= zv::kRounds; ++k)
+      if (!(a[l][k] == b[l][k])) return false;
+  return true;
+}
+
+}  // namespace
+
+class AnalysisTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<QTemporaryDir> dir_;
+  QString home_;
+  ScriptedDialogs script_;
+
+  void Start() {
+    CreateForms();
+    Zuvodevezi->show();
+  }
+
+  // Runs the dialog's search to its end; moves > 0 makes it short and
+  // reproducible, cancelAfterMs > 0 presses "Cancelar" that long after the start.
+  void Search(int moves, int threads, int seconds, int cancelAfterMs = 0) {
+    Menu("OTIMIZAR1")->trigger();
+    QVERIFY(Otimizar->isVisible());
+    Otimizar->ui.Movimentos->setValue(moves);
+    Otimizar->ui.Threads->setValue(threads);
+    Otimizar->ui.Segundos->setValue(seconds);
+    QSignalSpy finished(Otimizar, &TOtimizar::SearchFinished);
+    Otimizar->ui.Iniciar->click();
+    if (cancelAfterMs > 0) {
+      QTest::qWait(cancelAfterMs);
+      if (Otimizar->Running()) {
+        // Closing while it runs only asks it to stop.
+        Otimizar->close();
+        QVERIFY(Otimizar->isVisible());
+      }
+    }
+    if (finished.isEmpty()) QVERIFY(finished.wait(kSearchTimeoutMs));
+    QCOMPARE(finished.size(), 1);
+    QVERIFY(!Otimizar->Running());
+  }
+
+ private slots:
+  void initTestCase() { g_defaultHandler = qInstallMessageHandler(QuietHandler); }
+
+  void init() {
+    Data = zv::Tournament{};
+    LastTrace = ConvergenceTrace{};
+    script_ = ScriptedDialogs{};
+    SetDialogs(&script_);
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    const QDir data(QStringLiteral(ZV_DATA_DIR));
+    for (const char* f : {"times.txt", "Estadios.txt", "Campeonato_2002.txt"})
+      QVERIFY(QFile::copy(data.filePath(QString::fromLatin1(f)), dir_->filePath(QString::fromLatin1(f))));
+    home_ = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir_->path()));
+  }
+
+  void cleanup() {
+    delete Zuvodevezi;
+    Zuvodevezi = nullptr;
+    SetDialogs(nullptr);
+    QDir::setCurrent(home_);
+    dir_.reset();
+  }
+
+  void analysisMenu() {
+    Start();
+    QStringList items;
+    for (QAction* a : Zuvodevezi->ui.Analise1->actions())
+      if (!a->isSeparator()) items << a->text();
+    QCOMPARE(items, QStringList({QString::fromUtf8("Comparação"), QString::fromUtf8("Convergência"),
+                                 QStringLiteral("Rota do time"), QString::fromUtf8("Exportar…")}));
+  }
+
+  // A short search hands its table to the shared data with measures of its
+  // own, writes its report, and the result windows show that table.
+  void searchUpdatesTheWindows_data() {
+    QTest::addColumn<bool>("official");
+    QTest::addColumn<int>("threads");
+    QTest::newRow("initial, 1 thread") << false << 1;
+    QTest::newRow("official, 2 threads") << true << 2;
+  }
+
+  void searchUpdatesTheWindows() {
+    QFETCH(bool, official);
+    QFETCH(int, threads);
+    Start();
+    if (official) Menu("tabela2002")->trigger();
+    const uint32_t generator = Data.RandomState;
+    const double startKm = Data.TotalDistance;
+    const bool startClean = Data.NI2 == 0 && Data.NI3 == 0;
+
+    Search(kMoves, threads, 600);
+    QVERIFY2(script_.errors.isEmpty(), qPrintable(script_.errors.join('\n')));
+
+    // Measures are those of the table, as after a run.
+    zv::Tournament fresh = Data;
+    zv::EvaluateSchedule(fresh);
+    zv::ComputeObjective(fresh, zv::kWeightNI2, zv::kWeightNI3);
+    QCOMPARE(Data.NI2, fresh.NI2);
+    QCOMPARE(Data.NI3, fresh.NI3);
+    QCOMPARE(Data.TotalDistance, fresh.TotalDistance);
+    QCOMPARE(Data.FO, fresh.FO);
+    QVERIFY(SameTable(Data.Schedule, Data.SavedSchedule));
+    QCOMPARE(Data.RandomState, generator);  // a later run draws as before
+    QVERIFY(!Data.StartTime.empty());
+    QVERIFY(!Data.EndTime.empty());
+
+    // The report: the run's layout with the search's settings.
+    const QString name = Otimizar->ReportName();
+    QVERIFY(name.startsWith(QStringLiteral("otimizada-")));
+    QFile report(dir_->filePath(name));
+    QVERIFY(report.open(QIODevice::ReadOnly));
+    const QByteArray got = report.readAll();
+    QCOMPARE(got, QByteArray::fromStdString(
+                      zv::ReportText(Data, zv::OptimizerParameters(1, threads, kMoves, 600))));
+    QVERIFY(got.contains("\r\nMovimentos: 20000\r\n"));
+
+    // "Nossa FO" and "Solução" show the new table.
+    Menu("FO1")->trigger();
+    QCOMPARE(Resultado->ui.FO->text(), RealText(Data.FO));
+    QCOMPARE(Resultado->ui.Dist_Star->text(), DistanceText(Data.TotalDistance));
+    Menu("Solinicial1")->trigger();
+    const zv::GameSlot& g = Data.Schedule[1][1];
+    const int host = zv::HostOf(g);
+    QCOMPARE(Solucao->ui.StringGrid1->item(1, 1)->text(),
+             ShownName(Data.TeamNames[host]) + " X " + ShownName(Data.TeamNames[zv::GuestOf(g)]));
+    QCOMPARE(Otimizar->ui.Melhor->text(), RealText(Data.TotalDistance) + " km");
+
+    QCOMPARE(LastTrace.source, ConvergenceTrace::Source::Optimization);
+    QVERIFY(!LastTrace.points.empty());
+    QCOMPARE(LastTrace.points.back().km, Data.TotalDistance);
+
+    QCOMPARE(Data.NI2, 0);
+    QCOMPARE(Data.NI3, 0);
+    if (startClean) QVERIFY(Data.TotalDistance <= startKm);
+  }
+
+  // "Cancelar" ends a long search early and keeps the best table found so far.
+  void cancelKeepsTheBestTable() {
+    Start();
+    QElapsedTimer clock;
+    clock.start();
+    Search(0, 1, 3600, 500);
+    QVERIFY(clock.elapsed() < kSearchTimeoutMs);
+    QVERIFY2(script_.errors.isEmpty(), qPrintable(script_.errors.join('\n')));
+    zv::Tournament fresh = Data;
+    zv::EvaluateSchedule(fresh);
+    QCOMPARE(Data.TotalDistance, fresh.TotalDistance);
+    QCOMPARE(Data.NI2, fresh.NI2);
+    QVERIFY(QFile::exists(dir_->filePath(Otimizar->ReportName())));
+    Otimizar->close();
+    QVERIFY(!Otimizar->isVisible());
+  }
+
+  // Two searches in the same second write two reports; neither replaces the other.
+  void reportsAreNeverReplaced() {
+    Start();
+    Search(1000, 1, 600);
+    const QString first = Otimizar->ReportName();
+    Search(1000, 1, 600);
+    const QString second = Otimizar->ReportName();
+    QVERIFY(first != second);
+    QVERIFY(QFile::exists(dir_->filePath(first)));
+    QVERIFY(QFile::exists(dir_->filePath(second)));
+  }
+
+  void gapText_data() {
+    QTest::addColumn<double>("km");
+    QTest::addColumn<double>("bound");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("5 % above") << 250000.0 << 237000.0 << QLocale().toString(5.5, 'f', 1) + " %";
+    QTest::newRow("on the bound") << 237000.0 << 237000.0 << QLocale().toString(0.0, 'f', 1) + " %";
+    QTest::newRow("no bound yet") << 250000.0 << -1.0 << "-";
+    QTest::newRow("zero bound") << 250000.0 << 0.0 << "-";
+    QTest::newRow("no table yet") << double(INFINITY) << 237000.0 << "-";
+  }
+
+  void gapText() {
+    QFETCH(double, km);
+    QFETCH(double, bound);
+    QFETCH(QString, text);
+    QCOMPARE(GapText(km, bound), text);
+  }
+
+  void comparisonAgainstTheOfficialTable() {
+    Start();
+    const zv::Tournament before = Data;
+    Menu("Comparacao1")->trigger();
+    QVERIFY(Comparacao->isVisible());
+    QVERIFY(Comparacao->haveOfficial);
+    QCOMPARE(Comparacao->clubs.size(), zv::kTeams);
+    QCOMPARE(Comparacao->officialTotal, kOfficialKm);
+    QCOMPARE(Comparacao->officialNI3, kOfficialNI3);
+    QCOMPARE(Comparacao->currentTotal, Data.TotalDistance);
+    QCOMPARE(Comparacao->currentNI3, Data.NI3);
+    QCOMPARE(std::accumulate(Comparacao->currentKm.begin(), Comparacao->currentKm.end(), 0.0),
+             Data.TotalDistance);
+    QCOMPARE(std::accumulate(Comparacao->officialKm.begin(), Comparacao->officialKm.end(), 0.0),
+             kOfficialKm);
+    for (int i = 1; i < zv::kTeams; ++i)
+      QVERIFY(Comparacao->currentKm[i - 1] - Comparacao->officialKm[i - 1] >=
+              Comparacao->currentKm[i] - Comparacao->officialKm[i]);
+    QVERIFY(Comparacao->clubs.contains(ShownName(Data.TeamNames[1])));
+    // The current table is left as it was.
+    QVERIFY(SameTable(Data.Schedule, before.Schedule));
+    QCOMPARE(Data.FO, before.FO);
+    QCOMPARE(Data.TotalDistance, before.TotalDistance);
+    QVERIFY(script_.errors.isEmpty());
+  }
+
+  void comparisonWithoutTheOfficialFile() {
+    Start();
+    QVERIFY(QFile::remove(dir_->filePath("Campeonato_2002.txt")));
+    Menu("Comparacao1")->trigger();
+    QCOMPARE(script_.errors.size(), 1);
+    QVERIFY(!Comparacao->haveOfficial);
+    QCOMPARE(Comparacao->clubs.size(), zv::kTeams);
+    QVERIFY(Comparacao->officialKm.isEmpty());
+  }
+
+  // The run's course is recorded once per level and leaves the run as it was.
+  void convergenceOfARun() {
+    Start();
+    Menu("Convergencia1")->trigger();
+    QCOMPARE(Convergencia->points, 0);
+    Convergencia->close();
+
+    zv::Tournament alone = Data;
+    zv::RunHooks quiet;
+    zv::AnnealSchedule(alone, zv::kRunSAmax, zv::kRunAlfa, zv::kRunT0, quiet);
+    const double startFO = Data.FO;
+    Menu("RODAR1")->trigger();
+    QVERIFY(SameTable(Data.Schedule, alone.SavedSchedule));
+    QCOMPARE(Data.RandomState, alone.RandomState);
+
+    QCOMPARE(LastTrace.source, ConvergenceTrace::Source::Run);
+    QCOMPARE(int(LastTrace.points.size()), kRunLevels + 1);
+    QCOMPARE(LastTrace.points.front().fo, startFO);
+    QCOMPARE(LastTrace.points.back().km, Data.TotalDistance);
+    QCOMPARE(LastTrace.points.back().fo, Data.FO);
+    for (size_t i = 0; i < LastTrace.points.size(); ++i) QCOMPARE(LastTrace.points[i].x, double(i));
+    Menu("Convergencia1")->trigger();
+    QCOMPARE(Convergencia->points, kRunLevels + 1);
+  }
+
+  void clubTrips_data() {
+    QTest::addColumn<QList<int>>("games");  // venue per round, negative: away at that club
+    QTest::addColumn<QList<QList<int>>>("trips");
+    QTest::newRow("home only") << QList<int>{1, 1, 1} << QList<QList<int>>{};
+    QTest::newRow("one away, back home")
+        << QList<int>{1, -2, 1} << QList<QList<int>>{{1, 2, 1}};
+    QTest::newRow("two away in a row")
+        << QList<int>{-2, -3, 1, 1} << QList<QList<int>>{{1, 2, 3, 1}};
+    QTest::newRow("season ends on the road")
+        << QList<int>{1, -4, 1, -2, -3} << QList<QList<int>>{{1, 4, 1}, {1, 2, 3}};
+    QTest::newRow("venue of no club left out")
+        << QList<int>{-2, 0, 1} << QList<QList<int>>{{1, 2, 1}};
+  }
+
+  void clubTrips() {
+    QFETCH(QList<int>, games);
+    QFETCH(QList<QList<int>>, trips);
+    zv::Tournament t;
+    for (int x = 1; x <= zv::kTeams; ++x)
+      for (int y = x + 1; y <= zv::kTeams; ++y) t.Distances[x][y] = 100 * x + y;
+    std::vector<zv::Visit> visits;
+    for (int r = 0; r < games.size(); ++r)
+      visits.push_back({r + 1, 1, games[r] < 0 ? -games[r] : games[r] == 0 ? 0 : 1, games[r] <= 0});
+    const std::vector<Trip> got = ClubTrips(t, 1, visits);
+    QCOMPARE(int(got.size()), trips.size());
+    for (int i = 0; i < trips.size(); ++i) {
+      QCOMPARE(QList<int>(got[i].stops.begin(), got[i].stops.end()), trips[i]);
+      int32_t km = 0;
+      for (int s = 1; s < trips[i].size(); ++s) km += zv::TeamDistance(t, trips[i][s - 1], trips[i][s]);
+      QCOMPARE(got[i].km, km);
+    }
+  }
+
+  void routeOfAClub() {
+    Start();
+    Menu("RotaTime1")->trigger();
+    QVERIFY(RotaTime->isVisible());
+    QCOMPARE(RotaTime->ComboBox1->count(), zv::kTeams);
+    RotaTime->ComboBox1->setCurrentIndex(2);
+    zv::Tournament official = Data;
+    zv::LoadOfficialTable(official, ".");
+    QCOMPARE(RotaTime->Atual.km, zv::WalkClub(Data, 3).travel);
+    QVERIFY(RotaTime->haveOfficial);
+    QCOMPARE(RotaTime->Oficial.km, official.TeamTravel[3]);
+    QVERIFY(script_.errors.isEmpty());
+    QVERIFY(RotaTime->Atual.placed);
+    QVERIFY(RotaTime->Oficial.placed);
+    QVERIFY(!RotaTime->Oficial.trips.empty());
+    // The official table has no surplus games, so its trips add up to the walk.
+    int32_t sum = 0;
+    for (const Trip& trip : RotaTime->Oficial.trips) sum += trip.km;
+    QCOMPARE(sum, RotaTime->Oficial.km);
+  }
+
+  void saveChartImage_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("png") << "c.png" << 0 << "c.png";
+    QTest::newRow("svg") << "c.svg" << 1 << "c.svg";
+    QTest::newRow("no suffix, svg chosen") << "c" << 1 << "c.svg";
+    QTest::newRow("no suffix, png chosen") << "c" << 0 << "c.png";
+  }
+
+  void saveChartImage() {
+    QFETCH(QString, typed);
+    QFETCH(int, filter);
+    QFETCH(QString, written);
+    Start();
+    Menu("Comparacao1")->trigger();
+    script_.targets << dir_->filePath(typed);
+    script_.targetFilters << filter;
+    Comparacao->Salvar->click();
+    QVERIFY2(script_.errors.isEmpty(), qPrintable(script_.errors.join('\n')));
+    QFile file(dir_->filePath(written));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    if (written.endsWith(".svg")) {
+      QVERIFY(bytes.contains("<svg"));
+      QVERIFY(bytes.contains("</svg>"));
+    } else {
+      const QImage image = QImage::fromData(bytes, "PNG");
+      QVERIFY(!image.isNull());
+      QVERIFY(image.width() > 100);
+    }
+  }
+
+  void saveChartImageErrors() {
+    Start();
+    Menu("Convergencia1")->trigger();
+    script_.targets << dir_->filePath("no/such/folder/c.png");
+    Convergencia->Salvar->click();
+    QCOMPARE(script_.errors.size(), 1);
+    script_.targets << QString();  // Cancel writes nothing
+    Convergencia->Salvar->click();
+    QCOMPARE(script_.errors.size(), 1);
+  }
+
+  void exportTheTable_data() {
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<QString>("target");
+    QTest::newRow("CSV") << 0 << "tabela.csv";
+    QTest::newRow("iCalendar") << 1 << "calendarios";
+    QTest::newRow("RobinX") << 2 << "tabela.xml";
+  }
+
+  void exportTheTable() {
+    QFETCH(int, filter);
+    QFETCH(QString, target);
+    Start();
+    script_.targets << dir_->filePath(target);
+    script_.targetFilters << filter;
+    Menu("Exportar1")->trigger();
+    QVERIFY2(script_.errors.isEmpty(), qPrintable(script_.errors.join('\n')));
+    QCOMPARE(script_.infos.size(), 1);
+    const QString path = dir_->filePath(target);
+    if (filter == 1) {
+      QCOMPARE(QDir(path).entryList({"*.ics"}, QDir::Files).size(), zv::kTeams);
+      return;
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    if (filter == 0)
+      QCOMPARE(bytes.trimmed().count('\n'), 325);  // a header row and one row per game
+    else
+      QCOMPARE(bytes.count("<ScheduledMatch"), 325);
+  }
+
+  void exportCancelled() {
+    Start();
+    Menu("Exportar1")->trigger();  // no target scripted: Cancel
+    QVERIFY(script_.errors.isEmpty());
+    QVERIFY(script_.infos.isEmpty());
+  }
+};
+
+QTEST_MAIN(AnalysisTest)
+#include "analysis_test.moc"
