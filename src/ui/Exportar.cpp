@@ -13,7 +13,7 @@
 void ExportTable() {
   const QStringList filters = {
       QStringLiteral("Planilha CSV (*.csv)"),
-      QStringLiteral("Calendários iCalendar, um arquivo .ics por time (pasta)"),
+      QStringLiteral("Calendários iCalendar: nome de uma pasta nova, um arquivo .ics por time"),
       QStringLiteral("RobinX XML (*.xml)"),
   };
   int filter = int(ExportForm::Csv);

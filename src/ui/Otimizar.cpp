@@ -72,6 +72,11 @@ void TakeTable(zv::Tournament& to, const zv::Tournament& from) {
   to.FO = from.FO;
 }
 
+// The last bound computed and the distances it belongs to, kept for the whole
+// program: it depends on nothing else, and takes seconds to compute.
+std::string g_boundKey;
+double g_bound = -1;
+
 std::string DistanceKey(const zv::Tournament& t) {
   return std::string(reinterpret_cast<const char*>(t.Distances), sizeof t.Distances);
 }
@@ -155,13 +160,17 @@ void TOtimizar::FormShow() {
 
 void TOtimizar::StartBound() {
   const std::string key = DistanceKey(Data);
-  if (key == boundKey_ && bound_ >= 0) {
+  if (key == g_boundKey && g_bound >= 0) {
+    bound_ = g_bound;
     ShowBound();
     return;
   }
   bound_ = -1;
+  if (!boundJob_) StartBoundJob(key);  // a running one starts the next if the distances changed
   ShowBound();
-  if (boundJob_) return;  // its end starts the next one if the distances changed
+}
+
+void TOtimizar::StartBoundJob(const std::string& key) {
   auto job = std::make_unique<BoundJob>();
   job->table = Data;
   job->key = key;
@@ -181,18 +190,23 @@ void TOtimizar::StartBound() {
 void TOtimizar::BoundFinished() {
   const std::unique_ptr<BoundJob> job = std::move(boundJob_);
   job->thread->wait();
-  boundKey_ = job->key;
-  bound_ = job->km;
-  if (boundKey_ != DistanceKey(Data) && isVisible()) {
-    StartBound();
+  if (job->km >= 0) {
+    g_boundKey = job->key;
+    g_bound = job->km;
+  }
+  if (job->key != DistanceKey(Data)) {
+    if (isVisible()) StartBound();
     return;
   }
+  bound_ = job->km;
   ShowBound();
   if (bound_ >= 0) emit BoundKnown(bound_);
 }
 
 void TOtimizar::ShowBound() {
-  ui.Limite->setText(bound_ >= 0 ? KmText(bound_) : QStringLiteral("calculando..."));
+  ui.Limite->setText(bound_ >= 0 ? KmText(bound_)
+                     : boundJob_ ? QStringLiteral("calculando...")
+                                 : QStringLiteral("indisponível"));
   if (!Running()) ui.Diferenca->setText(GapText(Data.TotalDistance, bound_));
 }
 

@@ -46,6 +46,7 @@ class TOtimizar : public QDialog {
 
  private:
   void StartBound();
+  void StartBoundJob(const std::string& key);
   void BoundFinished();
   void SearchEnded();
   void ShowProgress();
@@ -54,8 +55,6 @@ class TOtimizar : public QDialog {
   std::unique_ptr<OptimizerSearch> search_;
   std::unique_ptr<BoundJob> boundJob_;
   double bound_ = -1;
-  // The distances bound_ belongs to; a new times.txt asks for a new bound.
-  std::string boundKey_;
   QTimer ticker_;
   QElapsedTimer clock_;
   QString report_;

@@ -101,6 +101,10 @@ TZuvodevezi::TZuvodevezi(QWidget* parent) : QMainWindow(parent) {
   QSizePolicy policy = ui.ProgressBar1->sizePolicy();
   policy.setRetainSizeWhenHidden(true);
   ui.ProgressBar1->setSizePolicy(policy);
+  // Seven menus share the designed width: narrower item margins keep all of
+  // them on the bar instead of behind an overflow button.
+  ui.MainMenu1->setStyleSheet(
+      QStringLiteral("QMenuBar { spacing: 0px; } QMenuBar::item { padding: 2px 2px; }"));
 
   connect(ui.Times1, &QAction::triggered, this, &TZuvodevezi::Times1Click);
   connect(ui.Solinicial1, &QAction::triggered, this, &TZuvodevezi::Solinicial1Click);

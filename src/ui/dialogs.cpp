@@ -90,28 +90,30 @@ void Dialogs::execModal(QDialog& dialog) { dialog.exec(); }
 
 QString Dialogs::saveTarget(const QString& caption, const QString& suggested,
                             const QStringList& filters, int* filter, int directoryFilter) {
-  // Qt's own dialog, since a native one cannot turn into a folder chooser.
+  // Qt's own dialog, so every platform shows the same filters. A folder is
+  // named like a file (a name typed there is created), since a dialog in
+  // folder mode drops the filters and could not switch back.
   QFileDialog box(QApplication::activeWindow(), caption);
   box.setOption(QFileDialog::DontUseNativeDialog);
   box.setAcceptMode(QFileDialog::AcceptSave);
+  box.setFileMode(QFileDialog::AnyFile);
   box.setNameFilters(filters);
-  const auto follow = [&](const QString& chosen) {
-    const bool folder = filters.indexOf(chosen) == directoryFilter;
-    box.setFileMode(folder ? QFileDialog::Directory : QFileDialog::AnyFile);
-    box.setOption(QFileDialog::ShowDirsOnly, folder);
+  int chosen = filter && *filter >= 0 && *filter < filters.size() ? *filter : 0;
+  const auto follow = [&](const QString& name) {
+    chosen = int(filters.indexOf(name));
     // The suffix of "Name (*.csv)" is added to a name typed without one.
-    const qsizetype star = chosen.indexOf(QStringLiteral("(*."));
-    box.setDefaultSuffix(folder || star < 0 ? QString() : chosen.mid(star + 3).chopped(1));
+    const qsizetype star = name.indexOf(QStringLiteral("(*."));
+    box.setDefaultSuffix(chosen == directoryFilter || star < 0 ? QString()
+                                                                : name.mid(star + 3).chopped(1));
   };
   QObject::connect(&box, &QFileDialog::filterSelected, follow);
-  const int initial = filter && *filter >= 0 && *filter < filters.size() ? *filter : 0;
   if (!filters.isEmpty()) {
-    box.selectNameFilter(filters[initial]);
-    follow(filters[initial]);
+    box.selectNameFilter(filters[chosen]);
+    follow(filters[chosen]);
   }
   box.selectFile(suggested);
   if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return {};
-  if (filter) *filter = int(filters.indexOf(box.selectedNameFilter()));
+  if (filter) *filter = chosen;
   return box.selectedFiles().first();
 }
 

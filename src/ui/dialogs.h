@@ -24,7 +24,7 @@ class Dialogs {
   // Shows the window and returns once it is closed.
   virtual void execModal(QDialog& dialog);
   // A file to write: the filters offered, the one chosen comes back in
-  // *filter; choosing directoryFilter asks for a folder instead. "" on Cancel.
+  // *filter; under directoryFilter the name typed is a folder's. "" on Cancel.
   virtual QString saveTarget(const QString& caption, const QString& suggested,
                              const QStringList& filters, int* filter, int directoryFilter = -1);
 };

@@ -3,6 +3,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QTimer>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -86,6 +90,10 @@ class AnalysisTest : public QObject {
     if (cancelAfterMs > 0) {
       QTest::qWait(cancelAfterMs);
       if (Otimizar->Running()) {
+        // The window kept running its event loop: the time left counts down.
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d+ s$")).match(Otimizar->ui.Restante->text()).hasMatch());
+        QVERIFY(!Otimizar->ui.Iniciar->isEnabled());
+        QVERIFY(!Otimizar->ui.Fechar->isEnabled());
         // Closing while it runs only asks it to stop.
         Otimizar->close();
         QVERIFY(Otimizar->isVisible());
@@ -184,6 +192,12 @@ class AnalysisTest : public QObject {
     QCOMPARE(Solucao->ui.StringGrid1->item(1, 1)->text(),
              ShownName(Data.TeamNames[host]) + " X " + ShownName(Data.TeamNames[zv::GuestOf(g)]));
     QCOMPARE(Otimizar->ui.Melhor->text(), RealText(Data.TotalDistance) + " km");
+    if (Otimizar->LowerBound() < 0) {
+      QSignalSpy bound(Otimizar, &TOtimizar::BoundKnown);
+      QVERIFY(bound.wait(kSearchTimeoutMs));
+    }
+    QCOMPARE(Otimizar->ui.Limite->text(), RealText(Otimizar->LowerBound()) + " km");
+    QVERIFY(Otimizar->LowerBound() <= Data.TotalDistance);
 
     QCOMPARE(LastTrace.source, ConvergenceTrace::Source::Optimization);
     QVERIFY(!LastTrace.points.empty());
@@ -209,6 +223,77 @@ class AnalysisTest : public QObject {
     QVERIFY(QFile::exists(dir_->filePath(Otimizar->ReportName())));
     Otimizar->close();
     QVERIFY(!Otimizar->isVisible());
+  }
+
+  // Without the script the dialog is modal, and ending the program during a
+  // search stops it instead of waiting for its time to run out.
+  void optimizerDialogIsModal() {
+    Start();
+    SetDialogs(nullptr);
+    bool modal = false;
+    bool running = false;
+    QTimer::singleShot(0, [&] {
+      modal = QApplication::activeModalWidget() == Otimizar;
+      Otimizar->ui.Segundos->setValue(3600);
+      Otimizar->ui.Iniciar->click();
+      running = Otimizar->Running();
+      Otimizar->ui.Cancelar->click();
+    });
+    QObject::connect(Otimizar, &TOtimizar::SearchFinished, Otimizar, &QDialog::close);
+    QTimer guard;
+    connect(&guard, &QTimer::timeout, [] {
+      if (QWidget* w = QApplication::activeModalWidget()) w->close();
+    });
+    guard.start(kSearchTimeoutMs);
+    Menu("OTIMIZAR1")->trigger();
+    QVERIFY(modal);
+    QVERIFY(running);
+    QVERIFY(!Otimizar->isVisible());
+    QVERIFY(!QApplication::activeModalWidget());
+  }
+
+  void closingTheProgramStopsTheSearch() {
+    Start();
+    Menu("OTIMIZAR1")->trigger();
+    Otimizar->ui.Segundos->setValue(3600);
+    Otimizar->ui.Iniciar->click();
+    QVERIFY(Otimizar->Running());
+    QElapsedTimer clock;
+    clock.start();
+    delete Zuvodevezi;  // the dialog goes with it
+    Zuvodevezi = nullptr;
+    QVERIFY(clock.elapsed() < kSearchTimeoutMs);
+  }
+
+  // With Qt's file dialog, the calendar filter takes the name typed as a
+  // folder's, created for the 26 files, and adds no suffix to it.
+  void exportDialogNamesAFolderForCalendars() {
+    Start();
+    SetDialogs(nullptr);
+    const QString folder = dir_->filePath("cal");
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!box) return;
+      const QString ics = box->nameFilters().value(1);
+      box->selectNameFilter(ics);
+      emit box->filterSelected(ics);
+      box->setDirectory(dir_->path());
+      box->selectFile(QStringLiteral("cal"));
+      QMetaObject::invokeMethod(box, "accept");
+    });
+    QTimer guard;
+    connect(&guard, &QTimer::timeout, [] {
+      if (QWidget* w = QApplication::activeModalWidget()) w->close();
+    });
+    guard.start(kSearchTimeoutMs);
+    // The information box at the end is a real one too: close it as it comes.
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->accept();
+    });
+    closer.start(50);
+    Menu("Exportar1")->trigger();
+    QCOMPARE(QDir(folder).entryList({"*.ics"}, QDir::Files).size(), zv::kTeams);
   }
 
   // Two searches in the same second write two reports; neither replaces the other.
@@ -288,6 +373,7 @@ class AnalysisTest : public QObject {
     zv::RunHooks quiet;
     zv::AnnealSchedule(alone, zv::kRunSAmax, zv::kRunAlfa, zv::kRunT0, quiet);
     const double startFO = Data.FO;
+    const double startKm = Data.TotalDistance;
     Menu("RODAR1")->trigger();
     QVERIFY(SameTable(Data.Schedule, alone.SavedSchedule));
     QCOMPARE(Data.RandomState, alone.RandomState);
@@ -295,6 +381,7 @@ class AnalysisTest : public QObject {
     QCOMPARE(LastTrace.source, ConvergenceTrace::Source::Run);
     QCOMPARE(int(LastTrace.points.size()), kRunLevels + 1);
     QCOMPARE(LastTrace.points.front().fo, startFO);
+    QCOMPARE(LastTrace.points.front().km, startKm);
     QCOMPARE(LastTrace.points.back().km, Data.TotalDistance);
     QCOMPARE(LastTrace.points.back().fo, Data.FO);
     for (size_t i = 0; i < LastTrace.points.size(); ++i) QCOMPARE(LastTrace.points[i].x, double(i));
