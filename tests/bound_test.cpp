@@ -103,6 +103,8 @@ struct SmallCase {
   int32_t lo, hi;
 };
 
+void PrintTo(const SmallCase& c, std::ostream* os) { *os << c.name; }
+
 class BoundSmall : public ::testing::TestWithParam<SmallCase> {};
 
 TEST_P(BoundSmall, OptimumEqualsBruteForceAndRootBoundIsBelow) {
@@ -148,7 +150,7 @@ TEST(Bound, NeverAboveTheTravelOfSmallTablesWithoutPenalties) {
         for (int j = i + 1; j <= n; ++j) t.Distances[i][j] = d[i - 1][j - 1];
       std::mt19937 gen(seed);
       auto rounds = CircleRounds(n);
-      int penaltyFree = 0;
+      int penaltyFree = 0, clubsAbove = 0, clubsEqual = 0;
       double least = 1e18;
       for (int trial = 0; trial < 3000; ++trial) {
         std::shuffle(rounds.begin(), rounds.end(), gen);
@@ -170,9 +172,26 @@ TEST(Bound, NeverAboveTheTravelOfSmallTablesWithoutPenalties) {
         if (t.NI2 != 0 || t.NI3 != 0) continue;
         ++penaltyFree;
         least = std::min(least, t.TotalDistance);
+        // Club by club, the relaxation's cheapest trips over the same away
+        // venues cost at most the walk's travel, and as much when the walk
+        // already takes the cheapest trips.
+        for (int c = 1; c <= n; ++c) {
+          std::vector<int> venues;
+          for (int k = 1; k <= zv::kRounds; ++k)
+            for (int l = 1; l <= zv::kSlots; ++l) {
+              const zv::GameSlot& g = t.Schedule[l][k];
+              if (g.TeamA != 0 && zv::GuestOf(g) == c) venues.push_back(zv::HostOf(g) - 1);
+            }
+          const int64_t trips = CheapestTrips(d, c - 1, venues, n - 1 - int(venues.size()), true);
+          const int32_t travel = zv::WalkClub(t, c).travel;
+          clubsAbove += trips > travel;
+          clubsEqual += trips == travel;
+        }
       }
       EXPECT_GT(penaltyFree, 0);
       EXPECT_LE(bound, least);
+      EXPECT_EQ(clubsAbove, 0);
+      EXPECT_GT(clubsEqual, 0);
     }
   }
 }
@@ -252,10 +271,14 @@ TEST_F(BoundCli, CommandLineStep) {
       << bound;
   EXPECT_EQ(m[1], expected);
 
+  // As text, on the same clubs with every distance 0.
+  const std::string names = zvtest::Slurp(dir_ / "times.txt");
+  std::string zeros = names.substr(0, names.find("\r\n\r\n") + 4);
+  for (int p = 0; p < zv::kTeams * (zv::kTeams - 1) / 2; ++p) zeros += "0\r\n";
+  Put("times.txt", zeros);
   const zvtest::CliResult text = Run("bound");
   ASSERT_EQ(text.status, 0) << text.err;
-  EXPECT_NE(text.out.find("\nbound    LowerBound=" + expected + " Seconds="), std::string::npos)
-      << text.out;
+  EXPECT_NE(text.out.find("\nbound    LowerBound=0 Seconds="), std::string::npos) << text.out;
 }
 
 }  // namespace

@@ -174,7 +174,7 @@ TEST_F(Optimizer, ATimeLimitStopsTheSearch) {
   o.seconds = 0.3;
   zv::OptimizeHooks quiet;
   const zv::OptimizeResult r = zv::Optimize(*t, o, quiet);
-  EXPECT_GE(r.seconds, 0.3);
+  EXPECT_GT(r.seconds, 0.1);  // it may stop up to half an epoch early
   EXPECT_LT(r.seconds, 30);
   EXPECT_GT(r.moves, 0u);
   ExpectValidResult(*t, t_->Schedule);

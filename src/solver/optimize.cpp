@@ -50,6 +50,7 @@ using optimize::Chain;
 constexpr uint64_t kEpochMoves = 100000;      // moves per thread between meetings
 constexpr uint64_t kRepairMoves = 20000000;   // give up repairing after this many
 constexpr uint64_t kPlannedMovesPerSecond = 2000000;  // first guess of a time budget's pace
+constexpr double kStopSlack = 0.5;  // stop when the next epoch would end more than half past the time
 
 double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
@@ -115,7 +116,7 @@ OptimizeResult Optimize(Tournament& t, const OptimizeOptions& options, OptimizeH
       const double pace = lastEpochSeconds > 0 ? lastEpochSeconds
                                                : double(kEpochMoves) / kPlannedMovesPerSecond;
       fracEnd = seconds > 0 ? (elapsed + pace) / seconds : 1;
-      stop = elapsed >= seconds;
+      stop = elapsed + kStopSlack * pace >= seconds;  // the nearer end of an epoch
     }
   };
 

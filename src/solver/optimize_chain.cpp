@@ -41,11 +41,11 @@ constexpr int kAdaptEvery = 256;  // moves between weight adjustments
 
 // Move mix, out of kMixTotal; the rest exchanges whole rounds.
 constexpr int kMixTotal = 1000;
-constexpr int kMixFlip = 250;
-constexpr int kMixFlipPair = 250;
-constexpr int kMixKempe = 440;
+constexpr int kMixFlip = 150;
+constexpr int kMixFlipPair = 200;
+constexpr int kMixKempe = 600;
 constexpr int kMixTeam = 40;
-constexpr int kGuided = 800;  // of kMixTotal round-chain moves, guided ones
+constexpr int kGuided = 900;  // of kMixTotal round-chain moves, guided ones
 // Larger chains are rarely kept and cost a walk per club: clubs in a chain of
 // games between two rounds, opponents in a chain of two clubs' games.
 constexpr int kMaxChain = 6;

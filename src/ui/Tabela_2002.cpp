@@ -5,11 +5,13 @@
 #include <QShowEvent>
 
 #include "appdata.h"
+#include "window_places.h"
 
 TCBF* CBF = nullptr;
 
 TCBF::TCBF(QWidget* parent) : QWidget(parent, Qt::Window) {
   ui.setupUi(this);
+  new WindowPlace(*this);
   connect(ui.Button1, &QPushButton::clicked, this, &TCBF::Button1Click);
 }
 

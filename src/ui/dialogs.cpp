@@ -6,7 +6,10 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QStringList>
 
@@ -20,20 +23,58 @@ const char* const kBoxTitle = "Zuvodevezi";
 Dialogs g_qtDialogs;
 Dialogs* g_current = &g_qtDialogs;
 
+// The small boxes get a title bar with only a close button, which leaves
+// their caption room to be read.
+constexpr Qt::WindowFlags kBoxFlags =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+
+// The program's main window, over which the boxes it asks for open.
+QWidget* MainWindow() {
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (qobject_cast<QMainWindow*>(top) && top->isVisible()) return top;
+  return nullptr;
+}
+
+// The window a message belongs to: the active one, else the main window.
+QWidget* MessageOwner() {
+  QWidget* active = QApplication::activeWindow();
+  return active ? active : MainWindow();
+}
+
+// 45 average characters of the box's font: wide enough for a caption
+// beside the buttons a window manager puts in the title bar.
+int BoxWidth(QWidget& box) {
+  box.ensurePolished();
+  const QFontMetrics metrics(box.font());
+  const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+  return 45 * metrics.horizontalAdvance(alphabet) / alphabet.size();
+}
+
 void ShowBox(QMessageBox::Icon icon, const QString& text, const QString& detail = {}) {
-  QMessageBox box(icon, QString::fromUtf8(kBoxTitle), text, QMessageBox::Ok,
-                  QApplication::activeWindow());
+  QMessageBox box(icon, QString::fromUtf8(kBoxTitle), text, QMessageBox::Ok, MessageOwner());
+  box.setWindowFlags(kBoxFlags);
   if (!detail.isEmpty()) box.setInformativeText(detail);
+  // The box sizes itself to its text; a spacer across it sets the least width.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+    grid->addItem(new QSpacerItem(BoxWidth(box), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
   box.exec();
 }
 
 }  // namespace
 
 QString Dialogs::inputBox(const QString& caption, const QString& prompt) {
-  QInputDialog box(QApplication::activeWindow());
+  // Only the main window asks; owned by it, every box opens centred over it.
+  QWidget* owner = MainWindow();
+  QInputDialog box(owner ? owner : QApplication::activeWindow(), kBoxFlags);
   box.setWindowTitle(caption);
   box.setLabelText(prompt);
   box.setTextValue(QString());
+  // One fixed size, the same width whatever the prompt: the boxes of one
+  // command open at the same place, and their caption has room.
+  box.adjustSize();  // builds the box's layout, which would otherwise size it
+  box.layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+  box.setFixedSize(BoxWidth(box), box.sizeHint().height());
   return box.exec() == QDialog::Accepted ? box.textValue() : QString();
 }
 

@@ -7,6 +7,7 @@
 
 #include "appdata.h"
 #include "fixed_cells.h"
+#include "window_places.h"
 
 TSolucao* Solucao = nullptr;
 
@@ -23,6 +24,7 @@ QString GameText(const zv::GameSlot& cell) {
 
 TSolucao::TSolucao(QWidget* parent) : QWidget(parent, Qt::Window) {
   ui.setupUi(this);
+  new WindowPlace(*this);
   KeepFixedCellsInView(*ui.StringGrid1);
   connect(ui.Button1, &QPushButton::clicked, this, &TSolucao::Button1Click);
 }

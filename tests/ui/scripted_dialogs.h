@@ -15,6 +15,7 @@ class ScriptedDialogs : public Dialogs {
   QStringList prompts;
   QStringList infos;
   QStringList errors;
+  QStringList details;  // of the errors that named a file
   QStringList warnings;
   QList<QDialog*> modals;  // windows shown modally, still open
 
@@ -27,7 +28,10 @@ class ScriptedDialogs : public Dialogs {
     infos << text;
     if (onInformation) onInformation();
   }
-  void error(const QString& text, const QString& /*detail*/) override { errors << text; }
+  void error(const QString& text, const QString& detail) override {
+    errors << text;
+    if (!detail.isEmpty()) details << detail;
+  }
   void warning(const QString& text) override { warnings << text; }
   // Modal but not blocking: the caller inspects the window, then closes it.
   void execModal(QDialog& dialog) override {

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyleOptionViewItem>
 #include <QTableWidget>
@@ -40,6 +41,7 @@
 #include "scripted_dialogs.h"
 #include "solver/anneal.h"
 #include "tournament_diff.h"
+#include "window_places.h"
 
 namespace {
 
@@ -683,6 +685,7 @@ class WindowsTest : public QObject {
     QVERIFY(QFile::remove(QStringLiteral("times.txt")));
     Start();
     QCOMPARE(script_.errors, QStringList{QStringLiteral("File not found.")});
+    QCOMPARE(script_.details, QStringList{QStringLiteral("Arquivo: times.txt")});
     QVERIFY(Zuvodevezi->isVisible());
     QCOMPARE(Zuvodevezi->ui.ProgressBar1->minimum(), 0);
     QCOMPARE(Zuvodevezi->ui.ProgressBar1->maximum(), 100);
@@ -774,6 +777,143 @@ class WindowsTest : public QObject {
                                 "TROCAR JOGOS|DIGITE O JOGO|", "'' is not a valid integer value."}));
     QCOMPARE(icon, QMessageBox::Critical);
     QCOMPARE(QString::fromStdString(zvtest::TableDifference(Data.Schedule, before)), QString());
+  }
+
+  // The four boxes of a swap open at one place over the main window, with a
+  // title bar that leaves their caption room: no minimise or maximise button.
+  void qtInputBoxesShareOnePlace() {
+    Start();
+    SetDialogs(nullptr);
+    QList<QRect> places;
+    QStringList captions;
+    bool smallTitleBar = true;
+    QTimer driver;
+    connect(&driver, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+      if (!box) return;
+      places << box->frameGeometry();
+      captions << box->windowTitle();
+      const Qt::WindowFlags flags = box->windowFlags();
+      smallTitleBar = smallTitleBar && (flags & Qt::CustomizeWindowHint) &&
+                      !(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) &&
+                      box->minimumSize() == box->maximumSize();
+      box->setTextValue(QString::number(places.size()));
+      box->accept();
+    });
+    driver.start(10);
+    Zuvodevezi->ui.Button1->click();
+    driver.stop();
+    QCOMPARE(captions, QStringList(4, QStringLiteral("TROCAR JOGOS")));
+    QVERIFY(smallTitleBar);
+    for (const QRect& place : places) QCOMPARE(place, places.first());
+    QVERIFY(Zuvodevezi->frameGeometry().contains(places.first().center()));
+  }
+
+  // "Escolha um time em cada lista." comes in the font of every other box,
+  // although the distance window that asks for it has large labels.
+  void qtMessageBoxesShareOneFont() {
+    Start();
+    SetDialogs(nullptr);
+    QList<QFont> fonts;
+    QList<int> widths;
+    bool smallTitleBar = true;
+    bool asked = false;
+    QTimer driver;
+    connect(&driver, &QTimer::timeout, [&] {
+      QWidget* w = QApplication::activeModalWidget();
+      if (auto* box = qobject_cast<QMessageBox*>(w)) {
+        const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        fonts << label->font();
+        widths << box->width();
+        const Qt::WindowFlags flags = box->windowFlags();
+        smallTitleBar = smallTitleBar && !(flags & (Qt::WindowMinimizeButtonHint |
+                                                    Qt::WindowMaximizeButtonHint));
+        box->accept();
+      } else if (w == Distancias) {
+        if (asked) {
+          Distancias->close();
+        } else {
+          asked = true;
+          // Later, so that this timer is free to answer the box it opens.
+          QTimer::singleShot(0, Distancias->ui.Button2, &QPushButton::click);  // nothing picked
+        }
+      }
+    });
+    driver.start(10);
+    Menu("SoluoInicial1")->trigger();  // "SOLUÇÃO GERADA!!!"
+    Menu("Distncias1")->trigger();
+    driver.stop();
+    QCOMPARE(fonts.size(), 2);
+    QVERIFY(smallTitleBar);
+    // Both short texts: the boxes take their least width, which leaves the
+    // caption room beside the title bar's buttons.
+    QCOMPARE(widths[1], widths[0]);
+    QVERIFY(widths[0] > QFontMetrics(fonts[1]).horizontalAdvance(
+                            QStringLiteral("Escolha um time em cada lista.")) + 60);
+    const QFontInfo main(fonts[0]);
+    const QFontInfo distance(fonts[1]);
+    QCOMPARE(distance.family(), main.family());
+    QCOMPARE(distance.pixelSize(), main.pixelSize());
+    QCOMPARE(distance.bold(), main.bold());
+    QCOMPARE(main.pixelSize(), 11);
+  }
+
+  void keepInside_data() {
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QPoint>("corner");
+    // The area is 1024 x 740 at (0, 28), as under a top panel.
+    QTest::newRow("inside: stays") << QRect(120, 60, 800, 600) << QPoint(120, 60);
+    QTest::newRow("past the bottom") << QRect(120, 300, 800, 600) << QPoint(120, 168);
+    QTest::newRow("past the right") << QRect(400, 60, 800, 600) << QPoint(224, 60);
+    QTest::newRow("above and left of the area") << QRect(-50, 0, 300, 200) << QPoint(0, 28);
+    QTest::newRow("as large as the area") << QRect(5, 5, 1024, 740) << QPoint(0, 28);
+    QTest::newRow("higher than the area") << QRect(100, 100, 300, 900) << QPoint(100, 28);
+  }
+
+  void keepInside() {
+    QFETCH(QRect, frame);
+    QFETCH(QPoint, corner);
+    QCOMPARE(KeepInside(frame, QRect(0, 28, 1024, 740)), corner);
+  }
+
+  // A modeless window opens first at its designed place kept on the screen,
+  // later where the user left it, and is not moved when chosen while open.
+  void modelessWindowsKeepTheirPlace_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("Solução") << "Solinicial1" << "TSolucao";
+    QTest::newRow("Nossa FO") << "FO1" << "TResultado";
+    QTest::newRow("Resultados 2002") << "tabela2002" << "TCBF";
+  }
+
+  void modelessWindowsKeepTheirPlace() {
+    QFETCH(QString, action);
+    QFETCH(QString, window);
+    Start();
+    QAction* command = Menu(action.toLatin1().constData());
+    command->trigger();
+    QWidget* w = nullptr;
+    for (QWidget* c : Zuvodevezi->findChildren<QWidget*>())
+      if (c->isWindow() && c->objectName() == window) w = c;
+    QVERIFY(w && w->isVisible());
+    const QRect area = w->screen()->availableGeometry();
+    const QRect frame = w->frameGeometry();
+    if (frame.width() <= area.width() && frame.height() <= area.height())
+      QVERIFY(area.contains(frame));
+    else  // a screen smaller than the window shows its top-left part
+      QVERIFY(area.contains(frame.topLeft()));
+    QVERIFY2(frame != w->geometry(), "no frame: the estimate of the frame goes untested");
+    const QRect designed(w->property("designedPlace").toPoint(), w->frameGeometry().size());
+    QCOMPARE(w->frameGeometry().topLeft(), KeepInside(designed, area));
+
+    const QRect left(area.topLeft() + QPoint(17, 23), w->size() - QSize(40, 30));
+    w->setGeometry(left);
+    command->trigger();  // still open: only raised
+    QCOMPARE(w->geometry(), left);
+    w->close();
+    command->trigger();
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->geometry(), left);
   }
 
   void wholeRun() {
