@@ -7,7 +7,6 @@
 #include <limits>
 #include <numeric>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "solver/initial.h"
 #include "solver/sequences.h"
 #include "cli_fixture.h"
+#include "json_value.h"
 #include "temp_dir.h"
 
 namespace {
@@ -265,11 +265,12 @@ TEST_F(BoundCli, CommandLineStep) {
   std::getline(lines, start);
   std::getline(lines, bound);
   EXPECT_FALSE(std::getline(lines, extra));
-  std::smatch m;
-  ASSERT_TRUE(std::regex_match(
-      bound, m, std::regex(R"(\{"step": "bound", "LowerBound": (\d+), "Seconds": [0-9.]+\})")))
-      << bound;
-  EXPECT_EQ(m[1], expected);
+  const auto line = zvtest::JsonReader::Parse(bound);
+  ASSERT_TRUE(line) << bound;
+  EXPECT_EQ(line->order, (std::vector<std::string>{"step", "LowerBound", "Seconds"})) << bound;
+  EXPECT_EQ((*line)["step"].text, "bound");
+  EXPECT_EQ(std::to_string(int64_t((*line)["LowerBound"].number)), expected);
+  EXPECT_GE((*line)["Seconds"].number, 0);
 
   // As text, on the same clubs with every distance 0.
   const std::string names = zvtest::Slurp(dir_ / "times.txt");
