@@ -78,7 +78,7 @@ std::string ReportText(const Tournament& t, const ReportParameters& parameters) 
     Line(out, "");
     for (int slot = 1; slot <= kSlots; ++slot) {
       const GameSlot& game = t.Schedule[slot][round];
-      if (game.TeamA == 0) continue;
+      if (IsEmpty(game)) continue;
       // A side that is no club (a name of the official table that matched
       // nothing) still gets a visible text, and such a host no stadium.
       const int32_t host = HostOf(game);

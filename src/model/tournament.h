@@ -105,7 +105,9 @@ inline bool Concerns(const GameSlot& c, int32_t club) {
 
 // The club whose ground the cell is played at: its host when that is a club;
 // 0 (no club) for an empty cell or a host that is no club.
-inline int32_t VenueOf(const GameSlot& c) { return IsEmpty(c) ? 0 : ClubOrNone(HostOf(c)); }
+inline int32_t VenueOf(const GameSlot& c) {
+  return ClubOrNone(c.TeamA > 0 ? c.TeamA : (c.TeamA < 0 ? c.TeamB : 0));
+}
 
 // The name shown for a side: the club's name, or a marker for team 0 (a name
 // in the official table that matched no club).

@@ -15,7 +15,7 @@ namespace {
 
 QString GameText(const zv::GameSlot& cell) {
   // A slot without a host is empty even when a guest was read into it.
-  if (cell.TeamA == 0) return QString();
+  if (zv::IsEmpty(cell)) return QString();
   return ShownName(zv::SideName(Data, zv::HostOf(cell))) + QStringLiteral(" X ") +
          ShownName(zv::SideName(Data, zv::GuestOf(cell)));
 }
