@@ -262,6 +262,13 @@ Chain::Walk Chain::WalkClub(int club) const {
   return {travel, ni3};
 }
 
+// A new trial: no club touched yet, the totals kept for an undo.
+void Chain::BeginTrial() {
+  ++stamp_;
+  nTouched_ = 0;
+  oldTotal_ = total_, oldNi3Total_ = ni3_;
+}
+
 void Chain::Touch(int club) {
   if (clubStamp_[club] == stamp_) return;
   clubStamp_[club] = stamp_;
@@ -323,9 +330,7 @@ bool Chain::TryFlip(double temperature) {
   const int club = rng_.Below(kTeams) + 1, round = rng_.Below(kRounds) + 1;
   if (now_.opponent[club][round] == 0) return false;
   const double before = Energy();
-  ++stamp_;
-  nTouched_ = 0;
-  oldTotal_ = total_, oldNi3Total_ = ni3_;
+  BeginTrial();
   Touch(club);
   Touch(now_.opponent[club][round]);
   FlipGame(club, round);
@@ -343,9 +348,7 @@ bool Chain::TryFlipPair(double temperature) {
   const int round2 = OtherRound(round1);
   if (now_.opponent[club][round1] == 0 || now_.opponent[club][round2] == 0) return false;
   const double before = Energy();
-  ++stamp_;
-  nTouched_ = 0;
-  oldTotal_ = total_, oldNi3Total_ = ni3_;
+  BeginTrial();
   Touch(club);
   Touch(now_.opponent[club][round1]);
   Touch(now_.opponent[club][round2]);
@@ -384,9 +387,7 @@ bool Chain::TryKempe(double temperature, bool wholeRounds) {
     if (round2 < 1 || round2 > kRounds || round2 == round1) return false;
   }
   const double before = Energy();
-  ++stamp_;
-  nTouched_ = 0;
-  oldTotal_ = total_, oldNi3Total_ = ni3_;
+  BeginTrial();
   if (wholeRounds) {
     for (int x = 1; x <= kTeams; ++x)
       if (now_.opponent[x][round1] || now_.opponent[x][round2]) Touch(x);
@@ -455,9 +456,7 @@ bool Chain::TryTeamChain(double temperature) {
     }
   }
   const double before = Energy();
-  ++stamp_;
-  nTouched_ = 0;
-  oldTotal_ = total_, oldNi3Total_ = ni3_;
+  BeginTrial();
   Touch(a);
   Touch(b);
   for (int i = 0; i < n; ++i) Touch(chain_[i]);

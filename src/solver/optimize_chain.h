@@ -85,6 +85,7 @@ class Chain {
   };
   Walk WalkClub(int club) const;
   double Energy() const { return double(total_) + weightNI3_ * ni3_; }
+  void BeginTrial();     // starts a trial that Restore can undo
   void Touch(int club);  // remembers the club's measures before a trial
   void Rewalk();         // measures of the touched clubs after the trial
   void Restore();        // the touched clubs' measures as before

@@ -33,6 +33,7 @@
 #include "io/report.h"
 #include "rodadas.h"
 #include "scripted_dialogs.h"
+#include "tournament_diff.h"
 #include "solver/anneal.h"
 #include "solver/evaluate.h"
 #include "solver/sequences.h"
@@ -53,13 +54,6 @@ void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
 
 QAction* Menu(const char* objectName) {
   return Zuvodevezi->findChild<QAction*>(QString::fromLatin1(objectName));
-}
-
-bool SameTable(const zv::Table& a, const zv::Table& b) {
-  for (int l = 1; l <= zv::kSlots; ++l)
-    for (int k = 1; k <= zv::kRounds; ++k)
-      if (!(a[l][k] == b[l][k])) return false;
-  return true;
 }
 
 }  // namespace
@@ -168,7 +162,7 @@ class AnalysisTest : public QObject {
     QCOMPARE(Data.NI3, fresh.NI3);
     QCOMPARE(Data.TotalDistance, fresh.TotalDistance);
     QCOMPARE(Data.FO, fresh.FO);
-    QVERIFY(SameTable(Data.Schedule, Data.SavedSchedule));
+    QCOMPARE(QString::fromStdString(zvtest::TableDifference(Data.Schedule, Data.SavedSchedule)), QString());
     QCOMPARE(Data.RandomState, generator);  // a later run draws as before
     QVERIFY(!Data.StartTime.empty());
     QVERIFY(!Data.EndTime.empty());
@@ -313,10 +307,10 @@ class AnalysisTest : public QObject {
     const zv::Tournament first = Data;
     Data = start;
     Search(5000, 2, 600);
-    QVERIFY(SameTable(Data.Schedule, first.Schedule));
+    QCOMPARE(QString::fromStdString(zvtest::TableDifference(Data.Schedule, first.Schedule)), QString());
     Data = start;
     Search(5000, 2, 600, 0, 2);
-    QVERIFY(!SameTable(Data.Schedule, first.Schedule));
+    QVERIFY(!zvtest::TableDifference(Data.Schedule, first.Schedule).empty());
   }
 
   // Two searches in the same second write two reports; neither replaces the other.
@@ -369,7 +363,7 @@ class AnalysisTest : public QObject {
               Comparacao->currentKm[i] - Comparacao->officialKm[i]);
     QVERIFY(Comparacao->clubs.contains(ShownName(Data.TeamNames[1])));
     // The current table is left as it was.
-    QVERIFY(SameTable(Data.Schedule, before.Schedule));
+    QCOMPARE(QString::fromStdString(zvtest::TableDifference(Data.Schedule, before.Schedule)), QString());
     QCOMPARE(Data.FO, before.FO);
     QCOMPARE(Data.TotalDistance, before.TotalDistance);
     QVERIFY(script_.errors.isEmpty());
@@ -398,7 +392,7 @@ class AnalysisTest : public QObject {
     const double startFO = Data.FO;
     const double startKm = Data.TotalDistance;
     Menu("RODAR1")->trigger();
-    QVERIFY(SameTable(Data.Schedule, alone.SavedSchedule));
+    QCOMPARE(QString::fromStdString(zvtest::TableDifference(Data.Schedule, alone.SavedSchedule)), QString());
     QCOMPARE(Data.RandomState, alone.RandomState);
 
     QCOMPARE(LastTrace.source, ConvergenceTrace::Source::Run);
