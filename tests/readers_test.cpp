@@ -137,6 +137,16 @@ TEST_F(LoadTeamsTest, NamesAreKeptByteForByte) {
   ExpectOnly({"Alfa ", "   ", "S\xE3o Paulo"}, {{1, 2}, {3}});
 }
 
+// The names are kept when a later number is bad, so the notice of an LF in
+// one of them must be given too.
+TEST_F(LoadTeamsTest, BadValueStillNoticesLineFeedsInNamesKept) {
+  std::string path = Write("Al\nfa\r\nBeta\r\nGama\r\n\r\n10\r\n12.5\r\n");
+  ReadNotices notices;
+  ExpectError([&] { LoadTeams(*t_, path, &notices); }, "Invalid numeric input", path);
+  ExpectOnly({"Al\nfa", "Beta", "Gama"}, {{10}});
+  EXPECT_TRUE(notices.bareLineFeeds);
+}
+
 TEST_F(LoadTeamsTest, LineFeedOnlyFileIsOneName) {
   ReadNotices notices;
   LoadTeams(*t_, Write("Alfa\nBeta\n\n120\n"), &notices);

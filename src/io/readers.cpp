@@ -19,10 +19,21 @@ void BeginNotices(ReadNotices* notices, const std::string& fileName) {
   notices->file = fileName;
 }
 
-// Told once the reader is done: only the lines it took count.
-void NoteLineFeeds(ReadNotices* notices, const TextReader& in) {
-  if (notices) notices->bareLineFeeds = in.HasBareLineFeed();
-}
+// Tells the notices, however the reader ends (an error included), whether the
+// lines it took hold an LF without CR: only the lines it took count.
+class LineFeedNote {
+ public:
+  LineFeedNote(ReadNotices* notices, const TextReader& in) : notices_(notices), in_(in) {}
+  ~LineFeedNote() {
+    if (notices_) notices_->bareLineFeeds = in_.HasBareLineFeed();
+  }
+  LineFeedNote(const LineFeedNote&) = delete;
+  LineFeedNote& operator=(const LineFeedNote&) = delete;
+
+ private:
+  ReadNotices* notices_;
+  const TextReader& in_;
+};
 
 // Counters of lines that stop at their largest value instead of wrapping,
 // whatever the file's length.
@@ -40,6 +51,7 @@ void LoadTeams(Tournament& t, const std::string& fileName, ReadNotices* notices)
   BeginNotices(notices, fileName);
 
   TextReader in = TextReader::Open(fileName);
+  const LineFeedNote lineFeeds(notices, in);
 
   // The names are collected first so that an over-long list stores nothing.
   std::vector<std::string> names;
@@ -54,7 +66,6 @@ void LoadTeams(Tournament& t, const std::string& fileName, ReadNotices* notices)
   // Nothing after the last value needed is read.
   for (int i = 1; i <= n; ++i)
     for (int j = i + 1; j <= n; ++j) t.Distances[i][j] = in.ReadInteger();
-  NoteLineFeeds(notices, in);
 }
 
 int32_t FindTeam(const Tournament& t, const std::string& name) {
@@ -66,6 +77,7 @@ int32_t FindTeam(const Tournament& t, const std::string& name) {
 void LoadReferenceTable(Tournament& t, const std::string& fileName, ReadNotices* notices) {
   BeginNotices(notices, fileName);
   TextReader in = TextReader::Open(fileName);
+  const LineFeedNote lineFeeds(notices, in);
 
   // The counters stop one past the table's edge: every later line is dropped
   // all the same, and a huge file cannot overflow them.
@@ -98,12 +110,12 @@ void LoadReferenceTable(Tournament& t, const std::string& fileName, ReadNotices*
     if (!hostSide && slot <= kSlots) ++slot;
     hostSide = !hostSide;
   }
-  NoteLineFeeds(notices, in);
 }
 
 void LoadStadiums(Tournament& t, const std::string& fileName, ReadNotices* notices) {
   BeginNotices(notices, fileName);
   TextReader in = TextReader::Open(fileName);
+  const LineFeedNote lineFeeds(notices, in);
 
   // Nothing is cleared: clubs past the last line keep their earlier stadium.
   int team = 1;
@@ -115,7 +127,6 @@ void LoadStadiums(Tournament& t, const std::string& fileName, ReadNotices* notic
       if (notices) CountUp(notices->droppedLines);
     }
   }
-  NoteLineFeeds(notices, in);
 }
 
 }  // namespace zv
