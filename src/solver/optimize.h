@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "model/rules.h"
 #include "model/tournament.h"
 
 namespace zv {
@@ -14,6 +15,7 @@ struct OptimizeOptions {
   int threads = 0;       // 0: the number of cores
   double seconds = 30;   // time limit, used when moves == 0
   uint64_t moves = 0;    // moves per thread; when > 0 it replaces the time limit
+  const Rules* rules = nullptr;  // the planner's rules, kept as hard constraints; null: none
 };
 
 struct OptimizeProgress {
