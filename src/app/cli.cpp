@@ -3,11 +3,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -280,23 +282,36 @@ class TerminalProgress : public zv::RunHooks {
   int last_ = -1;
 };
 
+// The bound as far as it is known: null (JSON) or "-" until then, or when it
+// could not be had.
+std::string BoundText(const std::optional<double>& bound, bool json) {
+  return bound ? JsonNumber(*bound) : json ? "null" : "-";
+}
+
 // One line on a terminal, rewritten in place: elapsed time, best km, bound, gap.
 class OptimizeProgressLine : public zv::OptimizeHooks {
  public:
-  OptimizeProgressLine(bool enabled, double bound) : enabled_(enabled), bound_(bound) {}
+  OptimizeProgressLine(bool enabled, zv::BoundProcess& bound) : enabled_(enabled), boundJob_(bound) {}
   void Progress(const zv::OptimizeProgress& p) override {
     if (!enabled_) return;
+    if (!bound_ && !boundFailed_ && boundJob_.Ready()) {
+      try {
+        bound_ = boundJob_.Result().LowerBound;
+      } catch (const zv::Error&) {
+        boundFailed_ = true;  // told once the search has ended
+      }
+    }
     std::string best = "-", gap = "-";
     if (std::isfinite(p.bestDistance)) {
       best = JsonNumber(p.bestDistance) + " km";
-      if (bound_ > 0) {
+      if (bound_ && *bound_ > 0) {
         char buf[32];
-        std::snprintf(buf, sizeof buf, "%.2f %%", 100 * (p.bestDistance - bound_) / bound_);
+        std::snprintf(buf, sizeof buf, "%.2f %%", 100 * (p.bestDistance - *bound_) / *bound_);
         gap = buf;
       }
     }
     std::fprintf(stderr, "\r%7.1f s  best %s  bound %s km  gap %s   ", p.seconds, best.c_str(),
-                 JsonNumber(bound_).c_str(), gap.c_str());
+                 BoundText(bound_, false).c_str(), gap.c_str());
     std::fflush(stderr);
     shown_ = true;
   }
@@ -307,27 +322,60 @@ class OptimizeProgressLine : public zv::OptimizeHooks {
  private:
   static constexpr int kClearWidth = 79;
   bool enabled_;
-  double bound_;
+  zv::BoundProcess& boundJob_;
+  std::optional<double> bound_;
+  bool boundFailed_ = false;
   bool shown_ = false;
 };
 
+// The search, with the bound computed beside it in its own process, both
+// within the one time budget (unless moves are counted instead). A report
+// that cannot be written loses nothing: the table is kept, the line printed
+// with "report": null, and then the error ends the command.
 void RunOptimize(zv::Tournament& t, const Options& o) {
-  const double bound = zv::ComputeLowerBound(t).LowerBound;
+  using Clock = zv::BoundProcess::Clock;
+  const Clock::time_point begin = Clock::now();
+  zv::CheckSearchDistances(t, zv::JoinPath(o.dir, zv::kTeamsFile));
+  zv::BoundProcess boundJob(t);
   t.StartTime = zv::LongTimeString(zv::LocalNow());
-  OptimizeProgressLine progress(isatty(STDERR_FILENO), bound);
+  OptimizeProgressLine progress(isatty(STDERR_FILENO), boundJob);
   zv::OptimizeOptions options;
   options.seed = o.seed;
   options.threads = o.threads;
-  options.seconds = o.seconds;
   options.moves = o.moves;
+  const double spent = std::chrono::duration<double>(Clock::now() - begin).count();
+  options.seconds = o.moves > 0 ? o.seconds : std::max(0.0, o.seconds - spent);
   const zv::OptimizeResult r = zv::Optimize(t, options, progress);
   progress.Clear();
+
+  std::optional<double> bound;
+  const Clock::time_point until =
+      o.moves > 0 ? Clock::time_point::max()
+                  : begin + std::chrono::duration_cast<Clock::duration>(
+                                std::chrono::duration<double>(o.seconds));
+  if (boundJob.WaitUntil(until)) {
+    try {
+      bound = boundJob.Result().LowerBound;
+    } catch (const zv::Error& e) {
+      std::fprintf(stderr, "%s: warning: lower bound: %s\n", kProg, e.what());
+    }
+  } else {
+    boundJob.Stop();
+    std::fprintf(stderr, "%s: warning: the lower bound was not known within the time budget\n", kProg);
+  }
+
   const std::tm now = zv::LocalNow();
   t.EndTime = zv::LongTimeString(now);
   zv::ReadNotices n;
-  const std::string report = zv::WriteOptimizedReport(
-      t, o.dir, now, zv::OptimizerParameters(r.seed, r.threads, o.moves, o.seconds), &n);
-  ReportNotices(n, "past the 26th (one per club) were ignored");
+  std::optional<zv::Error> reportError;
+  std::string report;
+  try {
+    report = zv::WriteOptimizedReport(
+        t, o.dir, now, zv::OptimizerParameters(r.seed, r.threads, o.moves, o.seconds), &n);
+    ReportNotices(n, "past the 26th (one per club) were ignored");
+  } catch (const zv::Error& e) {
+    reportError = e;
+  }
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%.3f", r.seconds);
   if (o.json) {
@@ -336,18 +384,19 @@ void RunOptimize(zv::Tournament& t, const Options& o) {
                 "\"Moves\": %llu, \"Seconds\": %s, \"StartTime\": %s, \"EndTime\": %s, "
                 "\"report\": %s}\n",
                 JsonNumber(t.FO).c_str(), JsonNumber(t.TotalDistance).c_str(), t.NI2, t.NI3,
-                JsonNumber(bound).c_str(), static_cast<unsigned long long>(r.seed), r.threads,
+                BoundText(bound, true).c_str(), static_cast<unsigned long long>(r.seed), r.threads,
                 static_cast<unsigned long long>(r.moves), seconds, JsonString(t.StartTime).c_str(),
-                JsonString(t.EndTime).c_str(), JsonString(report).c_str());
+                JsonString(t.EndTime).c_str(), reportError ? "null" : JsonString(report).c_str());
   } else {
     std::printf("%-8s FO=%s TotalDistance=%s NI2=%d NI3=%d LowerBound=%s Seed=%llu Threads=%d "
                 "Moves=%llu Seconds=%s StartTime=%s EndTime=%s report=%s\n",
                 "optimize", JsonNumber(t.FO).c_str(), JsonNumber(t.TotalDistance).c_str(), t.NI2,
-                t.NI3, JsonNumber(bound).c_str(), static_cast<unsigned long long>(r.seed),
+                t.NI3, BoundText(bound, false).c_str(), static_cast<unsigned long long>(r.seed),
                 r.threads, static_cast<unsigned long long>(r.moves), seconds, t.StartTime.c_str(),
-                t.EndTime.c_str(), report.c_str());
+                t.EndTime.c_str(), reportError ? "-" : report.c_str());
   }
   FlushOutput();
+  if (reportError) throw *reportError;
 }
 
 void RunStep(zv::Tournament& t, const Options& o, const Step& step) {
@@ -378,6 +427,7 @@ void RunStep(zv::Tournament& t, const Options& o, const Step& step) {
   } else if (step.name == "export") {
     Export(t, o, step);
   } else if (step.name == "bound") {
+    zv::CheckSearchDistances(t, zv::JoinPath(o.dir, zv::kTeamsFile));
     PrintBound(zv::ComputeLowerBound(t), o);
   } else {
     PrintTable(t, o.json);

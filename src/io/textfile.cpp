@@ -97,8 +97,13 @@ void RemoveTemporariesAndDie(int sig) {
   for (int i = 0; i < kTempSlots; ++i)
     if (g_tempSlots[i].load() == kSlotInUse) ::unlink(g_tempPaths[i]);
   errno = savedErrno;
-  // SA_RESETHAND gave the signal back its default action; it is delivered
-  // as soon as this handler returns and ends the process with its status.
+  // The default action again (SA_RESETHAND did it already, unless a library
+  // put this handler back without it): the signal is delivered as soon as
+  // this handler returns and ends the process with its status.
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  ::sigaction(sig, &dfl, nullptr);
   ::raise(sig);
 }
 
