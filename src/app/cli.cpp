@@ -1,5 +1,6 @@
 // zuvodevezi-cli: the scriptable twin of the desktop program. It prepares the
 // initial table, runs the given steps in order and prints the measures.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -226,20 +227,42 @@ void PrintClubs(const zv::Tournament& t, const Options& o) {
   FlushOutput();
 }
 
+// The target that names standard output, for the exports of one file.
+constexpr const char* kStdoutTarget = "-";
+// Where such an export writes: the real standard output, while the program's
+// own lines go to standard error (see main); -1 when no export asks for it.
+int g_dataFd = -1;
+
+bool ExportsToStandardOutput(const Step& step) {
+  return step.name == "export" && step.args.size() == 2 && step.args[1] == kStdoutTarget;
+}
+
+void WriteData(const std::string& bytes) {
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::write(g_dataFd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw zv::Error(std::strerror(n < 0 ? errno : ENOSPC), kStdoutName);
+    done += size_t(n);
+  }
+}
+
 // Writes one export; stadiums are read from DIR first, as a report does.
 void Export(zv::Tournament& t, const Options& o, const Step& step) {
   const std::string& format = step.args.at(0);
   const std::string& target = step.args.at(1);
+  const bool toStdout = ExportsToStandardOutput(step);
   std::vector<std::string> files;
   if (format == "robinx") {
-    zv::ExportRobinX(t, target);
+    if (toStdout) WriteData(zv::RobinXText(t));
+    else zv::ExportRobinX(t, target);
     files.push_back(target);
   } else {
     zv::ReadNotices n;
     zv::LoadStadiums(t, zv::JoinPath(o.dir, zv::kStadiumsFile), &n);
     ReportNotices(n, "past the 26th (one per club) were ignored");
     if (format == "csv") {
-      zv::ExportCsv(t, target);
+      if (toStdout) WriteData(zv::CsvText(t));
+      else zv::ExportCsv(t, target);
       files.push_back(target);
     } else {
       files = zv::ExportIcs(t, target);
@@ -453,6 +476,21 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (parsed.outcome == zv::cli::Outcome::Usage) return Usage(parsed.problem);
+  for (const Step& step : o.steps)
+    if (ExportsToStandardOutput(step) && step.args[0] == "ics")
+      return Usage("export ics writes a folder of files, not standard output ('-')");
+  for (const Step& step : o.steps)
+    if (ExportsToStandardOutput(step)) {
+      // Standard output carries the exported bytes alone; the lines the
+      // command prints go to standard error instead.
+      std::fflush(stdout);
+      g_dataFd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+      if (g_dataFd < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+        std::fprintf(stderr, "%s: %s: %s\n", kProg, kStdoutName, std::strerror(errno));
+        return kExitError;
+      }
+      break;
+    }
   zv::Tournament& t = g_tournament;
   try {
     zv::ReadNotices n;

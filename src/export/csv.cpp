@@ -24,7 +24,7 @@ std::string Row(std::initializer_list<std::string> fields) {
 
 }  // namespace
 
-void ExportCsv(const Tournament& t, const std::string& file) {
+std::string CsvText(const Tournament& t) {
   auto legs = std::make_unique<CellLegs>();
   ComputeLegs(t, *legs);
   std::string out = Row({"round", "slot", "date", "host", "guest", "stadium", "guest_km", "host_km"});
@@ -40,7 +40,9 @@ void ExportCsv(const Tournament& t, const std::string& file) {
                   std::to_string(guestIsClub && guest != host ? legs->km[l][k][guest] : 0),
                   std::to_string(hostIsClub ? legs->km[l][k][host] : 0)});
     }
-  WriteFileReplacing(file, out);
+  return out;
 }
+
+void ExportCsv(const Tournament& t, const std::string& file) { WriteFileReplacing(file, CsvText(t)); }
 
 }  // namespace zv

@@ -20,7 +20,7 @@ std::string Attr(const char* name, long long value) { return Attr(name, std::to_
 
 }  // namespace
 
-void ExportRobinX(const Tournament& t, const std::string& file) {
+std::string RobinXText(const Tournament& t) {
   // The measures of this table, from the evaluation's own walk.
   long long travel = 0, ni3 = 0, ni2 = 0;
   for (int32_t club = 1; club <= kTeams; ++club) {
@@ -127,7 +127,11 @@ void ExportRobinX(const Tournament& t, const std::string& file) {
   x += "  </Constraints>\r\n";
   x += "  <Games>\r\n" + games + "  </Games>\r\n";
   x += "</Instance>\r\n";
-  WriteFileReplacing(file, x);
+  return x;
+}
+
+void ExportRobinX(const Tournament& t, const std::string& file) {
+  WriteFileReplacing(file, RobinXText(t));
 }
 
 }  // namespace zv
