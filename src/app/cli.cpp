@@ -186,6 +186,9 @@ void ReportNotices(const zv::ReadNotices& n,
     std::fprintf(stderr, "%s: warning: %s: no club of times.txt has the name on line(s) %s; stored as no club\n",
                  kProg, n.file.c_str(), lines.c_str());
   }
+  if (n.missingNames > 0)
+    std::fprintf(stderr, "%s: warning: %s: %d club name(s) short of 26; those clubs stay nameless\n",
+                 kProg, n.file.c_str(), n.missingNames);
   if (n.droppedLines > 0)
     std::fprintf(stderr, "%s: warning: %s: %d line(s) %s\n", kProg, n.file.c_str(), n.droppedLines,
                  droppedWhat);
