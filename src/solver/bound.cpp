@@ -349,10 +349,13 @@ LowerBoundResult BoundProcess::Result() {
     if (!message.empty() && message.back() == '\n') message.pop_back();
     throw Error(message);
   }
+  // The solver gives no other reason to end early than resources it lacks.
   if (WIFSIGNALED(status_))
     throw Error(std::string("the lower bound's solver crashed (") + ::strsignal(WTERMSIG(status_)) +
                 "), probably for lack of memory");
-  throw Error("the lower bound's solver ended without an answer");
+  throw Error("the lower bound's solver ended without an answer (exit status " +
+              std::to_string(WIFEXITED(status_) ? WEXITSTATUS(status_) : -1) +
+              "), probably for lack of memory");
 }
 
 LowerBoundResult ComputeTravelBound(const std::vector<std::vector<int32_t>>& distance,
