@@ -76,6 +76,12 @@ std::vector<pid_t> Children(pid_t pid) {
 
 using HostileSteps = CliFixture;
 
+// Steps followed by runs enough to last well past any signal sent.
+std::vector<std::string> WithRuns(std::vector<std::string> steps) {
+  steps.insert(steps.end(), 30, "run");
+  return steps;
+}
+
 // Ctrl-C or a kill at any moment of the new steps ends the program with the
 // signal's status: also while the solver runs (whose own handler once took
 // Ctrl-C and gave a weaker bound) and after it (when Ctrl-C once looped).
@@ -90,10 +96,9 @@ TEST_F(HostileSteps, SignalsEndEveryStepWithTheirStatus) {
       {"in the bound", {"bound"}, 400, SIGTERM},
       {"in an optimization, while its bound runs", {"--seconds", "20", "optimize"}, 300, SIGINT},
       {"in an optimization, after its bound", {"--seconds", "20", "optimize"}, 4000, SIGINT},
-      {"in runs after a bound", {"bound", "run", "run", "run", "run", "run", "run", "run"}, 2500, SIGINT},
+      {"in runs after a bound", WithRuns({"bound"}), 2500, SIGINT},
       {"in exports after a bound",
-       {"bound", "export", "csv", "a.csv", "export", "robinx", "a.xml", "run", "run", "run", "run"},
-       2500, SIGTERM},
+       WithRuns({"bound", "export", "csv", "a.csv", "export", "robinx", "a.xml"}), 2500, SIGTERM},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
