@@ -20,6 +20,7 @@
 #include "io/formats.h"
 #include "io/optimized_report.h"
 #include "io/readers.h"
+#include "io/textfile.h"
 #include "model/error.h"
 #include "solver/bound.h"
 #include "solver/optimize.h"
@@ -114,6 +115,7 @@ struct BoundJob {
   zv::Tournament table;
   std::string key;
   double km = -1;
+  std::atomic<bool> cancel{false};  // stops the solver's process at once
   std::unique_ptr<QThread> thread;
 };
 
@@ -138,7 +140,10 @@ TOtimizar::~TOtimizar() {
     search_->hooks.cancel = true;
     search_->thread->wait();
   }
-  if (boundJob_) boundJob_->thread->wait();  // at most a few seconds
+  if (boundJob_) {
+    boundJob_->cancel = true;
+    boundJob_->thread->wait();
+  }
 }
 
 void TOtimizar::showEvent(QShowEvent* event) {
@@ -177,7 +182,7 @@ void TOtimizar::StartBoundJob(const std::string& key) {
   BoundJob* p = job.get();
   job->thread.reset(QThread::create([p] {
     try {
-      p->km = zv::ComputeLowerBound(p->table).LowerBound;
+      p->km = zv::ComputeLowerBound(p->table, &p->cancel).LowerBound;
     } catch (const std::exception&) {
       p->km = -1;  // no bound: the gap stays unknown
     }
@@ -216,6 +221,13 @@ void TOtimizar::ShowBound() {
 
 void TOtimizar::IniciarClick() {
   if (Running()) return;
+  // Distances at which a club's travel could wrap would give a table measured wrongly.
+  bool accepted = false;
+  Guarded([&] {
+    zv::CheckSearchDistances(Data, zv::JoinPath(kWorkDir, zv::kTeamsFile));
+    accepted = true;
+  });
+  if (!accepted) return;
   auto s = std::make_unique<OptimizerSearch>();
   s->table = Data;
   s->options.seconds = ui.Segundos->value();
