@@ -12,7 +12,7 @@
 #include "model/tournament.h"
 #include "solver/anneal.h"
 #include "solver/anneal_literal.h"
-#include "solver/sequences.h"
+#include "commands/tables.h"
 #include "tournament_diff.h"
 
 namespace {

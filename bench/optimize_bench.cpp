@@ -23,7 +23,7 @@
 #include "solver/anneal.h"
 #include "solver/bound.h"
 #include "solver/optimize.h"
-#include "solver/sequences.h"
+#include "commands/tables.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "app/cli_args.h"
 #include "fuzz_util.h"
 #include "model/error.h"
-#include "solver/sequences.h"
+#include "commands/tables.h"
 
 using namespace zv;
 

@@ -13,7 +13,7 @@
 #include "solver/evaluate.h"
 #include "solver/moves.h"
 #include "solver/random.h"
-#include "solver/sequences.h"
+#include "commands/tables.h"
 
 using namespace zv;
 

@@ -11,7 +11,7 @@
 #include "io/report.h"
 #include "io/textfile.h"
 #include "model/error.h"
-#include "solver/sequences.h"
+#include "commands/tables.h"
 
 using namespace zv;
 

@@ -7,7 +7,7 @@
 #include "fuzz_util.h"
 #include "io/readers.h"
 #include "model/error.h"
-#include "solver/sequences.h"
+#include "commands/tables.h"
 
 using namespace zv;
 

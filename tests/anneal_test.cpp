@@ -13,7 +13,8 @@
 #include "solver/anneal.h"
 #include "solver/anneal_literal.h"
 #include "solver/evaluate.h"
-#include "solver/sequences.h"
+#include "commands/run.h"
+#include "commands/tables.h"
 #include "temp_dir.h"
 #include "tournament_diff.h"
 

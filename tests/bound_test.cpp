@@ -16,7 +16,7 @@
 #include "solver/bound.h"
 #include "solver/evaluate.h"
 #include "solver/initial.h"
-#include "solver/sequences.h"
+#include "commands/tables.h"
 #include "cli_fixture.h"
 #include "json_value.h"
 #include "temp_dir.h"

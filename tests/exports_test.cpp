@@ -21,7 +21,8 @@
 #include "solver/anneal.h"
 #include "solver/evaluate.h"
 #include "solver/moves.h"
-#include "solver/sequences.h"
+#include "commands/run.h"
+#include "commands/tables.h"
 
 namespace zv {
 namespace {

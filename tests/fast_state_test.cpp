@@ -16,7 +16,7 @@
 #include "solver/metropolis.h"
 #include "solver/moves.h"
 #include "solver/random.h"
-#include "solver/sequences.h"
+#include "commands/tables.h"
 #include "tournament_diff.h"
 
 namespace zv {

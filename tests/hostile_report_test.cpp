@@ -22,7 +22,8 @@
 #include "temp_dir.h"
 #include "model/error.h"
 #include "solver/anneal.h"
-#include "solver/sequences.h"
+#include "commands/run.h"
+#include "commands/tables.h"
 
 namespace zv {
 namespace {

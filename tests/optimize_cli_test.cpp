@@ -9,7 +9,7 @@
 #include "io/readers.h"
 #include "io/textfile.h"
 #include "solver/evaluate.h"
-#include "solver/sequences.h"
+#include "commands/tables.h"
 
 namespace {
 

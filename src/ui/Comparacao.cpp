@@ -18,7 +18,7 @@
 #include "dialogs.h"
 #include "io/formats.h"
 #include "solver/evaluate.h"
-#include "solver/sequences.h"
+#include "commands/tables.h"
 
 TComparacao* Comparacao = nullptr;
 

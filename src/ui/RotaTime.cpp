@@ -24,7 +24,7 @@
 #include "export/facts_2002.h"
 #include "io/formats.h"
 #include "solver/evaluate.h"
-#include "solver/sequences.h"
+#include "commands/tables.h"
 
 TRotaTime* RotaTime = nullptr;
 

@@ -36,7 +36,7 @@
 #include "tournament_diff.h"
 #include "solver/anneal.h"
 #include "solver/evaluate.h"
-#include "solver/sequences.h"
+#include "commands/tables.h"
 
 namespace {
 
