@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "app/cli_args.h"
+#include "commands/tables.h"
 #include "model/error.h"
 #include "solver/anneal_literal.h"
 #include "solver/evaluate.h"
 #include "solver/moves.h"
 #include "solver/optimize.h"
 #include "solver/optimize_chain.h"
-#include "commands/tables.h"
 #include "temp_dir.h"
 
 namespace {

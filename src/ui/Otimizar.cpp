@@ -14,9 +14,9 @@
 
 #include "Resultados.h"
 #include "appdata.h"
+#include "commands/optimize.h"
 #include "convergence.h"
 #include "dialogs.h"
-#include "commands/optimize.h"
 #include "io/readers.h"
 #include "model/error.h"
 #include "solver/bound.h"

@@ -28,16 +28,16 @@
 #include "Resultados.h"
 #include "RotaTime.h"
 #include "appdata.h"
+#include "commands/tables.h"
 #include "convergence.h"
 #include "io/formats.h"
 #include "io/optimized_report.h"
 #include "io/report.h"
 #include "rodadas.h"
 #include "scripted_dialogs.h"
-#include "tournament_diff.h"
 #include "solver/anneal.h"
 #include "solver/evaluate.h"
-#include "commands/tables.h"
+#include "tournament_diff.h"
 
 namespace {
 
