@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "commands/tables.h"
 #include "export/writers.h"
 #include "fuzz_util.h"
 #include "io/readers.h"
-#include "solver/sequences.h"
 
 using namespace zv;
 
