@@ -366,7 +366,7 @@ void RunOptimize(zv::Tournament& t, const Options& o) {
   using Clock = zv::BoundProcess::Clock;
   const Clock::time_point begin = Clock::now();
   zv::CheckSearchDistances(t, zv::JoinPath(o.dir, zv::kTeamsFile));
-  zv::BoundProcess boundJob(t);
+  zv::BoundProcess boundJob(t, /*lowPriority=*/true);
   zv::OptimizeRun run = zv::StartOptimize(o.optimize);
   // The search gets what is left of the budget; the report names the budget asked for.
   const double spent = std::chrono::duration<double>(Clock::now() - begin).count();

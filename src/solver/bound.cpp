@@ -35,6 +35,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -210,12 +211,16 @@ double SolveBound(const std::vector<std::vector<int32_t>>& distance, bool toOpti
   return std::max(bound, trivial);  // also when the solver gave up early
 }
 
+constexpr int kChildNice = 10;
+
 // The child's side: solve, answer on fd in one line, end without running
 // anything of the parent's (no atexit handlers, no stdio flushes).
 [[noreturn]] void ChildSolve(int fd, pid_t parent, const std::vector<std::vector<int32_t>>& distance,
-                             bool toOptimum, double maxSeconds) {
+                             bool toOptimum, double maxSeconds, bool lowPriority) {
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the parent
   if (::getppid() != parent) ::_exit(1);
+  // Beside a search the bound is the lesser job: the search's threads come first.
+  if (lowPriority) ::setpriority(PRIO_PROCESS, 0, kChildNice);
   // Ctrl-C and termination are the parent's business: the solver's handler
   // must not take them, nor stop early and give a weaker bound.
   sigset_t set;
@@ -265,7 +270,7 @@ void CheckSearchDistances(const Tournament& t, const std::string& file) {
 }
 
 BoundProcess::BoundProcess(const std::vector<std::vector<int32_t>>& distance, bool toOptimum,
-                           double maxSeconds)
+                           double maxSeconds, bool lowPriority)
     : start_(Clock::now()) {
   if (LargestDistance(distance) > kMaxSearchDistance) DistanceTooLarge({});
   int fds[2];
@@ -275,7 +280,7 @@ BoundProcess::BoundProcess(const std::vector<std::vector<int32_t>>& distance, bo
   pid_ = ::fork();
   if (pid_ == 0) {
     ::close(fds[0]);
-    ChildSolve(fds[1], parent, distance, toOptimum, maxSeconds);
+    ChildSolve(fds[1], parent, distance, toOptimum, maxSeconds, lowPriority);
   }
   const int err = errno;
   ::close(fds[1]);
@@ -286,7 +291,8 @@ BoundProcess::BoundProcess(const std::vector<std::vector<int32_t>>& distance, bo
   fd_ = fds[0];
 }
 
-BoundProcess::BoundProcess(const Tournament& t) : BoundProcess(ClubDistances(t)) {}
+BoundProcess::BoundProcess(const Tournament& t, bool lowPriority)
+    : BoundProcess(ClubDistances(t), false, kBoundCpuSeconds, lowPriority) {}
 
 BoundProcess::~BoundProcess() { Stop(); }
 

@@ -23,6 +23,9 @@ struct LowerBoundResult {
   double Seconds = 0;     // wall time spent computing it
 };
 
+// The solver's limit in CPU seconds; the root node stays well within it.
+constexpr double kBoundCpuSeconds = 8;
+
 // A club's travel is kept in 32 bits; 2 x 25 legs of this many km still fit,
 // so no table the bound or the optimizer judges can wrap.
 constexpr int32_t kMaxSearchDistance = 42'949'672;
@@ -44,7 +47,7 @@ LowerBoundResult ComputeLowerBound(const Tournament& t, const std::atomic<bool>*
 // rounded up to whole km. Past maxSeconds of CPU time the solver stops and
 // its bound so far is given.
 LowerBoundResult ComputeTravelBound(const std::vector<std::vector<int32_t>>& distance,
-                                    bool toOptimum = false, double maxSeconds = 8);
+                                    bool toOptimum = false, double maxSeconds = kBoundCpuSeconds);
 
 // The bound being computed by a child process, for callers that do other work
 // meanwhile. The destructor stops the child if it is still running.
@@ -52,10 +55,11 @@ class BoundProcess {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // Starts the child; throws Error as ComputeTravelBound does.
+  // Starts the child; throws Error as ComputeTravelBound does. lowPriority
+  // lets other work of this program (a search) go first.
   explicit BoundProcess(const std::vector<std::vector<int32_t>>& distance, bool toOptimum = false,
-                        double maxSeconds = 8);
-  explicit BoundProcess(const Tournament& t);
+                        double maxSeconds = kBoundCpuSeconds, bool lowPriority = false);
+  explicit BoundProcess(const Tournament& t, bool lowPriority = false);
   ~BoundProcess();
   BoundProcess(const BoundProcess&) = delete;
   BoundProcess& operator=(const BoundProcess&) = delete;
