@@ -348,6 +348,8 @@ void RunOptimize(zv::Tournament& t, const Options& o) {
                 t.EndTime.c_str(), report.c_str());
   }
   FlushOutput();
+  // The report is written either way; the exit status says the aim was missed.
+  if (!r.feasible) throw zv::Error("no table with NI2 = NI3 = 0 was found in the time given");
 }
 
 void RunStep(zv::Tournament& t, const Options& o, const Step& step) {
