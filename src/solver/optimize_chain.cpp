@@ -37,6 +37,7 @@ constexpr int kMixFlip = 150;
 constexpr int kMixFlipPair = 200;
 constexpr int kMixRoundChain = 600;
 constexpr int kMixTeam = 40;
+constexpr int kMixShift = 5;
 
 // exp(-delta/T) below e^-40 never beats a draw of 2^-53 or more.
 constexpr double kCertainReject = 40;
@@ -217,6 +218,8 @@ uint64_t Chain::Anneal(uint64_t moves, double fracStart, double fracEnd,
       kept = TryRoundChain(temperature);
     else if (kind < kMixFlip + kMixFlipPair + kMixRoundChain + kMixTeam)
       kept = TryTeamChain(temperature);
+    else if (kind < kMixFlip + kMixFlipPair + kMixRoundChain + kMixTeam + kMixShift)
+      kept = TryShiftRound(temperature);
     else
       kept = TryWholeRounds(temperature);
     if (kept) NoteBest();

@@ -74,6 +74,7 @@ class Chain {
   bool TryFlipPair(double temperature);
   bool TryRoundChain(double temperature);
   bool TryWholeRounds(double temperature);
+  bool TryShiftRound(double temperature);
   bool TryTeamChain(double temperature);
 
   ClubRounds now_ = {};

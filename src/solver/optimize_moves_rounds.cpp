@@ -1,9 +1,11 @@
 // The optimizer's round moves: one chain of games exchanged between two
-// rounds, often guided to pair two away games into one trip, and two whole
-// rounds exchanged.
+// rounds, often guided to pair two away games into one trip, two whole
+// rounds exchanged, and one round moved to another place.
 #include "solver/optimize_chain.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace zv::optimize {
@@ -15,6 +17,7 @@ constexpr int kGuided = 900;       // of kMixTotal round-chain moves, guided one
 constexpr int kGuideTieSpread = 64;  // random tie-break among equally near venues
 // Larger chains are rarely kept and cost a walk per club.
 constexpr int kMaxChain = 6;
+constexpr int kMaxShift = 8;  // places a round moves at most; the rounds between follow
 
 void ExchangeRounds(ClubRounds& r, int club, int round1, int round2) {
   std::swap(r.opponent[club][round1], r.opponent[club][round2]);
@@ -74,6 +77,33 @@ bool Chain::TryWholeRounds(double temperature) {
       Touch(x);
       ExchangeRounds(now_, x, round1, round2);
     }
+  return Settle(temperature);
+}
+
+// Round `from` moves to place `to`; the rounds between move one place towards
+// `from`. Every club's order changes only inside that span.
+bool Chain::TryShiftRound(double temperature) {
+  const int from = rng_.Below(kRounds) + 1;
+  int to = from + rng_.Below(2 * kMaxShift + 1) - kMaxShift;
+  if (to < 1 || to > kRounds || to == from) return false;
+  const int lo = std::min(from, to), hi = std::max(from, to);
+  if (rules_)
+    for (int x = 1; x <= kTeams; ++x)
+      for (int k = lo; k <= hi; ++k)
+        if (Locked(x, k)) return false;
+  BeginTrial();
+  for (int x = 1; x <= kTeams; ++x) {
+    Touch(x);
+    uint8_t* o = now_.opponent[x];
+    uint8_t* v = now_.venue[x];
+    if (from < to) {
+      std::rotate(o + from, o + from + 1, o + to + 1);
+      std::rotate(v + from, v + from + 1, v + to + 1);
+    } else {
+      std::rotate(o + to, o + from, o + from + 1);
+      std::rotate(v + to, v + from, v + from + 1);
+    }
+  }
   return Settle(temperature);
 }
 
