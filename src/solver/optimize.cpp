@@ -75,6 +75,7 @@ class Crew {
 
   // Throws Error when the system refuses a thread; those started are joined then.
   void Start() {
+    workers_.reserve(chains_.size());
     try {
       for (size_t i = 0; i < chains_.size(); ++i) workers_.emplace_back(&Crew::Work, this, i);
     } catch (const std::system_error& e) {
