@@ -188,8 +188,10 @@ OptimizeResult Optimize(Tournament& t, const OptimizeOptions& options, OptimizeH
   // A table with surplus games is repaired first; the search keeps none.
   Table repaired;
   CopyTable(start, repaired);
-  uint64_t moves = 0;
-  const bool noSurplus = optimize::RepairSurplus(t, repaired, options.seed, kRepairMoves, &moves, poll);
+  uint64_t repairMoves = 0;
+  const bool noSurplus =
+      optimize::RepairSurplus(t, repaired, options.seed, kRepairMoves, &repairMoves, poll);
+  uint64_t moves = repairMoves;  // the repair's trials count as moves
   if (failure) std::rethrow_exception(failure);
   if (!noSurplus && !result.cancelled && !timeUp)
     throw Error("no table without surplus games was found");
@@ -248,7 +250,7 @@ OptimizeResult Optimize(Tournament& t, const OptimizeOptions& options, OptimizeH
         }
         return poll();
       });
-      moves = 0;
+      moves = repairMoves;
       for (int i = 0; i < threads; ++i) moves += crew.Done(size_t(i));
       perThreadDone += epochMoves;
       // Share the best table: the least km, ties to the lower thread.
