@@ -243,6 +243,10 @@ TEST_F(Optimizer, KeepsThePlannersRules) {
         {K::NoHome, 7, 0, 1, 6, 6},    // Cruzeiro hosts nobody in rounds 1-6
         {K::NotTogether, 9, 10, 0, 0, 7}},
        true},
+      {"three games fixed in one round, one club fixed at home in another",
+       {{K::Game, 5, 17, 1, 1, 1}, {K::Game, 9, 10, 1, 1, 2}, {K::Game, 24, 22, 1, 1, 3},
+        {K::Game, 17, 24, 2, 2, 4}},
+       true},
       {"two games of one club in one round", {{K::Game, 5, 17, 3, 3, 1}, {K::Game, 5, 9, 3, 3, 2}}, false},
   };
   for (const Case& c : cases) {
