@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/cli_args.h"
+#include "commands/tables.h"
 #include "model/error.h"
 #include "model/rules.h"
 #include "solver/anneal_literal.h"
@@ -18,7 +19,6 @@
 #include "solver/optimize_numbers.h"
 #include "solver/optimize_rounds.h"
 #include "solver/optimize_table.h"
-#include "solver/sequences.h"
 #include "temp_dir.h"
 
 namespace {
@@ -387,10 +387,10 @@ TEST(OptimizerArguments, ParseTheBudgetOptions) {
       continue;
     }
     ASSERT_EQ(p.outcome, zv::cli::Outcome::Run) << p.problem;
-    EXPECT_EQ(o.seed, c.seed);
-    EXPECT_EQ(o.threads, c.threads);
-    EXPECT_EQ(o.seconds, c.seconds);
-    EXPECT_EQ(o.moves, c.moves);
+    EXPECT_EQ(o.optimize.seed, c.seed);
+    EXPECT_EQ(o.optimize.threads, c.threads);
+    EXPECT_EQ(o.optimize.seconds, c.seconds);
+    EXPECT_EQ(o.optimize.moves, c.moves);
   }
 }
 
