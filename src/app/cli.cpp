@@ -417,6 +417,8 @@ void RunOptimize(zv::Tournament& t, const Options& o) {
   else r.File("report", report);
   Print(r, o);
   if (reportError) throw *reportError;
+  // The report is written either way; the exit status says the aim was missed.
+  if (!run.result.feasible) throw zv::Error("no table with NI2 = NI3 = 0 was found in the time given");
 }
 
 // The steps in the order kStepSyntax names them; each runs one command.
