@@ -300,7 +300,10 @@ TEST_F(HostileSteps, DistancesAtTheEdgeOfThirtyTwoBits) {
     SCOPED_TRACE(c.what);
     Put("times.txt", TeamsWith(c.value));
     const CliResult r = Run("--json --threads 1 --moves 20000 optimize");
-    ASSERT_EQ(r.status, 0) << r.err;
+    // A search that found no table without penalties says so by its status.
+    ASSERT_TRUE(r.status == 0 ||
+                (r.status == 1 && r.err.find("no table with NI2 = NI3 = 0") != std::string::npos))
+        << r.err;
     const JsonValue line = StepLine(r.out, "optimize");
     ASSERT_FALSE(line["LowerBound"].IsNull());
     // The bound speaks of tables without penalties; so short a search on
