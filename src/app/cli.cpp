@@ -19,8 +19,10 @@
 #include "io/formats.h"
 #include "io/optimized_report.h"
 #include "io/readers.h"
+#include "io/rules_file.h"
 #include "io/textfile.h"
 #include "model/error.h"
+#include "model/rules.h"
 #include "model/tournament.h"
 #include "solver/anneal.h"
 #include "solver/bound.h"
@@ -51,6 +53,7 @@ constexpr const char* kUsage =
     "  optimize                       search for the least travel with NI2 = NI3 = 0,\n"
     "                                 write the report otimizada-HHMMSS.txt\n"
     "  clubs                          print each club's km, games, trips, runs, byes\n"
+    "  rules                          print the rules of restricoes.txt, each kept or broken\n"
     "  export csv FILE                write the table as CSV, one row per game\n"
     "  export ics DIR                 write one iCalendar file per club into DIR\n"
     "  export robinx FILE             write the table as RobinX (ITC2021) XML\n"
@@ -58,8 +61,9 @@ constexpr const char* kUsage =
     "The optimizer's options: --seed N (default 1), --threads K (default: the\n"
     "cores), --seconds S (default 30), --moves N (per thread; replaces the time\n"
     "limit, and makes the result the same for the same seed and threads).\n"
-    "After start-up and each step but table, bound, clubs and export it prints\n"
-    "the measures; --json prints every line as one JSON object.\n";
+    "After start-up and each step but table, bound, clubs, rules and export it\n"
+    "prints the measures (NR, the broken rules, when DIR has restricoes.txt);\n"
+    "--json prints every line as one JSON object.\n";
 
 using zv::cli::JsonCp1252;
 using zv::cli::JsonNumber;
@@ -79,19 +83,30 @@ void FlushOutput() {
     throw zv::Error(std::strerror(errno), kStdoutName);
 }
 
+// The planner's rules of DIR; NR is shown only when DIR has a rules file.
+zv::Rules g_rules;
+
+// ", \"NR\": n" (JSON) or " NR=n" (text) for the current table, or nothing.
+std::string RulesMeasure(const zv::Tournament& t, bool json) {
+  if (!g_rules.Present) return {};
+  const std::string n = std::to_string(zv::CountBroken(t.Schedule, g_rules));
+  return json ? ", \"NR\": " + n : " NR=" + n;
+}
+
 void PrintMeasures(const zv::Tournament& t, const Options& o, const std::string& step,
                    const zv::RunResult* run) {
   if (o.json) {
     std::string line = "{\"step\": " + JsonString(step) + ", \"FO\": " + JsonNumber(t.FO) +
                        ", \"TotalDistance\": " + JsonNumber(t.TotalDistance) +
-                       ", \"NI2\": " + std::to_string(t.NI2) + ", \"NI3\": " + std::to_string(t.NI3);
+                       ", \"NI2\": " + std::to_string(t.NI2) + ", \"NI3\": " + std::to_string(t.NI3) +
+                       RulesMeasure(t, true);
     if (run)
       line += ", \"StartTime\": " + JsonString(zv::LocaleToUtf8(t.StartTime)) + ", \"EndTime\": " +
               JsonString(zv::LocaleToUtf8(t.EndTime)) + ", \"report\": " + JsonString(run->report);
     std::printf("%s}\n", line.c_str());
   } else {
-    std::printf("%-8s FO=%s TotalDistance=%s NI2=%d NI3=%d", step.c_str(), JsonNumber(t.FO).c_str(),
-                JsonNumber(t.TotalDistance).c_str(), t.NI2, t.NI3);
+    std::printf("%-8s FO=%s TotalDistance=%s NI2=%d NI3=%d%s", step.c_str(), JsonNumber(t.FO).c_str(),
+                JsonNumber(t.TotalDistance).c_str(), t.NI2, t.NI3, RulesMeasure(t, false).c_str());
     if (run)
       std::printf(" StartTime=%s EndTime=%s report=%s", t.StartTime.c_str(), t.EndTime.c_str(),
                   run->report.c_str());
@@ -201,7 +216,9 @@ void PrintClubs(const zv::Tournament& t, const Options& o) {
               ", \"home\": " + std::to_string(m[c].home) + ", \"away\": " + std::to_string(m[c].away) +
               ", \"trips\": " + std::to_string(m[c].trips) +
               ", \"longestAwayRun\": " + std::to_string(m[c].longestAwayRun) +
-              ", \"NI3\": " + std::to_string(m[c].NI3) + ", \"byes\": " + std::to_string(m[c].byes) + "}";
+              ", \"NI3\": " + std::to_string(m[c].NI3) + ", \"byes\": " + std::to_string(m[c].byes) +
+              (g_rules.Present ? ", \"NR\": " + std::to_string(zv::CountBroken(t.Schedule, g_rules, c)) : "") +
+              "}";
     std::printf("%s]}\n", line.c_str());
   } else {
     // Names are padded by characters, not bytes, so that accents keep the columns.
@@ -210,16 +227,42 @@ void PrintClubs(const zv::Tournament& t, const Options& o) {
       for (unsigned char b : utf8) chars += (b & 0xC0) != 0x80;
       return utf8 + std::string(chars < width ? width - chars : 0, ' ');
     };
-    std::printf("%s %9s %5s %5s %6s %15s %4s %5s\n", padded("club", 16).c_str(), "km", "home", "away",
-                "trips", "longestAwayRun", "NI3", "byes");
+    // With a rules file, a last column: the broken rules naming the club.
+    std::printf("%s %9s %5s %5s %6s %15s %4s %5s%s\n", padded("club", 16).c_str(), "km", "home", "away",
+                "trips", "longestAwayRun", "NI3", "byes", g_rules.Present ? "    NR" : "");
     long long total = 0;
     for (int c = 1; c <= zv::kTeams; ++c) {
       total += m[c].km;
-      std::printf("%s %9d %5d %5d %6d %15d %4d %5d\n",
+      char nr[16] = "";
+      if (g_rules.Present) std::snprintf(nr, sizeof nr, " %5d", zv::CountBroken(t.Schedule, g_rules, c));
+      std::printf("%s %9d %5d %5d %6d %15d %4d %5d%s\n",
                   padded(zv::Cp1252ToUtf8(t.TeamNames[c]), 16).c_str(), m[c].km, m[c].home, m[c].away,
-                  m[c].trips, m[c].longestAwayRun, m[c].NI3, m[c].byes);
+                  m[c].trips, m[c].longestAwayRun, m[c].NI3, m[c].byes, nr);
     }
     std::printf("%s %9lld\n", padded("total", 16).c_str(), total);
+  }
+  FlushOutput();
+}
+
+// The planner's rules, each with whether the current table breaks it.
+void PrintRules(const zv::Tournament& t, const Options& o) {
+  if (o.json) {
+    std::string line = "{\"step\": \"rules\", \"NR\": " + std::to_string(zv::CountBroken(t.Schedule, g_rules)) +
+                       ", \"rules\": [";
+    for (size_t i = 0; i < g_rules.List.size(); ++i) {
+      const zv::Rule& r = g_rules.List[i];
+      line += std::string(i ? ", " : "") + "{\"line\": " + std::to_string(r.Line) +
+              ", \"rule\": " + JsonString(zv::RuleText(t, r)) +
+              ", \"broken\": " + (zv::RuleBroken(t.Schedule, r) ? "true" : "false") + "}";
+    }
+    std::printf("%s]}\n", line.c_str());
+  } else if (!g_rules.Present) {
+    std::printf("rules    no %s\n", zv::kRulesFile);
+  } else {
+    for (const zv::Rule& r : g_rules.List)
+      std::printf("%-6s line %d: %s\n", zv::RuleBroken(t.Schedule, r) ? "broken" : "kept", r.Line,
+                  zv::RuleText(t, r).c_str());
+    std::printf("rules    NR=%d\n", zv::CountBroken(t.Schedule, g_rules));
   }
   FlushOutput();
 }
@@ -312,7 +355,7 @@ class OptimizeProgressLine : public zv::OptimizeHooks {
 };
 
 void RunOptimize(zv::Tournament& t, const Options& o) {
-  const double bound = zv::ComputeLowerBound(t).LowerBound;
+  const double bound = zv::ComputeLowerBound(t, &g_rules).LowerBound;
   t.StartTime = zv::LongTimeString(zv::LocalNow());
   OptimizeProgressLine progress(isatty(STDERR_FILENO), bound);
   zv::OptimizeOptions options;
@@ -320,6 +363,7 @@ void RunOptimize(zv::Tournament& t, const Options& o) {
   options.threads = o.threads;
   options.seconds = o.seconds;
   options.moves = o.moves;
+  if (g_rules.Present) options.rules = &g_rules;
   const zv::OptimizeResult r = zv::Optimize(t, options, progress);
   progress.Clear();
   const std::tm now = zv::LocalNow();
@@ -332,18 +376,18 @@ void RunOptimize(zv::Tournament& t, const Options& o) {
   std::snprintf(seconds, sizeof seconds, "%.3f", r.seconds);
   if (o.json) {
     std::printf("{\"step\": \"optimize\", \"FO\": %s, \"TotalDistance\": %s, \"NI2\": %d, "
-                "\"NI3\": %d, \"LowerBound\": %s, \"Seed\": %llu, \"Threads\": %d, "
+                "\"NI3\": %d%s, \"LowerBound\": %s, \"Seed\": %llu, \"Threads\": %d, "
                 "\"Moves\": %llu, \"Seconds\": %s, \"StartTime\": %s, \"EndTime\": %s, "
                 "\"report\": %s}\n",
                 JsonNumber(t.FO).c_str(), JsonNumber(t.TotalDistance).c_str(), t.NI2, t.NI3,
-                JsonNumber(bound).c_str(), static_cast<unsigned long long>(r.seed), r.threads,
+                RulesMeasure(t, true).c_str(), JsonNumber(bound).c_str(), static_cast<unsigned long long>(r.seed), r.threads,
                 static_cast<unsigned long long>(r.moves), seconds, JsonString(t.StartTime).c_str(),
                 JsonString(t.EndTime).c_str(), JsonString(report).c_str());
   } else {
-    std::printf("%-8s FO=%s TotalDistance=%s NI2=%d NI3=%d LowerBound=%s Seed=%llu Threads=%d "
+    std::printf("%-8s FO=%s TotalDistance=%s NI2=%d NI3=%d%s LowerBound=%s Seed=%llu Threads=%d "
                 "Moves=%llu Seconds=%s StartTime=%s EndTime=%s report=%s\n",
                 "optimize", JsonNumber(t.FO).c_str(), JsonNumber(t.TotalDistance).c_str(), t.NI2,
-                t.NI3, JsonNumber(bound).c_str(), static_cast<unsigned long long>(r.seed),
+                t.NI3, RulesMeasure(t, false).c_str(), JsonNumber(bound).c_str(), static_cast<unsigned long long>(r.seed),
                 r.threads, static_cast<unsigned long long>(r.moves), seconds, t.StartTime.c_str(),
                 t.EndTime.c_str(), report.c_str());
   }
@@ -375,10 +419,12 @@ void RunStep(zv::Tournament& t, const Options& o, const Step& step) {
     PrintMeasures(t, o, step.name, nullptr);
   } else if (step.name == "clubs") {
     PrintClubs(t, o);
+  } else if (step.name == "rules") {
+    PrintRules(t, o);
   } else if (step.name == "export") {
     Export(t, o, step);
   } else if (step.name == "bound") {
-    PrintBound(zv::ComputeLowerBound(t), o);
+    PrintBound(zv::ComputeLowerBound(t, &g_rules), o);
   } else {
     PrintTable(t, o.json);
   }
@@ -408,6 +454,8 @@ int main(int argc, char** argv) {
     zv::ReadNotices n;
     zv::PrepareSolution(t, o.dir, &n);
     ReportNotices(n);
+    // Read before any step, so that a bad or contradictory rule stops everything.
+    g_rules = zv::LoadRulesIfPresent(t, o.dir);
     PrintMeasures(t, o, "start", nullptr);
     for (const Step& step : o.steps) RunStep(t, o, step);
   } catch (const zv::Error& e) {

@@ -126,7 +126,7 @@ inline Parsed ParseArgs(const std::vector<std::string>& a, Options& o) {
     } else if (s.rfind(dirPrefix, 0) == 0) {
       o.dir = s.substr(dirPrefix.size());
     } else if (s == "run" || s == "initial" || s == "official" || s == "table" ||
-               s == "optimize" || s == "clubs" || s == "bound") {
+               s == "optimize" || s == "clubs" || s == "bound" || s == "rules") {
       o.steps.push_back({s, {}});
     } else if (s == "swap" || s == "flip") {
       const size_t n = s == "swap" ? kSwapNumbers : kFlipNumbers;
