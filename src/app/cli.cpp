@@ -273,14 +273,14 @@ void Export(zv::Tournament& t, const Options& o, const Step& step) {
   const std::string& target = step.args.at(1);
   std::vector<std::string> files;
   if (format == "robinx") {
-    zv::ExportRobinX(t, target);
+    zv::ExportRobinX(t, target, g_rules.Present ? &g_rules : nullptr);
     files.push_back(target);
   } else {
     zv::ReadNotices n;
     zv::LoadStadiums(t, zv::JoinPath(o.dir, zv::kStadiumsFile), &n);
     ReportNotices(n, "past the 26th (one per club) were ignored");
     if (format == "csv") {
-      zv::ExportCsv(t, target);
+      zv::ExportCsv(t, target, g_rules.Present ? &g_rules : nullptr);
       files.push_back(target);
     } else {
       files = zv::ExportIcs(t, target);
