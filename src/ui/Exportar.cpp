@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QStringList>
 
+#include "Restricoes.h"
 #include "appdata.h"
 #include "dialogs.h"
 #include "export/writers.h"
@@ -31,11 +32,11 @@ void ExportTable() {
       return;
     }
     case ExportForm::RobinX:
-      zv::ExportRobinX(Data, path);
+      zv::ExportRobinX(Data, path, RulesInForce());
       break;
     case ExportForm::Csv:
     default:
-      zv::ExportCsv(Data, path);
+      zv::ExportCsv(Data, path, RulesInForce());
       break;
   }
   dialogs().information(QStringLiteral("Tabela gravada em %1.").arg(QDir::toNativeSeparators(target)));
