@@ -102,7 +102,7 @@ TEST_F(RulesCli, RulesAndClubsStepsAgreeWithNR) {
   ASSERT_EQ(none.status, 0) << none.err;
   EXPECT_EQ(Lines(none.out).at(1), "{\"step\": \"rules\", \"NR\": 0, \"rules\": []}");
   EXPECT_EQ(none.out.find("\"NR\": 0,"), none.out.find("\"NR\""));
-  EXPECT_EQ(Run("rules").out.find("rules    no restricoes.txt\n") != std::string::npos, true);
+  EXPECT_NE(Run("rules").out.find("rules    no restricoes.txt\n"), std::string::npos);
 }
 
 // A bad or contradictory file stops the program before its first line.
