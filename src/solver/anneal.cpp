@@ -19,7 +19,6 @@
 #include <utility>
 
 #include "io/formats.h"
-#include "io/report.h"
 #include "solver/anneal_literal.h"
 #include "solver/fast_state.h"
 #include "solver/metropolis.h"
@@ -109,21 +108,6 @@ class FastMover {
 void AnnealSchedule(Tournament& t, int32_t SAmax, double Alfa, double T0, RunHooks& hooks) {
   FastMover mover(t);
   RunLevels(t, mover, SAmax, Alfa, T0, hooks);
-}
-
-RunResult RunAnnealing(Tournament& t, int32_t SAmax, double Alfa, double T0,
-                       const std::string& dir, RunHooks& hooks) {
-  AnnealSchedule(t, SAmax, Alfa, T0, hooks);
-  CopyTable(t.SavedSchedule, t.Schedule);
-  const std::tm clock = hooks.Now();
-  t.EndTime = LongTimeString(clock);
-  hooks.Beep();
-  RunResult result;
-  result.report = WriteReport(t, dir, clock, &result.stadiumNotices);
-  hooks.Finished();
-  hooks.HideProgress();
-  t.TotalDistance = t.SavedDistance;
-  return result;
 }
 
 }  // namespace zv

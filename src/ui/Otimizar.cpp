@@ -9,17 +9,15 @@
 #include <QThread>
 #include <atomic>
 #include <cmath>
-#include <cstring>
 #include <mutex>
 #include <vector>
 
 #include "Restricoes.h"
 #include "Resultados.h"
 #include "appdata.h"
+#include "commands/optimize.h"
 #include "convergence.h"
 #include "dialogs.h"
-#include "io/formats.h"
-#include "io/optimized_report.h"
 #include "io/readers.h"
 #include "model/error.h"
 #include "solver/bound.h"
@@ -59,20 +57,6 @@ class SearchHooks : public zv::OptimizeHooks {
   std::vector<zv::OptimizeProgress> points_;
 };
 
-// The table and measures a finished search hands over; the run's generator
-// state stays as it was, so a later run draws as it would have.
-void TakeTable(zv::Tournament& to, const zv::Tournament& from) {
-  zv::CopyTable(from.Schedule, to.Schedule);
-  zv::CopyTable(from.SavedSchedule, to.SavedSchedule);
-  to.NI2 = from.NI2;
-  to.NI3 = from.NI3;
-  std::memcpy(to.TeamNI3, from.TeamNI3, sizeof to.TeamNI3);
-  std::memcpy(to.TeamTravel, from.TeamTravel, sizeof to.TeamTravel);
-  to.TotalDistance = from.TotalDistance;
-  to.SavedDistance = from.SavedDistance;
-  to.FO = from.FO;
-}
-
 // The last bound computed and the distances (and venues the rules fix) it
 // belongs to, kept for the whole program: it depends on nothing else, and
 // takes seconds to compute.
@@ -103,18 +87,16 @@ QString KmText(double km) { return RealText(km) + QStringLiteral(" km"); }
 // One search: its own copy of the data, its settings, what it reported.
 struct OptimizerSearch {
   zv::Tournament table;
-  zv::Rules rules;  // the search's own copy; options.rules points here
-  zv::OptimizeOptions options;
+  zv::Rules rules;  // the search's own copy; run.options.rules points here
+  zv::OptimizeRun run;
   SearchHooks hooks;
-  zv::OptimizeResult result;
-  std::string startTime;
   bool failed = false;
   std::string error, errorFile;
   std::unique_ptr<QThread> thread;
 
   void Run() {
     try {
-      result = zv::Optimize(table, options, hooks);
+      zv::Search(table, run, hooks);
     } catch (const zv::Error& e) {
       failed = true;
       error = e.what();
@@ -237,13 +219,14 @@ void TOtimizar::IniciarClick() {
   if (Running()) return;
   auto s = std::make_unique<OptimizerSearch>();
   s->table = Data;
-  s->options.seconds = ui.Segundos->value();
-  s->options.seed = uint64_t(ui.Semente->value());
-  s->options.threads = ui.Threads->value();
-  s->options.moves = uint64_t(ui.Movimentos->value());
+  zv::OptimizeOptions options;
+  options.seconds = ui.Segundos->value();
+  options.seed = uint64_t(ui.Semente->value());
+  options.threads = ui.Threads->value();
+  options.moves = uint64_t(ui.Movimentos->value());
   s->rules = DataRules;
-  if (s->rules.Present) s->options.rules = &s->rules;
-  s->startTime = zv::LongTimeString(zv::LocalNow());
+  if (s->rules.Present) options.rules = &s->rules;
+  s->run = zv::StartOptimize(options);
   OptimizerSearch* p = s.get();
   s->thread.reset(QThread::create([p] { p->Run(); }));
   connect(s->thread.get(), &QThread::finished, this, &TOtimizar::SearchEnded);
@@ -290,7 +273,7 @@ void TOtimizar::reject() {
 void TOtimizar::ShowProgress() {
   if (!Running()) return;
   const double elapsed = clock_.elapsed() / 1000.0;
-  const zv::OptimizeOptions& o = search_->options;
+  const zv::OptimizeOptions& o = search_->run.options;
   zv::OptimizeProgress last;
   const bool any = search_->hooks.Last(last);
   if (any && std::isfinite(last.bestDistance)) {
@@ -316,10 +299,7 @@ void TOtimizar::SearchEnded() {
   bool taken = false;
   Guarded([&] {
     if (s->failed) throw zv::Error(s->error, s->errorFile);
-    TakeTable(Data, s->table);
-    const std::tm clock = zv::LocalNow();
-    Data.StartTime = s->startTime;
-    Data.EndTime = zv::LongTimeString(clock);
+    zv::TakeSearchedTable(Data, s->table, s->run);
     taken = true;
 
     LastTrace = ConvergenceTrace{};
@@ -327,14 +307,11 @@ void TOtimizar::SearchEnded() {
     LastTrace.lowerBound = std::max(0.0, bound_);
     for (const zv::OptimizeProgress& p : s->hooks.Points())
       if (std::isfinite(p.bestDistance)) LastTrace.points.push_back({p.seconds, p.bestFO, p.bestDistance});
-    LastTrace.points.push_back({s->result.seconds, Data.FO, Data.TotalDistance});
+    LastTrace.points.push_back({s->run.result.seconds, Data.FO, Data.TotalDistance});
 
     zv::ReadNotices notices;
     // The one place the desktop writes the optimizer's report.
-    const zv::ReportParameters parameters = zv::OptimizerParameters(
-        s->result.seed, s->result.threads, s->options.moves, s->options.seconds);
-    report_ = QString::fromStdString(
-        zv::WriteOptimizedReport(Data, kWorkDir, clock, parameters, &notices));
+    report_ = QString::fromStdString(zv::WriteSearchReport(Data, s->run, kWorkDir, &notices));
     ShowNotices(notices);
   });
 
@@ -348,15 +325,15 @@ void TOtimizar::SearchEnded() {
     ui.Melhor->setText(KmText(Data.TotalDistance));
     ui.Diferenca->setText(GapText(Data.TotalDistance, bound_));
     QString text = QStringLiteral("%1: %2, NI2 %3, NI3 %4")
-                       .arg(s->result.cancelled ? QStringLiteral("Cancelada")
-                                                : QStringLiteral("Terminada"))
+                       .arg(s->run.result.cancelled ? QStringLiteral("Cancelada")
+                                                    : QStringLiteral("Terminada"))
                        .arg(KmText(Data.TotalDistance))
                        .arg(Data.NI2)
                        .arg(Data.NI3) +
                    BrokenRulesText() +
                    QStringLiteral(", %1 movimentos em %2 s.")
-                       .arg(s->result.moves)
-                       .arg(QLocale().toString(s->result.seconds, 'f', 1));
+                       .arg(s->run.result.moves)
+                       .arg(QLocale().toString(s->run.result.seconds, 'f', 1));
     if (DataRules.Present && zv::CountBroken(Data.Schedule, DataRules) > 0)
       text += QStringLiteral(" Nenhuma tabela que cumpra todas as restrições foi encontrada.");
     if (!report_.isEmpty()) text += QStringLiteral(" Relatório: ") + report_ + QLatin1Char('.');

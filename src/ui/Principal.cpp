@@ -18,16 +18,15 @@
 #include "Sobre.h"
 #include "Tabela_2002.h"
 #include "appdata.h"
+#include "commands/moves.h"
+#include "commands/run.h"
+#include "commands/tables.h"
 #include "convergence.h"
 #include "designed_fonts.h"
 #include "dialogs.h"
-#include "io/formats.h"
-#include "io/integer.h"
 #include "io/report.h"
 #include "rodadas.h"
 #include "solver/anneal.h"
-#include "solver/moves.h"
-#include "solver/sequences.h"
 
 TZuvodevezi* Zuvodevezi = nullptr;
 
@@ -43,12 +42,13 @@ const char* const kSolutionBuilt = "SOLUÇÃO GERADA!!!";
 const char* const kReportRenamed =
     "Já havia um relatório desta mesma hora; o desta execução foi gravado como %1.";
 
-// One input box; its answer is converted at once, so a bad answer stops the
-// command before the next box opens.
-int32_t AskNumber(const char* prompt) {
-  const QString answer =
-      dialogs().inputBox(QString::fromUtf8(kMoveCaption), QString::fromUtf8(prompt));
-  return zv::StrToInt(answer.toStdString());
+// One input box per number; the move converts each answer before it asks
+// the next, so a bad answer stops the command before the next box opens.
+std::string AskNumber(zv::MovePrompt prompt) {
+  const char* text = prompt == zv::MovePrompt::Round1   ? kAskRound1
+                     : prompt == zv::MovePrompt::Round2 ? kAskRound2
+                                                        : kAskGame;
+  return dialogs().inputBox(QString::fromUtf8(kMoveCaption), QString::fromUtf8(text)).toStdString();
 }
 
 // What a run shows through the main window while the message loop is blocked.
@@ -167,12 +167,10 @@ void TZuvodevezi::tabela2002Click() {
 
 void TZuvodevezi::RODAR1Click() {
   Guarded([this] {
-    Data.StartTime = zv::LongTimeString(zv::LocalNow());
     ui.ProgressBar1->setVisible(true);
     WindowRunHooks hooks(*ui.ProgressBar1);
     StartRunTrace();
-    const zv::RunResult result =
-        zv::RunAnnealing(Data, zv::kRunSAmax, zv::kRunAlfa, zv::kRunT0, kWorkDir, hooks);
+    const zv::RunResult result = zv::RunStandard(Data, kWorkDir, hooks);
     FinishRunTrace(Data);
     ShowNotices(result.stadiumNotices);
     if (zv::ReportRenamed(result.report))
@@ -204,20 +202,9 @@ void TZuvodevezi::Exportar1Click() { Guarded([] { ExportTable(); }); }
 void TZuvodevezi::Restricoes1Click() { ShowModeless(*Restricoes); }
 
 void TZuvodevezi::Button1Click() {
-  Guarded([] {
-    // Asked round first, but the move takes the game slot first.
-    const int32_t round1 = AskNumber(kAskRound1);
-    const int32_t game1 = AskNumber(kAskGame);
-    const int32_t round2 = AskNumber(kAskRound2);
-    const int32_t game2 = AskNumber(kAskGame);
-    zv::SwapGames(Data, game1, round1, game2, round2);
-  });
+  Guarded([] { zv::SwapGamesAsked(Data, AskNumber); });
 }
 
 void TZuvodevezi::Button2Click() {
-  Guarded([] {
-    const int32_t round = AskNumber(kAskRound1);
-    const int32_t game = AskNumber(kAskGame);
-    zv::FlipVenue(Data, game, round);
-  });
+  Guarded([] { zv::FlipVenueAsked(Data, AskNumber); });
 }
