@@ -105,6 +105,31 @@ TEST_F(RulesCli, RulesAndClubsStepsAgreeWithNR) {
   EXPECT_NE(Run("rules").out.find("rules    no restricoes.txt\n"), std::string::npos);
 }
 
+// The optimizer keeps the rules when its budget allows; when it does not, the
+// line still shows NR and the status says the aim was missed.
+TEST_F(RulesCli, OptimizeKeepsTheRulesOrSaysItDidNot) {
+  PutShippedRules();
+  const CliResult kept = Run("--json --threads 2 --moves 400000 optimize rules");
+  ASSERT_EQ(kept.status, 0) << kept.err;
+  const std::vector<std::string> lines = Lines(kept.out);
+  ASSERT_EQ(lines.size(), 3u);
+  const auto optimize = JsonReader::Parse(lines[1]);
+  const auto rules = JsonReader::Parse(lines[2]);
+  ASSERT_TRUE(optimize && rules) << kept.out;
+  EXPECT_EQ((*optimize)["NR"].number, 0);
+  EXPECT_EQ((*rules)["NR"].number, 0);
+  EXPECT_EQ((*optimize)["NI3"].number, 0);
+
+  const CliResult missed = Run("--json --threads 1 --moves 100 optimize");
+  EXPECT_EQ(missed.status, 1);
+  const auto line = JsonReader::Parse(Lines(missed.out).at(1));
+  ASSERT_TRUE(line) << missed.out;
+  ASSERT_GT((*line)["NR"].number, 0) << "100 moves now meet every rule: give the test a harder budget";
+  EXPECT_EQ(missed.err, "zuvodevezi-cli: " + P("restricoes.txt") +
+                            ": no table keeping every rule was found in the time given (NR " +
+                            std::to_string(int((*line)["NR"].number)) + ")\n");
+}
+
 // A bad or contradictory file stops the program before its first line.
 TEST_F(RulesCli, BadFileStopsBeforeAnyStep) {
   const struct {

@@ -384,6 +384,10 @@ void RunOptimize(zv::Tournament& t, const Options& o) {
   Print(r, o);
   // The report is written either way; the exit status says the aim was missed.
   if (!run.result.feasible) throw zv::Error("no table with NI2 = NI3 = 0 was found in the time given");
+  if (!run.result.rulesMet)
+    throw zv::Error("no table keeping every rule was found in the time given (NR " +
+                        std::to_string(run.result.rulesBroken) + ")",
+                    zv::JoinPath(o.dir, zv::kRulesFile));
 }
 
 // The steps in the order kStepSyntax names them; each runs one command.
