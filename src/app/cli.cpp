@@ -26,8 +26,10 @@
 #include "export/club_measures.h"
 #include "io/encoding.h"
 #include "io/readers.h"
+#include "io/rules_file.h"
 #include "io/textfile.h"
 #include "model/error.h"
+#include "model/rules.h"
 #include "model/tournament.h"
 #include "solver/anneal.h"
 #include "solver/bound.h"
@@ -57,6 +59,7 @@ constexpr const char* kUsage =
     "  optimize                       search for the least travel with NI2 = NI3 = 0,\n"
     "                                 write the report otimizada-HHMMSS.txt\n"
     "  clubs                          print each club's km, games, trips, runs, byes\n"
+    "  rules                          print the rules of restricoes.txt, each kept or broken\n"
     "  export csv FILE                write the table as CSV, one row per game\n"
     "  export ics DIR                 write one iCalendar file per club into DIR\n"
     "  export robinx FILE             write the table as RobinX (ITC2021) XML\n"
@@ -64,8 +67,9 @@ constexpr const char* kUsage =
     "The optimizer's options: --seed N (default 1), --threads K (default: the\n"
     "cores), --seconds S (default 30), --moves N (per thread; replaces the time\n"
     "limit, and makes the result the same for the same seed and threads).\n"
-    "After start-up and each step but table, bound, clubs and export it prints\n"
-    "the measures; --json prints every line as one JSON object.\n";
+    "After start-up and each step but table, bound, clubs, rules and export it\n"
+    "prints the measures (NR, the broken rules, when DIR has restricoes.txt);\n"
+    "--json prints every line as one JSON object.\n";
 
 using zv::cli::JsonCp1252;
 using zv::cli::JsonNumber;
@@ -91,10 +95,16 @@ void Print(const Record& r, const Options& o) {
   FlushOutput();
 }
 
+// The planner's rules of DIR; NR is shown only when DIR has a rules file.
+zv::Rules g_rules;
+
+const zv::Rules* RulesInForce() { return g_rules.Present ? &g_rules : nullptr; }
+
 // The measures every step that changes the table prints.
 Record Measures(const zv::Tournament& t, const std::string& step) {
   Record r(step);
   r.Number("FO", t.FO).Number("TotalDistance", t.TotalDistance).Whole("NI2", t.NI2).Whole("NI3", t.NI3);
+  if (g_rules.Present) r.Whole("NR", zv::CountBroken(t.Schedule, g_rules));
   return r;
 }
 
@@ -204,6 +214,8 @@ constexpr ClubColumn kClubColumns[] = {
     {"NI3", 4, &zv::ClubMeasures::NI3},       {"byes", 5, &zv::ClubMeasures::byes},
 };
 constexpr size_t kClubNameWidth = 16;
+// With a rules file, a last column: the broken rules that name the club.
+constexpr int kClubNRWidth = 5;
 
 // A cell of the text table after its blank: right-aligned in its column.
 void AppendCell(std::string& out, const std::string& s, int width) {
@@ -229,12 +241,14 @@ void PrintClubs(const zv::Tournament& t, const Options& o) {
       out += std::string(c > 1 ? ", " : "") + "{\"club\": " + JsonString(zv::Cp1252ToUtf8(t.TeamNames[c]));
       for (const ClubColumn& col : kClubColumns)
         out += ", " + JsonString(col.name) + ": " + std::to_string(m[c].*col.value);
+      if (g_rules.Present) out += ", \"NR\": " + std::to_string(zv::CountBroken(t.Schedule, g_rules, c));
       out += "}";
     }
     out += "]}\n";
   } else {
     out = Padded("club", kClubNameWidth);
     for (const ClubColumn& col : kClubColumns) AppendCell(out, col.name, col.width);
+    if (g_rules.Present) AppendCell(out, "NR", kClubNRWidth);
     out += "\n";
     long long total = 0;
     for (int c = 1; c <= zv::kTeams; ++c) {
@@ -242,6 +256,8 @@ void PrintClubs(const zv::Tournament& t, const Options& o) {
       out += Padded(zv::Cp1252ToUtf8(t.TeamNames[c]), kClubNameWidth);
       for (const ClubColumn& col : kClubColumns)
         AppendCell(out, std::to_string(m[c].*col.value), col.width);
+      if (g_rules.Present)
+        AppendCell(out, std::to_string(zv::CountBroken(t.Schedule, g_rules, c)), kClubNRWidth);
       out += "\n";
     }
     out += Padded("total", kClubNameWidth);
@@ -271,6 +287,31 @@ void WriteData(const std::string& bytes) {
   }
 }
 
+// The planner's rules, each with whether the current table breaks it.
+void PrintRules(const zv::Tournament& t, const Options& o) {
+  std::string out;
+  if (o.json) {
+    out = "{\"step\": \"rules\", \"NR\": " + std::to_string(zv::CountBroken(t.Schedule, g_rules)) +
+          ", \"rules\": [";
+    for (size_t i = 0; i < g_rules.List.size(); ++i) {
+      const zv::Rule& r = g_rules.List[i];
+      out += std::string(i ? ", " : "") + "{\"line\": " + std::to_string(r.Line) +
+             ", \"rule\": " + JsonString(zv::RuleText(t, r)) +
+             ", \"broken\": " + (zv::RuleBroken(t.Schedule, r) ? "true" : "false") + "}";
+    }
+    out += "]}\n";
+  } else if (!g_rules.Present) {
+    out = std::string("rules    no ") + zv::kRulesFile + "\n";
+  } else {
+    for (const zv::Rule& r : g_rules.List)
+      out += std::string(zv::RuleBroken(t.Schedule, r) ? "broken" : "kept  ") + " line " +
+             std::to_string(r.Line) + ": " + zv::RuleText(t, r) + "\n";
+    out += "rules    NR=" + std::to_string(zv::CountBroken(t.Schedule, g_rules)) + "\n";
+  }
+  std::fputs(out.c_str(), stdout);
+  FlushOutput();
+}
+
 // Writes one export; stadiums are read from DIR first, as a report does.
 void Export(zv::Tournament& t, const Options& o, const Step& step) {
   const std::string& name = step.args.at(0);
@@ -280,10 +321,10 @@ void Export(zv::Tournament& t, const Options& o, const Step& step) {
   zv::ReadNotices n;
   std::vector<std::string> files;
   if (ExportsToStandardOutput(step)) {
-    WriteData(zv::ExportText(t, format, o.dir, &n));  // main refused ics
+    WriteData(zv::ExportText(t, format, o.dir, &n, RulesInForce()));  // main refused ics
     files.push_back(target);
   } else {
-    files = zv::ExportTable(t, format, target, o.dir, &n);
+    files = zv::ExportTable(t, format, target, o.dir, &n, RulesInForce());
   }
   ReportStadiumNotices(n);
   Record r("export");
@@ -366,8 +407,10 @@ void RunOptimize(zv::Tournament& t, const Options& o) {
   using Clock = zv::BoundProcess::Clock;
   const Clock::time_point begin = Clock::now();
   zv::CheckSearchDistances(t, zv::JoinPath(o.dir, zv::kTeamsFile));
-  zv::BoundProcess boundJob(t, /*lowPriority=*/true);
-  zv::OptimizeRun run = zv::StartOptimize(o.optimize);
+  zv::BoundProcess boundJob(t, RulesInForce(), /*lowPriority=*/true);
+  zv::OptimizeOptions options = o.optimize;
+  options.rules = RulesInForce();
+  zv::OptimizeRun run = zv::StartOptimize(options);
   // The search gets what is left of the budget; the report names the budget asked for.
   const double spent = std::chrono::duration<double>(Clock::now() - begin).count();
   if (run.options.moves == 0) run.options.seconds = std::max(0.0, o.optimize.seconds - spent);
@@ -419,6 +462,10 @@ void RunOptimize(zv::Tournament& t, const Options& o) {
   if (reportError) throw *reportError;
   // The report is written either way; the exit status says the aim was missed.
   if (!run.result.feasible) throw zv::Error("no table with NI2 = NI3 = 0 was found in the time given");
+  if (!run.result.rulesMet)
+    throw zv::Error("no table keeping every rule was found in the time given (NR " +
+                        std::to_string(run.result.rulesBroken) + ")",
+                    zv::JoinPath(o.dir, zv::kRulesFile));
 }
 
 // The steps in the order kStepSyntax names them; each runs one command.
@@ -458,7 +505,7 @@ const StepCommand kStepCommands[] = {
     {"bound",
      [](zv::Tournament& t, const Options& o, const Step&) {
        zv::CheckSearchDistances(t, zv::JoinPath(o.dir, zv::kTeamsFile));
-       PrintBound(zv::ComputeLowerBound(t), o);
+       PrintBound(zv::ComputeLowerBound(t, RulesInForce()), o);
      }},
     {"optimize", [](zv::Tournament& t, const Options& o, const Step&) { RunOptimize(t, o); }},
     {"swap",
@@ -472,6 +519,7 @@ const StepCommand kStepCommands[] = {
        Print(Measures(t, s.name), o);
      }},
     {"export", Export},
+    {"rules", [](zv::Tournament& t, const Options& o, const Step&) { PrintRules(t, o); }},
 };
 static_assert(std::size(kStepCommands) == std::size(zv::cli::kStepSyntax),
               "every step the arguments accept has a command");
@@ -520,6 +568,8 @@ int main(int argc, char** argv) {
     zv::ReadNotices n;
     zv::PrepareSolution(t, o.dir, &n);
     ReportNotices(n);
+    // Read before any step, so that a bad or contradictory rule stops everything.
+    g_rules = zv::LoadRulesIfPresent(t, o.dir);
     Print(Measures(t, "start"), o);
     for (const Step& step : o.steps) RunStep(t, o, step);
   } catch (const zv::Error& e) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "model/rules.h"
 #include "model/tournament.h"
 
 namespace zv {
@@ -13,13 +14,19 @@ namespace zv {
 // throws zv::Error naming the file when it cannot. Only a regular file, or a
 // link to one or to nothing, is replaced: a device, FIFO, socket or directory
 // is refused.
-void ExportCsv(const Tournament& t, const std::string& file);
+// With rules, the CSV's last column `fixed` names what a rule fixes of a game
+// ("jogo": its round and host, "mando": its host); it is empty otherwise.
+void ExportCsv(const Tournament& t, const std::string& file, const Rules* rules = nullptr);
 // One .ics file per club in dir; returns the files written.
 std::vector<std::string> ExportIcs(const Tournament& t, const std::string& dir);
-void ExportRobinX(const Tournament& t, const std::string& file);
+// With rules, they become RobinX constraints after the one on away games.
+void ExportRobinX(const Tournament& t, const std::string& file, const Rules* rules = nullptr);
+
+// What the rules fix of the game between clubs a and b: "jogo", "mando" or "".
+std::string FixedBy(const Rules* rules, int32_t a, int32_t b);
 
 // The bytes the CSV and RobinX writers write, e.g. for standard output.
-std::string CsvText(const Tournament& t);
-std::string RobinXText(const Tournament& t);
+std::string CsvText(const Tournament& t, const Rules* rules = nullptr);
+std::string RobinXText(const Tournament& t, const Rules* rules = nullptr);
 
 }  // namespace zv

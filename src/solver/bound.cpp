@@ -78,15 +78,19 @@ class ModelBuilder {
       values_.push_back(value);
     }
     cost_.push_back(cost);
+    colLo_.push_back(0.0);
+    colUp_.push_back(1.0);
   }
+
+  // Pins the last column added to value (a venue a rule fixes).
+  void FixLastColumn(double value) { colLo_.back() = colUp_.back() = value; }
 
   OsiClpSolverInterface Solver() const {
     OsiClpSolverInterface s;
     const int n = static_cast<int>(cost_.size());
-    const std::vector<double> lo(n, 0.0), up(n, 1.0);
     const CoinPackedMatrix matrix(true, rows_.data(), cols_.data(), values_.data(),
                                   static_cast<CoinBigIndex>(values_.size()));
-    s.loadProblem(matrix, lo.data(), up.data(), cost_.data(), rowLo_.data(), rowUp_.data());
+    s.loadProblem(matrix, colLo_.data(), colUp_.data(), cost_.data(), rowLo_.data(), rowUp_.data());
     for (int c = 0; c < n; ++c) s.setInteger(c);
     return s;
   }
@@ -97,6 +101,7 @@ class ModelBuilder {
   std::vector<int> rows_, cols_;  // the matrix's entries, one per triple
   std::vector<double> values_;
   std::vector<double> cost_;
+  std::vector<double> colLo_, colUp_;
   std::vector<double> rowLo_, rowUp_;
 };
 
@@ -123,8 +128,8 @@ int64_t LargestDistance(const std::vector<std::vector<int32_t>>& distance) {
 }
 
 // The solver itself, in whatever process calls it.
-double SolveBound(const std::vector<std::vector<int32_t>>& distance, bool toOptimum,
-                  double maxSeconds) {
+double SolveBound(const std::vector<std::vector<int32_t>>& distance,
+                  const std::vector<std::pair<int, int>>& hosts, bool toOptimum, double maxSeconds) {
   const int n = static_cast<int>(distance.size());
   if (n < 2) return 0;
 
@@ -158,8 +163,13 @@ double SolveBound(const std::vector<std::vector<int32_t>>& distance, bool toOpti
   // Pair i < j: 1 when i hosts j. Then j plays away at i (cover[j][i] gets
   // -1) and i does not play away at j (cover[i][j] = 1 - x, written + x = 1).
   for (int i = 0; i < n; ++i)
-    for (int j = i + 1; j < n; ++j)
+    for (int j = i + 1; j < n; ++j) {
       m.AddColumn(0, {{cover(j, i), -1}, {cover(i, j), 1}, {closedRow(j), 1}, {closedRow(i), -1}});
+      // A venue fixed beforehand: every table meeting the rule has it, so
+      // pinning it keeps the bound valid for those tables.
+      for (const auto& [host, guest] : hosts)
+        if ((host == i && guest == j) || (host == j && guest == i)) m.FixLastColumn(host == i ? 1 : 0);
+    }
   for (int t = 0; t < n; ++t) {
     for (int a = 0; a < n; ++a) {
       if (a == t) continue;
@@ -196,6 +206,10 @@ double SolveBound(const std::vector<std::vector<int32_t>>& distance, bool toOpti
                              "off", "-preprocess", "off"});
   argv.insert(argv.end(), {"-solve", "-quit"});
   CbcMain1(int(argv.size()), argv.data(), model, [](CbcModel*, int) { return 0; }, data);
+  // Venues no table can meet leave nothing to bound: the bound without them
+  // holds for every table all the same.
+  if (!hosts.empty() && (model.isProvenInfeasible() || model.isInitialSolveProvenPrimalInfeasible()))
+    return SolveBound(distance, {}, toOptimum, maxSeconds);
 
   // Every leg is a whole number of km, so the optimum is too; the margin
   // absorbs the solver's floating-point tolerances.
@@ -216,7 +230,8 @@ constexpr int kChildNice = 10;
 // The child's side: solve, answer on fd in one line, end without running
 // anything of the parent's (no atexit handlers, no stdio flushes).
 [[noreturn]] void ChildSolve(int fd, pid_t parent, const std::vector<std::vector<int32_t>>& distance,
-                             bool toOptimum, double maxSeconds, bool lowPriority) {
+                             const std::vector<std::pair<int, int>>& hosts, bool toOptimum,
+                             double maxSeconds, bool lowPriority) {
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the parent
   if (::getppid() != parent) ::_exit(1);
   // Beside a search the bound is the lesser job: the search's threads come first.
@@ -238,7 +253,7 @@ constexpr int kChildNice = 10;
   std::string answer;
   try {
     char text[64];
-    std::snprintf(text, sizeof text, "ok %.17g\n", SolveBound(distance, toOptimum, maxSeconds));
+    std::snprintf(text, sizeof text, "ok %.17g\n", SolveBound(distance, hosts, toOptimum, maxSeconds));
     answer = text;
   } catch (const std::bad_alloc&) {
     answer = "nomem\n";
@@ -263,13 +278,24 @@ std::vector<std::vector<int32_t>> ClubDistances(const Tournament& t) {
   return distance;
 }
 
+// Only the fixed venues enter the relaxation, which has no rounds.
+std::vector<std::pair<int, int>> FixedHosts(const Rules* rules) {
+  std::vector<std::pair<int, int>> hosts;
+  if (rules)
+    for (const Rule& r : rules->List)
+      if ((r.Kind == RuleKind::Game || r.Kind == RuleKind::Venue) && IsClub(r.A) && IsClub(r.B))
+        hosts.emplace_back(r.A - 1, r.B - 1);
+  return hosts;
+}
+
 }  // namespace
 
 void CheckSearchDistances(const Tournament& t, const std::string& file) {
   if (LargestDistance(ClubDistances(t)) > kMaxSearchDistance) DistanceTooLarge(file);
 }
 
-BoundProcess::BoundProcess(const std::vector<std::vector<int32_t>>& distance, bool toOptimum,
+BoundProcess::BoundProcess(const std::vector<std::vector<int32_t>>& distance,
+                           const std::vector<std::pair<int, int>>& hosts, bool toOptimum,
                            double maxSeconds, bool lowPriority)
     : start_(Clock::now()) {
   if (LargestDistance(distance) > kMaxSearchDistance) DistanceTooLarge({});
@@ -280,7 +306,7 @@ BoundProcess::BoundProcess(const std::vector<std::vector<int32_t>>& distance, bo
   pid_ = ::fork();
   if (pid_ == 0) {
     ::close(fds[0]);
-    ChildSolve(fds[1], parent, distance, toOptimum, maxSeconds, lowPriority);
+    ChildSolve(fds[1], parent, distance, hosts, toOptimum, maxSeconds, lowPriority);
   }
   const int err = errno;
   ::close(fds[1]);
@@ -291,8 +317,8 @@ BoundProcess::BoundProcess(const std::vector<std::vector<int32_t>>& distance, bo
   fd_ = fds[0];
 }
 
-BoundProcess::BoundProcess(const Tournament& t, bool lowPriority)
-    : BoundProcess(ClubDistances(t), false, kBoundCpuSeconds, lowPriority) {}
+BoundProcess::BoundProcess(const Tournament& t, const Rules* rules, bool lowPriority)
+    : BoundProcess(ClubDistances(t), FixedHosts(rules), false, kBoundCpuSeconds, lowPriority) {}
 
 BoundProcess::~BoundProcess() { Stop(); }
 
@@ -366,13 +392,20 @@ LowerBoundResult BoundProcess::Result() {
 
 LowerBoundResult ComputeTravelBound(const std::vector<std::vector<int32_t>>& distance,
                                     bool toOptimum, double maxSeconds) {
-  BoundProcess p(distance, toOptimum, maxSeconds);
+  return ComputeTravelBound(distance, {}, toOptimum, maxSeconds);
+}
+
+LowerBoundResult ComputeTravelBound(const std::vector<std::vector<int32_t>>& distance,
+                                    const std::vector<std::pair<int, int>>& hosts, bool toOptimum,
+                                    double maxSeconds) {
+  BoundProcess p(distance, hosts, toOptimum, maxSeconds);
   p.WaitUntil(BoundProcess::Clock::time_point::max());
   return p.Result();
 }
 
-LowerBoundResult ComputeLowerBound(const Tournament& t, const std::atomic<bool>* cancel) {
-  BoundProcess p(t);
+LowerBoundResult ComputeLowerBound(const Tournament& t, const Rules* rules,
+                                   const std::atomic<bool>* cancel) {
+  BoundProcess p(t, rules);
   if (!p.WaitUntil(BoundProcess::Clock::time_point::max(), cancel)) throw Error("Cancelled");
   return p.Result();
 }

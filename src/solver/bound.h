@@ -12,8 +12,10 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "model/rules.h"
 #include "model/tournament.h"
 
 namespace zv {
@@ -36,8 +38,12 @@ void CheckSearchDistances(const Tournament& t, const std::string& file = {});
 
 // Computes the bound; throws Error for distances beyond kMaxSearchDistance,
 // when the solver cannot be started or dies (e.g. for lack of memory), and
-// when *cancel turns true while it waits.
-LowerBoundResult ComputeLowerBound(const Tournament& t, const std::atomic<bool>* cancel = nullptr);
+// when *cancel turns true while it waits. With rules, the bound holds for the
+// tables that keep them: the venues that "mando" and "jogo" fix are pinned;
+// rounds ("jogo"'s round, "sem-casa", "nao-juntos") are not in the relaxation
+// and are ignored, which only lowers it.
+LowerBoundResult ComputeLowerBound(const Tournament& t, const Rules* rules = nullptr,
+                                   const std::atomic<bool>* cancel = nullptr);
 
 // The same bound for a round robin of any n >= 2 clubs, each playing n - 1
 // games: distance[i][j] is the symmetric distance between clubs i and j
@@ -57,9 +63,10 @@ class BoundProcess {
 
   // Starts the child; throws Error as ComputeTravelBound does. lowPriority
   // lets other work of this program (a search) go first.
-  explicit BoundProcess(const std::vector<std::vector<int32_t>>& distance, bool toOptimum = false,
-                        double maxSeconds = kBoundCpuSeconds, bool lowPriority = false);
-  explicit BoundProcess(const Tournament& t, bool lowPriority = false);
+  BoundProcess(const std::vector<std::vector<int32_t>>& distance,
+               const std::vector<std::pair<int, int>>& hosts, bool toOptimum = false,
+               double maxSeconds = kBoundCpuSeconds, bool lowPriority = false);
+  explicit BoundProcess(const Tournament& t, const Rules* rules = nullptr, bool lowPriority = false);
   ~BoundProcess();
   BoundProcess(const BoundProcess&) = delete;
   BoundProcess& operator=(const BoundProcess&) = delete;
@@ -86,5 +93,11 @@ class BoundProcess {
   Clock::time_point start_;
   double seconds_ = 0;
 };
+
+// The same with venues fixed beforehand: hosts holds (host, guest) pairs,
+// 0-based. When no table can have those venues, the bound without them.
+LowerBoundResult ComputeTravelBound(const std::vector<std::vector<int32_t>>& distance,
+                                    const std::vector<std::pair<int, int>>& hosts,
+                                    bool toOptimum = false, double maxSeconds = kBoundCpuSeconds);
 
 }  // namespace zv
