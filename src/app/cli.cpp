@@ -121,7 +121,7 @@ void PrintTableJson(const zv::Tournament& t) {
     bool first = true;
     for (int l = 1; l <= zv::kSlots; ++l) {
       const zv::GameSlot& c = t.Schedule[l][k];
-      if (c.TeamA == 0) continue;  // an empty slot, as in the text table
+      if (zv::IsEmpty(c)) continue;  // an empty slot, as in the text table
       const int32_t host = zv::HostOf(c);
       const int32_t guest = zv::GuestOf(c);
       line += first ? "{" : ", {";
@@ -145,7 +145,7 @@ void PrintTable(const zv::Tournament& t, bool json) {
       std::printf("Rodada %d\n", k);
       for (int l = 1; l <= zv::kSlots; ++l) {
         const zv::GameSlot& c = t.Schedule[l][k];
-        if (c.TeamA == 0) continue;  // an empty slot, as the windows and the report show it
+        if (zv::IsEmpty(c)) continue;  // an empty slot, as the windows and the report show it
         std::printf("  Jogo %2d: %s X %s\n", l, Visible(zv::SideName(t, zv::HostOf(c))).c_str(),
                     Visible(zv::SideName(t, zv::GuestOf(c))).c_str());
       }

@@ -81,7 +81,10 @@ inline int32_t TeamDistance(const Tournament& t, int32_t x, int32_t y) {
 // -x in unsigned arithmetic, so that no value overflows (INT32_MIN stays).
 inline int32_t Negated(int32_t x) { return int32_t(0u - uint32_t(x)); }
 
-inline bool IsEmpty(const GameSlot& c) { return c.TeamA == 0; }
+// A slot with no game: no side at all. A cell with one side that is no club
+// (a name of the official table that matched nothing) is a game of the other
+// side all the same, as the club walk counts it.
+inline bool IsEmpty(const GameSlot& c) { return c.TeamA == 0 && c.TeamB == 0; }
 
 // The cell with host and guest exchanged (a venue flip); an empty cell stays.
 inline GameSlot Flipped(const GameSlot& c) { return {Negated(c.TeamA), c.TeamB}; }
@@ -92,10 +95,15 @@ inline int32_t ClubA(const GameSlot& c) {
 }
 inline int32_t ClubB(const GameSlot& c) { return ClubOrNone(c.TeamB); }
 
-// Host and guest of a game cell (not empty), as written: a side that is no
-// club keeps its number, which SideName shows as no club.
-inline int32_t HostOf(const GameSlot& c) { return c.TeamA > 0 ? c.TeamA : c.TeamB; }
-inline int32_t GuestOf(const GameSlot& c) { return c.TeamA > 0 ? c.TeamB : Negated(c.TeamA); }
+// Host and guest of a game cell, as written: a side that is no club keeps its
+// number, which SideName shows as no club. With TeamA 0 the host is no club
+// (0) and TeamB the guest, who plays away there.
+inline int32_t HostOf(const GameSlot& c) {
+  return c.TeamA > 0 ? c.TeamA : (c.TeamA < 0 ? c.TeamB : 0);
+}
+inline int32_t GuestOf(const GameSlot& c) {
+  return c.TeamA > 0 ? c.TeamB : (c.TeamA < 0 ? Negated(c.TeamA) : c.TeamB);
+}
 
 // For a club (1..26): whether the cell is one of its games, at either venue;
 // the same as ClubA(c) == club || ClubB(c) == club, in three compares.
@@ -105,9 +113,7 @@ inline bool Concerns(const GameSlot& c, int32_t club) {
 
 // The club whose ground the cell is played at: its host when that is a club;
 // 0 (no club) for an empty cell or a host that is no club.
-inline int32_t VenueOf(const GameSlot& c) {
-  return ClubOrNone(c.TeamA > 0 ? c.TeamA : (c.TeamA < 0 ? c.TeamB : 0));
-}
+inline int32_t VenueOf(const GameSlot& c) { return ClubOrNone(HostOf(c)); }
 
 // The name shown for a side: the club's name, or a marker for team 0 (a name
 // in the official table that matched no club).

@@ -20,7 +20,7 @@
 
 #include "io/formats.h"
 #include "solver/anneal_literal.h"
-#include "solver/fast_state.h"
+#include "solver/fast_schedule.h"
 #include "solver/metropolis.h"
 #include "solver/run_loop.h"
 

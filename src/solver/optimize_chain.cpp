@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "model/error.h"
-#include "solver/fast_state.h"
+#include "solver/fast_schedule.h"
 
 namespace zv::optimize {
 

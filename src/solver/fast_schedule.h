@@ -11,6 +11,11 @@
 // wrapping at 32 bits), so the proposal equals a full evaluation exactly;
 // TotalDistance stays below 2^37 in magnitude, where double sums are exact.
 // The run then keeps the proposal or undoes the move; nothing is allocated.
+//
+// It is a copy of the club walk (model/club_walk.h) tuned for the run: the
+// walk re-visits every cell of the table, which is hundreds of times too slow
+// for 2.1 million moves. The tests check it against the full evaluation,
+// which is the club walk, move by move and run by run.
 #pragma once
 
 #include <cstdint>

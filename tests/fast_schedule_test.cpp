@@ -12,7 +12,7 @@
 #include "solver/anneal.h"
 #include "solver/anneal_literal.h"
 #include "solver/evaluate.h"
-#include "solver/fast_state.h"
+#include "solver/fast_schedule.h"
 #include "solver/initial.h"
 #include "solver/metropolis.h"
 #include "solver/moves.h"
