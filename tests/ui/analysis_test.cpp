@@ -388,7 +388,7 @@ class AnalysisTest : public QObject {
     Convergencia->close();
 
     zv::Tournament alone = Data;
-    zv::RunHooks quiet;
+    zv::AnnealHooks quiet;
     zv::AnnealSchedule(alone, zv::kRunSAmax, zv::kRunAlfa, zv::kRunT0, quiet);
     const double startFO = Data.FO;
     const double startKm = Data.TotalDistance;
