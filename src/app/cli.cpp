@@ -88,7 +88,7 @@ void Print(const Record& r, const Options& o) {
 }
 
 // The measures every step that changes the table prints.
-Record Measures(const zv::Tournament& t, const std::string& step) {
+Record Measures(const zv::Measures& t, const std::string& step) {
   Record r(step);
   r.Number("FO", t.FO).Number("TotalDistance", t.TotalDistance).Whole("NI2", t.NI2).Whole("NI3", t.NI3);
   return r;

@@ -36,7 +36,19 @@ struct GameSlot {
 // Cells are addressed [game slot][round]; index 0 of both is never used.
 using Table = GameSlot[kSlots + 1][kRounds + 1];
 
-struct Tournament {
+// The measures of a table, one record: what the evaluation gives, the
+// objective folding them together, and what the front ends show and print.
+struct Measures {
+  int32_t NI2 = 0;                      // surplus games in one round
+  int32_t NI3 = 0;                      // sum of TeamNI3
+  int32_t TeamNI3[kTeams + 1] = {};     // [1..26] third-or-later away games
+  int32_t TeamTravel[kTeams + 1] = {};  // [1..26] km travelled by club t
+  double TotalDistance = 0;             // sum of TeamTravel
+  double FO = 0;                        // objective
+};
+
+// The shared data holds the measures of its current table.
+struct Tournament : Measures {
   std::string TeamNames[kTeams + 1];     // [1..26], bytes as read (Windows-1252)
   std::string StadiumNames[kTeams + 1];  // [1..26], line t of "Estadios.txt"
   // [row 1..26][col 2..26]; only col > row is ever non-zero (upper triangle).
@@ -45,13 +57,7 @@ struct Tournament {
   Table Schedule = {};       // the current table
   Table SavedSchedule = {};  // last table accepted by an annealing run
 
-  int32_t NI2 = 0;                      // surplus games in one round
-  int32_t NI3 = 0;                      // sum of TeamNI3
-  int32_t TeamNI3[kTeams + 1] = {};     // [1..26] third-or-later away games
-  int32_t TeamTravel[kTeams + 1] = {};  // [1..26] km travelled by club t
-  double TotalDistance = 0;             // sum of TeamTravel
-  double SavedDistance = 0;             // TotalDistance at the last acceptance
-  double FO = 0;                        // objective
+  double SavedDistance = 0;  // TotalDistance at the last acceptance
 
   std::string StartTime;  // long time format, set when a run starts
   std::string EndTime;    // long time format, set when a run ends
@@ -64,6 +70,10 @@ void ClearDistances(Tournament& t);
 void ClearSchedule(Tournament& t);  // empties Schedule and SavedSchedule
 // Copies the 13 x 29 cells of one table into another.
 void CopyTable(const Table& from, Table& to);
+// The measures of one table's data into another's, as one record.
+inline void CopyMeasures(const Tournament& from, Tournament& to) {
+  static_cast<Measures&>(to) = static_cast<const Measures&>(from);
+}
 
 // True for a team number that is a club (1..26), the index of per-club arrays.
 inline bool IsClub(int32_t team) { return team >= 1 && team <= kTeams; }

@@ -35,10 +35,10 @@ class FastSchedule {
   // Builds the structure from t.Schedule and t.Distances, with the measures of
   // a full evaluation of that table.
   void Load(const Tournament& t);
-  // True when t's measures are, to the bit, those of a full evaluation.
-  bool MatchesMeasuresOf(const Tournament& t) const;
-  // NI2, NI3, TeamNI3, TeamTravel and TotalDistance into t.
-  void StoreMeasures(Tournament& t) const;
+  // True when the measures are, to the bit, those of a full evaluation.
+  bool MatchesMeasuresOf(const Measures& t) const;
+  // NI2, NI3, TeamNI3, TeamTravel and TotalDistance into t (FO stays).
+  void StoreMeasures(Measures& t) const;
 
   // Trial moves, positions from Position(), in different rounds for a swap.
   inline void TrySwap(int pos1, int pos2);
