@@ -343,6 +343,20 @@ void RunOptimize(zv::Tournament& t, const Options& o) {
   if (!run.result.feasible) throw zv::Error("no table with NI2 = NI3 = 0 was found in the time given");
 }
 
+// A command that replaces the whole table from dir, then the measures.
+template <void (*Replace)(zv::Tournament&, const std::string&, zv::ReadNotices*)>
+void ReplaceTable(zv::Tournament& t, const Options& o, const Step& s) {
+  zv::ReadNotices n;
+  Replace(t, o.dir, &n);
+  ReportNotices(n);
+  Print(Measures(t, s.name), o);
+}
+
+void ManualMove(zv::Tournament& t, const Options& o, const Step& s) {
+  zv::cli::ApplyManualMove(t, s);
+  Print(Measures(t, s.name), o);
+}
+
 // The steps in the order kStepSyntax names them; each runs one command.
 using StepRun = void (*)(zv::Tournament&, const Options&, const Step&);
 struct StepCommand {
@@ -361,35 +375,15 @@ const StepCommand kStepCommands[] = {
                  .File("report", r.report),
              o);
      }},
-    {"initial",
-     [](zv::Tournament& t, const Options& o, const Step& s) {
-       zv::ReadNotices n;
-       zv::PrepareSolution(t, o.dir, &n);
-       ReportNotices(n);
-       Print(Measures(t, s.name), o);
-     }},
-    {"official",
-     [](zv::Tournament& t, const Options& o, const Step& s) {
-       zv::ReadNotices n;
-       zv::LoadOfficialTable(t, o.dir, &n);
-       ReportNotices(n);
-       Print(Measures(t, s.name), o);
-     }},
+    {"initial", ReplaceTable<zv::PrepareSolution>},
+    {"official", ReplaceTable<zv::LoadOfficialTable>},
     {"table", [](zv::Tournament& t, const Options& o, const Step&) { PrintTable(t, o.json); }},
     {"clubs", [](zv::Tournament& t, const Options& o, const Step&) { PrintClubs(t, o); }},
     {"bound",
      [](zv::Tournament& t, const Options& o, const Step&) { PrintBound(zv::ComputeLowerBound(t), o); }},
     {"optimize", [](zv::Tournament& t, const Options& o, const Step&) { RunOptimize(t, o); }},
-    {"swap",
-     [](zv::Tournament& t, const Options& o, const Step& s) {
-       zv::cli::ApplyManualMove(t, s);
-       Print(Measures(t, s.name), o);
-     }},
-    {"flip",
-     [](zv::Tournament& t, const Options& o, const Step& s) {
-       zv::cli::ApplyManualMove(t, s);
-       Print(Measures(t, s.name), o);
-     }},
+    {"swap", ManualMove},
+    {"flip", ManualMove},
     {"export", Export},
 };
 static_assert(std::size(kStepCommands) == std::size(zv::cli::kStepSyntax),
