@@ -12,6 +12,7 @@
 #include <mutex>
 #include <vector>
 
+#include "Restricoes.h"
 #include "Resultados.h"
 #include "appdata.h"
 #include "commands/optimize.h"
@@ -56,13 +57,27 @@ class SearchHooks : public zv::OptimizeHooks {
   std::vector<zv::OptimizeProgress> points_;
 };
 
-// The last bound computed and the distances it belongs to, kept for the whole
-// program: it depends on nothing else, and takes seconds to compute.
+// The last bound computed and the distances (and venues the rules fix) it
+// belongs to, kept for the whole program: it depends on nothing else, and
+// takes seconds to compute.
 std::string g_boundKey;
 double g_bound = -1;
 
 std::string DistanceKey(const zv::Tournament& t) {
-  return std::string(reinterpret_cast<const char*>(t.Distances), sizeof t.Distances);
+  std::string key(reinterpret_cast<const char*>(t.Distances), sizeof t.Distances);
+  for (const zv::Rule& r : DataRules.List)
+    if (r.Kind == zv::RuleKind::Game || r.Kind == zv::RuleKind::Venue) {
+      key += char(r.A);
+      key += char(r.B);
+    }
+  return key;
+}
+
+// ", NR n" when a rules file is in force.
+QString BrokenRulesText() {
+  return DataRules.Present
+             ? QStringLiteral(", NR %1").arg(zv::CountBroken(Data.Schedule, DataRules))
+             : QString();
 }
 
 QString KmText(double km) { return RealText(km) + QStringLiteral(" km"); }
@@ -72,6 +87,7 @@ QString KmText(double km) { return RealText(km) + QStringLiteral(" km"); }
 // One search: its own copy of the data, its settings, what it reported.
 struct OptimizerSearch {
   zv::Tournament table;
+  zv::Rules rules;  // the search's own copy; run.options.rules points here
   zv::OptimizeRun run;
   SearchHooks hooks;
   bool failed = false;
@@ -94,6 +110,7 @@ struct OptimizerSearch {
 
 struct BoundJob {
   zv::Tournament table;
+  zv::Rules rules;
   std::string key;
   double km = -1;
   std::unique_ptr<QThread> thread;
@@ -133,10 +150,11 @@ void TOtimizar::FormShow() {
   ui.Melhor->setText(KmText(Data.TotalDistance));
   ui.Restante->setText(QStringLiteral("-"));
   ui.Progresso->setValue(0);
-  ui.Situacao->setText(QStringLiteral("Tabela atual: %1, NI2 %2, NI3 %3.")
+  ui.Situacao->setText(QStringLiteral("Tabela atual: %1, NI2 %2, NI3 %3")
                            .arg(KmText(Data.TotalDistance))
                            .arg(Data.NI2)
-                           .arg(Data.NI3));
+                           .arg(Data.NI3) +
+                       BrokenRulesText() + QLatin1Char('.'));
   StartBound();
 }
 
@@ -155,11 +173,12 @@ void TOtimizar::StartBound() {
 void TOtimizar::StartBoundJob(const std::string& key) {
   auto job = std::make_unique<BoundJob>();
   job->table = Data;
+  job->rules = DataRules;
   job->key = key;
   BoundJob* p = job.get();
   job->thread.reset(QThread::create([p] {
     try {
-      p->km = zv::ComputeLowerBound(p->table).LowerBound;
+      p->km = zv::ComputeLowerBound(p->table, &p->rules).LowerBound;
     } catch (const std::exception&) {
       p->km = -1;  // no bound: the gap stays unknown
     }
@@ -205,6 +224,8 @@ void TOtimizar::IniciarClick() {
   options.seed = uint64_t(ui.Semente->value());
   options.threads = ui.Threads->value();
   options.moves = uint64_t(ui.Movimentos->value());
+  s->rules = DataRules;
+  if (s->rules.Present) options.rules = &s->rules;
   s->run = zv::StartOptimize(options);
   OptimizerSearch* p = s.get();
   s->thread.reset(QThread::create([p] { p->Run(); }));
@@ -303,14 +324,18 @@ void TOtimizar::SearchEnded() {
   if (taken) {
     ui.Melhor->setText(KmText(Data.TotalDistance));
     ui.Diferenca->setText(GapText(Data.TotalDistance, bound_));
-    QString text = QStringLiteral("%1: %2, NI2 %3, NI3 %4, %5 movimentos em %6 s.")
+    QString text = QStringLiteral("%1: %2, NI2 %3, NI3 %4")
                        .arg(s->run.result.cancelled ? QStringLiteral("Cancelada")
-                                                : QStringLiteral("Terminada"))
+                                                    : QStringLiteral("Terminada"))
                        .arg(KmText(Data.TotalDistance))
                        .arg(Data.NI2)
-                       .arg(Data.NI3)
+                       .arg(Data.NI3) +
+                   BrokenRulesText() +
+                   QStringLiteral(", %1 movimentos em %2 s.")
                        .arg(s->run.result.moves)
                        .arg(QLocale().toString(s->run.result.seconds, 'f', 1));
+    if (DataRules.Present && zv::CountBroken(Data.Schedule, DataRules) > 0)
+      text += QStringLiteral(" Nenhuma tabela que cumpra todas as restrições foi encontrada.");
     if (!report_.isEmpty()) text += QStringLiteral(" Relatório: ") + report_ + QLatin1Char('.');
     ui.Situacao->setText(text);
   } else {

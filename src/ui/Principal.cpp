@@ -12,6 +12,7 @@
 #include "Exportar.h"
 #include "ListaTimes.h"
 #include "Otimizar.h"
+#include "Restricoes.h"
 #include "Resultados.h"
 #include "RotaTime.h"
 #include "Sobre.h"
@@ -86,6 +87,7 @@ void CreateForms() {
   Comparacao = new TComparacao(Zuvodevezi);
   Convergencia = new TConvergencia(Zuvodevezi);
   RotaTime = new TRotaTime(Zuvodevezi);
+  Restricoes = new TRestricoes(Zuvodevezi);
 }
 
 void ShowModeless(QWidget& window) {
@@ -120,6 +122,7 @@ TZuvodevezi::TZuvodevezi(QWidget* parent) : QMainWindow(parent) {
   connect(ui.Convergencia1, &QAction::triggered, this, &TZuvodevezi::Convergencia1Click);
   connect(ui.RotaTime1, &QAction::triggered, this, &TZuvodevezi::RotaTime1Click);
   connect(ui.Exportar1, &QAction::triggered, this, &TZuvodevezi::Exportar1Click);
+  connect(ui.Restricoes1, &QAction::triggered, this, &TZuvodevezi::Restricoes1Click);
   connect(ui.Button1, &QPushButton::clicked, this, &TZuvodevezi::Button1Click);
   connect(ui.Button2, &QPushButton::clicked, this, &TZuvodevezi::Button2Click);
 }
@@ -142,6 +145,7 @@ void TZuvodevezi::PrepareSolution() {
   zv::ReadNotices notices;
   zv::PrepareSolution(Data, kWorkDir, &notices);
   ShowNotices(notices);
+  LoadDataRules();  // the names are known now; a bad file is shown and ignored
 }
 
 void TZuvodevezi::Times1Click() { dialogs().execModal(*Times); }
@@ -194,6 +198,8 @@ void TZuvodevezi::Convergencia1Click() { ShowModeless(*Convergencia); }
 void TZuvodevezi::RotaTime1Click() { ShowModeless(*RotaTime); }
 
 void TZuvodevezi::Exportar1Click() { Guarded([] { ExportTable(); }); }
+
+void TZuvodevezi::Restricoes1Click() { ShowModeless(*Restricoes); }
 
 void TZuvodevezi::Button1Click() {
   Guarded([] { zv::SwapGamesAsked(Data, AskNumber); });

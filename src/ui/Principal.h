@@ -30,6 +30,7 @@ class TZuvodevezi : public QMainWindow {
   void Convergencia1Click();
   void RotaTime1Click();
   void Exportar1Click();
+  void Restricoes1Click();
   // Builds and measures the first table from "times.txt".
   void PrepareSolution();
 
