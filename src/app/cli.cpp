@@ -97,7 +97,7 @@ zv::Rules g_rules;
 const zv::Rules* RulesInForce() { return g_rules.Present ? &g_rules : nullptr; }
 
 // The measures every step that changes the table prints.
-Record Measures(const zv::Measures& t, const std::string& step) {
+Record Measures(const zv::Tournament& t, const std::string& step) {
   Record r(step);
   r.Number("FO", t.FO).Number("TotalDistance", t.TotalDistance).Whole("NI2", t.NI2).Whole("NI3", t.NI3);
   if (g_rules.Present) r.Whole("NR", zv::CountBroken(t.Schedule, g_rules));
