@@ -10,7 +10,7 @@
 #include "fuzz_util.h"
 #include "io/readers.h"
 #include "io/report.h"
-#include "io/textfile.h"
+#include "io/text_reader.h"
 #include "model/error.h"
 
 using namespace zv;

@@ -16,7 +16,8 @@
 
 #include "cli_fixture.h"
 #include "io/report.h"
-#include "io/textfile.h"
+#include "io/safe_write.h"
+#include "io/temp_cleanup.h"
 #include "model/error.h"
 
 namespace zv {

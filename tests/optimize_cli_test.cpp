@@ -8,7 +8,7 @@
 #include "cli_fixture.h"
 #include "commands/tables.h"
 #include "io/readers.h"
-#include "io/textfile.h"
+#include "io/text_reader.h"
 #include "solver/evaluate.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "io/readers.h"
 #include "io/rules_file.h"
-#include "io/textfile.h"
+#include "io/text_reader.h"
 #include "model/error.h"
 #include "model/rules.h"
 #include "temp_dir.h"

@@ -11,7 +11,7 @@
 
 #include "cli_fixture.h"
 #include "io/readers.h"
-#include "io/textfile.h"
+#include "io/text_reader.h"
 #include "model/error.h"
 #include "model/tournament.h"
 

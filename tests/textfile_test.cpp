@@ -1,6 +1,8 @@
 // Tests of the text-file rules (line ends, end of text, integers) and of the
 // file writer that replaces a file only once the new one is complete.
-#include "io/textfile.h"
+#include "io/file_error.h"
+#include "io/safe_write.h"
+#include "io/text_reader.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "Principal.h"
-#include "io/textfile.h"
+#include "io/temp_cleanup.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

@@ -2,7 +2,7 @@
 #include "commands/export.h"
 
 #include "export/writers.h"
-#include "io/textfile.h"
+#include "io/file_error.h"
 
 namespace zv {
 

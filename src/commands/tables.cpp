@@ -3,7 +3,7 @@
 #include "commands/tables.h"
 
 #include "io/readers.h"
-#include "io/textfile.h"
+#include "io/file_error.h"
 #include "solver/evaluate.h"
 #include "solver/initial.h"
 

@@ -7,7 +7,7 @@
 #include "export/text_formats.h"
 #include "export/writers.h"
 #include "io/encoding.h"
-#include "io/textfile.h"
+#include "io/safe_write.h"
 
 namespace zv {
 

@@ -9,7 +9,8 @@
 #include "export/text_formats.h"
 #include "export/writers.h"
 #include "io/encoding.h"
-#include "io/textfile.h"
+#include "io/file_error.h"
+#include "io/safe_write.h"
 #include "model/error.h"
 
 namespace zv {
@@ -88,11 +89,9 @@ std::vector<std::string> ExportIcs(const Tournament& t, const std::string& dir) 
   std::error_code ec;
   std::filesystem::create_directories(dir.empty() ? "." : dir, ec);
   if (ec) {
-    const bool denied = ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted ||
-                        ec == std::errc::read_only_file_system || ec == std::errc::file_exists ||
-                        ec == std::errc::not_a_directory;
-    throw Error(denied ? "Access denied" : ec == std::errc::no_space_on_device ? "Disk full" : ec.message(),
-                dir);
+    // A file where the folder should be cannot be written into either.
+    const int err = ec.value() == EEXIST || ec.value() == ENOTDIR ? EACCES : ec.value();
+    throw Error(FileErrorText(err), dir);
   }
   std::vector<std::string> files;
   for (int32_t club = 1; club <= kTeams; ++club) {

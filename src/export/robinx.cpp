@@ -6,7 +6,7 @@
 #include "export/text_formats.h"
 #include "export/writers.h"
 #include "io/rules_file.h"
-#include "io/textfile.h"
+#include "io/safe_write.h"
 #include "model/club_walk.h"
 
 namespace zv {

@@ -3,7 +3,8 @@
 #include "io/optimized_report.h"
 
 #include "io/formats.h"
-#include "io/textfile.h"
+#include "io/file_error.h"
+#include "io/safe_write.h"
 
 namespace zv {
 

@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "io/textfile.h"
+#include "io/text_reader.h"
 #include "model/error.h"
 
 namespace zv {

@@ -7,7 +7,8 @@
 
 #include "io/formats.h"
 #include "io/readers.h"
-#include "io/textfile.h"
+#include "io/file_error.h"
+#include "io/safe_write.h"
 
 namespace zv {
 

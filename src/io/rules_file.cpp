@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "io/encoding.h"
+#include "io/file_error.h"
 #include "model/error.h"
 
 namespace zv {

@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "io/textfile.h"
+#include "io/text_reader.h"
 #include "model/rules.h"
 #include "model/tournament.h"
 

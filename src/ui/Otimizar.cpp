@@ -19,7 +19,7 @@
 #include "convergence.h"
 #include "dialogs.h"
 #include "io/readers.h"
-#include "io/textfile.h"
+#include "io/file_error.h"
 #include "model/error.h"
 #include "solver/bound.h"
 #include "solver/optimize.h"

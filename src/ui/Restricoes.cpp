@@ -15,7 +15,9 @@
 #include "dialogs.h"
 #include "io/encoding.h"
 #include "io/rules_file.h"
-#include "io/textfile.h"
+#include "io/file_error.h"
+#include "io/safe_write.h"
+#include "io/text_reader.h"
 #include "model/error.h"
 #include "window_places.h"
 

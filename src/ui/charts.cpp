@@ -17,7 +17,7 @@
 #include <QVBoxLayout>
 
 #include "dialogs.h"
-#include "io/textfile.h"
+#include "io/safe_write.h"
 
 namespace {
 

@@ -1,0 +1,34 @@
+// The platform's file calls as the user sees them: one message per failure,
+// a descriptor closed on every path out, and paths joined one way.
+#pragma once
+
+#include <string>
+#include <utility>
+
+namespace zv {
+
+// The message the user sees for a failed file operation (errno value err):
+// "File not found", "Access denied", "Disk full", else the system's text.
+std::string FileErrorText(int err);
+
+// Throws Error(FileErrorText(err), path).
+[[noreturn]] void FailFile(int err, const std::string& path);
+
+// Closes a descriptor on every path out of a scope unless released.
+class FdGuard {
+ public:
+  explicit FdGuard(int fd) : fd_(fd) {}
+  ~FdGuard();
+  FdGuard(const FdGuard&) = delete;
+  FdGuard& operator=(const FdGuard&) = delete;
+  int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_;
+};
+
+// Joins a directory and a file name; an empty dir or "." gives the name alone.
+std::string JoinPath(const std::string& dir, const std::string& name);
+
+}  // namespace zv
