@@ -157,11 +157,11 @@ inline void ApplyManualMove(Tournament& t, const Step& step) {
     const int32_t game1 = StrToInt(step.args.at(1));
     const int32_t round2 = StrToInt(step.args.at(2));
     const int32_t game2 = StrToInt(step.args.at(3));
-    SwapGames(t, game1, round1, game2, round2);
+    SwapGamesByHand(t, game1, round1, game2, round2);
   } else {
     const int32_t round = StrToInt(step.args.at(0));
     const int32_t game = StrToInt(step.args.at(1));
-    FlipVenue(t, game, round);
+    FlipVenueByHand(t, game, round);
   }
 }
 
