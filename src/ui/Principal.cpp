@@ -27,6 +27,8 @@
 #include "solver/anneal.h"
 #include "solver/moves.h"
 #include "solver/sequences.h"
+#include "table_history.h"
+#include "window_places.h"
 
 TZuvodevezi* Zuvodevezi = nullptr;
 
@@ -74,7 +76,9 @@ class WindowRunHooks : public zv::RunHooks {
 }  // namespace
 
 void CreateForms() {
+  UsePortuguese();
   UseDesignedFonts();
+  History.Clear();
   Zuvodevezi = new TZuvodevezi;
   Solucao = new TSolucao(Zuvodevezi);
   Times = new TTimes(Zuvodevezi);
@@ -86,6 +90,8 @@ void CreateForms() {
   Comparacao = new TComparacao(Zuvodevezi);
   Convergencia = new TConvergencia(Zuvodevezi);
   RotaTime = new TRotaTime(Zuvodevezi);
+  // The optimizer hands its table over when its search ends.
+  QObject::connect(Otimizar, &TOtimizar::SearchFinished, Zuvodevezi, &TZuvodevezi::TableChanged);
 }
 
 void ShowModeless(QWidget& window) {
@@ -97,6 +103,7 @@ void ShowModeless(QWidget& window) {
 TZuvodevezi::TZuvodevezi(QWidget* parent) : QMainWindow(parent) {
   InitResources();
   ui.setupUi(this);
+  new WindowPlace(*this);  // kept on the screen at any scale
   // The bar keeps its place while hidden, so showing it needs no new layout.
   QSizePolicy policy = ui.ProgressBar1->sizePolicy();
   policy.setRetainSizeWhenHidden(true);
@@ -120,6 +127,11 @@ TZuvodevezi::TZuvodevezi(QWidget* parent) : QMainWindow(parent) {
   connect(ui.Convergencia1, &QAction::triggered, this, &TZuvodevezi::Convergencia1Click);
   connect(ui.RotaTime1, &QAction::triggered, this, &TZuvodevezi::RotaTime1Click);
   connect(ui.Exportar1, &QAction::triggered, this, &TZuvodevezi::Exportar1Click);
+  connect(ui.Desfazer1, &QAction::triggered, this, &TZuvodevezi::Desfazer1Click);
+  connect(ui.Refazer1, &QAction::triggered, this, &TZuvodevezi::Refazer1Click);
+  ui.Desfazer1->setShortcut(QKeySequence::Undo);
+  ui.Refazer1->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                             QKeySequence(Qt::CTRL | Qt::Key_Y)});
   connect(ui.Button1, &QPushButton::clicked, this, &TZuvodevezi::Button1Click);
   connect(ui.Button2, &QPushButton::clicked, this, &TZuvodevezi::Button2Click);
 }
@@ -136,6 +148,35 @@ void TZuvodevezi::FormShow() {
     ui.ProgressBar1->setValue(0);
     ui.ProgressBar1->setMaximum(zv::kProgressMax);
   });
+  TableChanged();
+}
+
+void TZuvodevezi::Changing(const std::function<void()>& body) {
+  TableState before = TableState::Of(Data);
+  Guarded(body);  // a command stopped half-way may have changed the table too
+  if (!(TableState::Of(Data) == before)) History.Changed(std::move(before));
+  TableChanged();
+}
+
+void TZuvodevezi::TableChanged() {
+  ui.StatusLine->setText(MeasuresLine(Data));
+  ui.Desfazer1->setEnabled(History.CanUndo());
+  ui.Refazer1->setEnabled(History.CanRedo());
+  // Unlike the specified windows' "filled when shown", open windows follow the table.
+  if (Solucao->isVisible()) Solucao->Rodadas();
+  if (Resultado->isVisible()) Resultado->FormShow();
+  for (TChartWindow* chart : {static_cast<TChartWindow*>(Comparacao),
+                              static_cast<TChartWindow*>(Convergencia),
+                              static_cast<TChartWindow*>(RotaTime)})
+    if (chart->isVisible()) chart->FormShow();
+}
+
+void TZuvodevezi::Desfazer1Click() {
+  if (History.Undo(Data)) TableChanged();
+}
+
+void TZuvodevezi::Refazer1Click() {
+  if (History.Redo(Data)) TableChanged();
 }
 
 void TZuvodevezi::PrepareSolution() {
@@ -153,7 +194,7 @@ void TZuvodevezi::Distncias1Click() { dialogs().execModal(*Distancias); }
 void TZuvodevezi::FO1Click() { ShowModeless(*Resultado); }
 
 void TZuvodevezi::tabela2002Click() {
-  Guarded([] {
+  Changing([] {
     zv::ReadNotices notices;
     zv::LoadOfficialTable(Data, kWorkDir, &notices);
     ShowNotices(notices);
@@ -162,7 +203,7 @@ void TZuvodevezi::tabela2002Click() {
 }
 
 void TZuvodevezi::RODAR1Click() {
-  Guarded([this] {
+  Changing([this] {
     Data.StartTime = zv::LongTimeString(zv::LocalNow());
     ui.ProgressBar1->setVisible(true);
     WindowRunHooks hooks(*ui.ProgressBar1);
@@ -177,7 +218,7 @@ void TZuvodevezi::RODAR1Click() {
 }
 
 void TZuvodevezi::SoluoInicial1Click() {
-  Guarded([this] {
+  Changing([this] {
     PrepareSolution();
     dialogs().information(QString::fromUtf8(kSolutionBuilt));
   });
@@ -198,20 +239,20 @@ void TZuvodevezi::RotaTime1Click() { ShowModeless(*RotaTime); }
 void TZuvodevezi::Exportar1Click() { Guarded([] { ExportTable(); }); }
 
 void TZuvodevezi::Button1Click() {
-  Guarded([] {
+  Changing([] {
     // Asked round first, but the move takes the game slot first.
     const int32_t round1 = AskNumber(kAskRound1);
     const int32_t game1 = AskNumber(kAskGame);
     const int32_t round2 = AskNumber(kAskRound2);
     const int32_t game2 = AskNumber(kAskGame);
-    zv::SwapGames(Data, game1, round1, game2, round2);
+    zv::SwapGamesByHand(Data, game1, round1, game2, round2);
   });
 }
 
 void TZuvodevezi::Button2Click() {
-  Guarded([] {
+  Changing([] {
     const int32_t round = AskNumber(kAskRound1);
     const int32_t game = AskNumber(kAskGame);
-    zv::FlipVenue(Data, game, round);
+    zv::FlipVenueByHand(Data, game, round);
   });
 }

@@ -86,7 +86,7 @@ class AnalysisTest : public QObject {
       QTest::qWait(cancelAfterMs);
       if (Otimizar->Running()) {
         // The window kept running its event loop: the time left counts down.
-        QVERIFY(QRegularExpression(QStringLiteral("^\\d+ s$")).match(Otimizar->ui.Restante->text()).hasMatch());
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d{1,3}(\\.\\d{3})* s$")).match(Otimizar->ui.Restante->text()).hasMatch());
         QVERIFY(!Otimizar->ui.Iniciar->isEnabled());
         QVERIFY(!Otimizar->ui.Fechar->isEnabled());
         // Closing while it runs only asks it to stop.
@@ -186,12 +186,12 @@ class AnalysisTest : public QObject {
     const int host = zv::HostOf(g);
     QCOMPARE(Solucao->ui.StringGrid1->item(1, 1)->text(),
              ShownName(Data.TeamNames[host]) + " X " + ShownName(Data.TeamNames[zv::GuestOf(g)]));
-    QCOMPARE(Otimizar->ui.Melhor->text(), RealText(Data.TotalDistance) + " km");
+    QCOMPARE(Otimizar->ui.Melhor->text(), KmText(Data.TotalDistance));
     if (Otimizar->LowerBound() < 0) {
       QSignalSpy bound(Otimizar, &TOtimizar::BoundKnown);
       QVERIFY(bound.wait(kSearchTimeoutMs));
     }
-    QCOMPARE(Otimizar->ui.Limite->text(), RealText(Otimizar->LowerBound()) + " km");
+    QCOMPARE(Otimizar->ui.Limite->text(), KmText(Otimizar->LowerBound()));
     QVERIFY(Otimizar->LowerBound() <= Data.TotalDistance);
 
     QCOMPARE(LastTrace.source, ConvergenceTrace::Source::Optimization);
