@@ -112,6 +112,12 @@ TZuvodevezi::TZuvodevezi(QWidget* parent) : QMainWindow(parent) {
   // them on the bar instead of behind an overflow button.
   ui.MainMenu1->setStyleSheet(
       QStringLiteral("QMenuBar { spacing: 0px; } QMenuBar::item { padding: 2px 2px; }"));
+  // Eight menus need a little more than the designed width: the window widens
+  // so that none hides behind the bar's overflow button.
+  ensurePolished();
+  ui.MainMenu1->ensurePolished();
+  const int menus = ui.MainMenu1->sizeHint().width();
+  if (menus > width()) resize(menus, height());
 
   connect(ui.Times1, &QAction::triggered, this, &TZuvodevezi::Times1Click);
   connect(ui.Solinicial1, &QAction::triggered, this, &TZuvodevezi::Solinicial1Click);

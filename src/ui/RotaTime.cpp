@@ -247,12 +247,14 @@ void TRotaTime::Draw(Side& side, const zv::Tournament& t, const QString& tableNa
                            : QStringLiteral("última (rodada %1)").arg(trip.firstRound));
       attach(line);
       if (i != 0 && i + 1 != n) chart->legend()->markers(line).first()->setVisible(false);
-      // The trip's number halfway along its first leg, in the line's colour.
+      // The trip's number along its first leg, in the line's colour; trips that
+      // leave by the same leg put theirs at different points of it.
       if (line->count() >= 2) {
+        const double along = 0.3 + 0.4 * double(i % 4) / 3.0;
         QGraphicsSimpleTextItem* number =
             MapText(QString::number(i + 1), chart, late.darker(110 + int(40 * f)), true);
         QGraphicsItem* backing = number->parentItem();
-        Pin(backing, (line->at(0) + line->at(1)) / 2, Anchor::Centred);
+        Pin(backing, line->at(0) + along * (line->at(1) - line->at(0)), Anchor::Centred);
         pinned << backing;
         side.order << number;
       }

@@ -16,6 +16,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -199,6 +200,13 @@ class WindowsTest : public QObject {
     QCOMPARE(bar, QStringList({"&EXIBIR", "&EXECUTAR", "&GERAR", "&OTIMIZAR",
                                QString::fromUtf8("&ANÁLISE"), QString::fromUtf8("CRÉDITOS"),
                                "&SAIR", "E&DITAR"}));
+    // Every menu stands on the bar itself, none behind its overflow button.
+    QMenuBar& menus = *Zuvodevezi->ui.MainMenu1;
+    for (QAction* a : menus.actions()) {
+      const QRect at = menus.actionGeometry(a);
+      QVERIFY2(!at.isEmpty() && menus.rect().contains(at),
+               qPrintable(a->text() + QStringLiteral(" at %1..%2 of %3").arg(at.left()).arg(at.right()).arg(menus.width())));
+    }
     QStringList exibir;
     for (QAction* a : Zuvodevezi->ui.Exibir1->actions()) exibir << a->objectName();
     QCOMPARE(exibir, QStringList({"Times1", "Solinicial1", "Distncias1", "FO1", "tabela2002"}));
@@ -320,6 +328,18 @@ class WindowsTest : public QObject {
     QCOMPARE(corner->geometry(), QRect(view.left() - 145, view.top() - 24, 145, 24));
     QCOMPARE(corner->text(), QStringLiteral("Rod/Jogos"));
 
+    // The column cut at the fixed one's edge still shows its name in its header:
+    // text is drawn in its piece (a blank piece would pass for part of the corner).
+    const int cut = grid.columnAt(0);
+    QVERIFY(grid.columnViewportPosition(cut) < 0);
+    const int piece = grid.columnViewportPosition(cut) + grid.columnWidth(cut);
+    QVERIFY(piece > 20);
+    const QImage header = grid.horizontalHeader()->grab().toImage();
+    int ink = 0;
+    for (int x = 3; x < piece - 3; ++x)
+      for (int y = 4; y < header.height() - 4; ++y)
+        if (qGray(header.pixel(x, y)) < 96) ++ink;
+    QVERIFY2(ink > 10, qPrintable(QStringLiteral("%1 dark pixels in a piece of %2").arg(ink).arg(piece)));
     // The last game is on view, under "Jogo 13" and beside "Rodada 29".
     const QRect last = grid.visualItemRect(grid.item(zv::kRounds, zv::kSlots));
     QVERIFY(QRect(QPoint(), view.size()).contains(last));
@@ -571,7 +591,12 @@ class WindowsTest : public QObject {
     QCOMPARE(shown->objectName(), window);
     ShowModeless(*shown);
     QApplication::processEvents();
-    QCOMPARE(shown->size(), size);
+    if (shown == Zuvodevezi) {  // widened just enough to show all eight menus
+      QCOMPARE(shown->height(), size.height());
+      QVERIFY(shown->width() >= size.width() && shown->width() <= size.width() + 60);
+    } else {
+      QCOMPARE(shown->size(), size);
+    }
     if (values == 2) return;  // beyond any real table a value may be cut short
     for (const QLabel* label : shown->findChildren<QLabel*>()) {
       if (!label->isVisible() || label->wordWrap() || label->text().isEmpty()) continue;
