@@ -43,9 +43,12 @@ bool Save(QWidget& window, const QDir& out, const char* name) {
   if (QGuiApplication::platformName() == QLatin1String("xcb")) {
     window.raise();
     window.activateWindow();
-    Wait(600);  // the window manager maps and decorates it
-    const QRect frame = window.frameGeometry();
-    picture = window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    // The window manager maps and decorates it in its own time.
+    for (int tries = 0; tries < 10 && picture.width() < 50; ++tries) {
+      Wait(600);
+      const QRect frame = window.frameGeometry();
+      picture = window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    }
   } else {
     QApplication::processEvents();
     picture = window.grab();
