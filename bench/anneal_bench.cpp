@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
+#include "commands/tables.h"
 #include "model/error.h"
 #include "model/tournament.h"
 #include "solver/anneal.h"
 #include "solver/anneal_literal.h"
-#include "solver/sequences.h"
 #include "tournament_diff.h"
 
 namespace {

@@ -18,12 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "commands/tables.h"
 #include "model/error.h"
 #include "model/tournament.h"
 #include "solver/anneal.h"
 #include "solver/bound.h"
 #include "solver/optimize.h"
-#include "solver/sequences.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "app/cli_args.h"
+#include "commands/tables.h"
 #include "fuzz_util.h"
 #include "model/error.h"
-#include "solver/sequences.h"
 
 using namespace zv;
 

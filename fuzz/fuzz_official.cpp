@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "commands/tables.h"
 #include "fuzz_util.h"
 #include "io/readers.h"
 #include "io/report.h"
@@ -13,7 +14,6 @@
 #include "solver/evaluate.h"
 #include "solver/moves.h"
 #include "solver/random.h"
-#include "solver/sequences.h"
 
 using namespace zv;
 

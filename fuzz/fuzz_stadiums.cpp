@@ -6,12 +6,12 @@
 #include <memory>
 #include <string>
 
+#include "commands/tables.h"
 #include "fuzz_util.h"
 #include "io/readers.h"
 #include "io/report.h"
 #include "io/textfile.h"
 #include "model/error.h"
-#include "solver/sequences.h"
 
 using namespace zv;
 

@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
+#include "commands/tables.h"
 #include "fuzz_util.h"
 #include "io/readers.h"
 #include "model/error.h"
-#include "solver/sequences.h"
 
 using namespace zv;
 

@@ -9,13 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "commands/run.h"
+#include "commands/tables.h"
 #include "io/formats.h"
 #include "io/report.h"
 #include "solver/anneal.h"
 #include "solver/anneal_literal.h"
 #include "solver/evaluate.h"
 #include "solver/moves.h"
-#include "solver/sequences.h"
 #include "temp_dir.h"
 #include "tournament_diff.h"
 

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "cli_fixture.h"
+#include "commands/tables.h"
+#include "json_value.h"
 #include "model/tournament.h"
 #include "solver/anneal.h"
 #include "solver/bound.h"
 #include "solver/evaluate.h"
 #include "solver/initial.h"
-#include "solver/sequences.h"
-#include "cli_fixture.h"
-#include "json_value.h"
 #include "temp_dir.h"
 
 namespace {

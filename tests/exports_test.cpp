@@ -10,6 +10,8 @@
 #include <sstream>
 
 #include "cli_fixture.h"
+#include "commands/run.h"
+#include "commands/tables.h"
 #include "export/club_measures.h"
 #include "export/facts_2002.h"
 #include "export/game_sides.h"
@@ -21,7 +23,6 @@
 #include "solver/anneal.h"
 #include "solver/evaluate.h"
 #include "solver/moves.h"
-#include "solver/sequences.h"
 
 namespace zv {
 namespace {

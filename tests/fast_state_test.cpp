@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/tables.h"
 #include "solver/anneal.h"
 #include "solver/anneal_literal.h"
 #include "solver/evaluate.h"
@@ -16,7 +17,6 @@
 #include "solver/metropolis.h"
 #include "solver/moves.h"
 #include "solver/random.h"
-#include "solver/sequences.h"
 #include "tournament_diff.h"
 
 namespace zv {

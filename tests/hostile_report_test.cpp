@@ -17,12 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "io/formats.h"
+#include "commands/run.h"
+#include "commands/tables.h"
 #include "file_size_limit.h"
-#include "temp_dir.h"
+#include "io/formats.h"
 #include "model/error.h"
 #include "solver/anneal.h"
-#include "solver/sequences.h"
+#include "temp_dir.h"
 
 namespace zv {
 namespace {

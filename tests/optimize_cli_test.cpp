@@ -6,10 +6,10 @@
 #include <string>
 
 #include "cli_fixture.h"
+#include "commands/tables.h"
 #include "io/readers.h"
 #include "io/textfile.h"
 #include "solver/evaluate.h"
-#include "solver/sequences.h"
 
 namespace {
 

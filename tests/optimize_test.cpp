@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "app/cli_args.h"
+#include "commands/tables.h"
 #include "model/error.h"
 #include "solver/anneal_literal.h"
 #include "solver/evaluate.h"
 #include "solver/moves.h"
 #include "solver/optimize.h"
 #include "solver/optimize_chain.h"
-#include "solver/sequences.h"
 #include "temp_dir.h"
 
 namespace {
@@ -282,10 +282,10 @@ TEST(OptimizerArguments, ParseTheBudgetOptions) {
       continue;
     }
     ASSERT_EQ(p.outcome, zv::cli::Outcome::Run) << p.problem;
-    EXPECT_EQ(o.seed, c.seed);
-    EXPECT_EQ(o.threads, c.threads);
-    EXPECT_EQ(o.seconds, c.seconds);
-    EXPECT_EQ(o.moves, c.moves);
+    EXPECT_EQ(o.optimize.seed, c.seed);
+    EXPECT_EQ(o.optimize.threads, c.threads);
+    EXPECT_EQ(o.optimize.seconds, c.seconds);
+    EXPECT_EQ(o.optimize.moves, c.moves);
   }
 }
 

@@ -8,16 +8,19 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/cli_args.h"
 #include "app/json.h"
+#include "app/record.h"
+#include "commands/export.h"
+#include "commands/optimize.h"
+#include "commands/run.h"
+#include "commands/tables.h"
 #include "export/club_measures.h"
-#include "export/writers.h"
 #include "io/encoding.h"
-#include "io/formats.h"
-#include "io/optimized_report.h"
 #include "io/readers.h"
 #include "io/textfile.h"
 #include "model/error.h"
@@ -25,7 +28,6 @@
 #include "solver/anneal.h"
 #include "solver/bound.h"
 #include "solver/optimize.h"
-#include "solver/sequences.h"
 
 namespace {
 
@@ -65,6 +67,7 @@ using zv::cli::JsonCp1252;
 using zv::cli::JsonNumber;
 using zv::cli::JsonString;
 using zv::cli::Options;
+using zv::cli::Record;
 using zv::cli::Step;
 
 int Usage(const std::string& problem) {
@@ -79,25 +82,16 @@ void FlushOutput() {
     throw zv::Error(std::strerror(errno), kStdoutName);
 }
 
-void PrintMeasures(const zv::Tournament& t, const Options& o, const std::string& step,
-                   const zv::RunResult* run) {
-  if (o.json) {
-    std::string line = "{\"step\": " + JsonString(step) + ", \"FO\": " + JsonNumber(t.FO) +
-                       ", \"TotalDistance\": " + JsonNumber(t.TotalDistance) +
-                       ", \"NI2\": " + std::to_string(t.NI2) + ", \"NI3\": " + std::to_string(t.NI3);
-    if (run)
-      line += ", \"StartTime\": " + JsonString(zv::LocaleToUtf8(t.StartTime)) + ", \"EndTime\": " +
-              JsonString(zv::LocaleToUtf8(t.EndTime)) + ", \"report\": " + JsonString(run->report);
-    std::printf("%s}\n", line.c_str());
-  } else {
-    std::printf("%-8s FO=%s TotalDistance=%s NI2=%d NI3=%d", step.c_str(), JsonNumber(t.FO).c_str(),
-                JsonNumber(t.TotalDistance).c_str(), t.NI2, t.NI3);
-    if (run)
-      std::printf(" StartTime=%s EndTime=%s report=%s", t.StartTime.c_str(), t.EndTime.c_str(),
-                  run->report.c_str());
-    std::printf("\n");
-  }
+void Print(const Record& r, const Options& o) {
+  std::printf("%s\n", r.Line(o.json).c_str());
   FlushOutput();
+}
+
+// The measures every step that changes the table prints.
+Record Measures(const zv::Tournament& t, const std::string& step) {
+  Record r(step);
+  r.Number("FO", t.FO).Number("TotalDistance", t.TotalDistance).Whole("NI2", t.NI2).Whole("NI3", t.NI3);
+  return r;
 }
 
 // A name for the terminal: UTF-8, with control bytes drawn as their control
@@ -162,13 +156,10 @@ void PrintTable(const zv::Tournament& t, bool json) {
 
 // The bound leaves the table alone, so it prints no measures.
 void PrintBound(const zv::LowerBoundResult& b, const Options& o) {
-  if (o.json)
-    std::printf("{\"step\": \"bound\", \"LowerBound\": %s, \"Seconds\": %s}\n",
-                JsonNumber(b.LowerBound).c_str(), JsonNumber(std::round(b.Seconds * 1000) / 1000).c_str());
-  else
-    std::printf("%-8s LowerBound=%s Seconds=%s\n", "bound", JsonNumber(b.LowerBound).c_str(),
-                JsonNumber(std::round(b.Seconds * 1000) / 1000).c_str());
-  FlushOutput();
+  Print(Record("bound")
+            .Number("LowerBound", b.LowerBound)
+            .Number("Seconds", std::round(b.Seconds * 1000) / 1000),
+        o);
 }
 
 // Tells the user what a reader noticed: misspelt names, dropped lines, LF-only files.
@@ -188,72 +179,87 @@ void ReportNotices(const zv::ReadNotices& n,
                  droppedWhat);
 }
 
+void ReportStadiumNotices(const zv::ReadNotices& n) {
+  ReportNotices(n, "past the 26th (one per club) were ignored");
+}
+
 // The per-club measures: a text table with a total, or one JSON object.
+// The columns of the per-club measures: the JSON keys are the text table's heads.
+struct ClubColumn {
+  const char* name;
+  int width;
+  int32_t zv::ClubMeasures::*value;
+};
+constexpr ClubColumn kClubColumns[] = {
+    {"km", 9, &zv::ClubMeasures::km},         {"home", 5, &zv::ClubMeasures::home},
+    {"away", 5, &zv::ClubMeasures::away},     {"trips", 6, &zv::ClubMeasures::trips},
+    {"longestAwayRun", 15, &zv::ClubMeasures::longestAwayRun},
+    {"NI3", 4, &zv::ClubMeasures::NI3},       {"byes", 5, &zv::ClubMeasures::byes},
+};
+constexpr size_t kClubNameWidth = 16;
+
+// A cell of the text table after its blank: right-aligned in its column.
+void AppendCell(std::string& out, const std::string& s, int width) {
+  out += ' ';
+  if (s.size() < size_t(width)) out.append(size_t(width) - s.size(), ' ');
+  out += s;
+}
+
+// Names are padded by characters, not bytes, so that accents keep the columns.
+std::string Padded(const std::string& utf8, size_t width) {
+  size_t chars = 0;
+  for (unsigned char b : utf8) chars += (b & 0xC0) != 0x80;
+  return utf8 + std::string(chars < width ? width - chars : 0, ' ');
+}
+
 void PrintClubs(const zv::Tournament& t, const Options& o) {
   zv::ClubMeasures m[zv::kTeams + 1];
   zv::MeasureClubs(t, m);
-  std::string line;
+  std::string out;
   if (o.json) {
-    line = "{\"step\": \"clubs\", \"clubs\": [";
-    for (int c = 1; c <= zv::kTeams; ++c)
-      line += std::string(c > 1 ? ", " : "") + "{\"club\": " +
-              JsonString(zv::Cp1252ToUtf8(t.TeamNames[c])) + ", \"km\": " + std::to_string(m[c].km) +
-              ", \"home\": " + std::to_string(m[c].home) + ", \"away\": " + std::to_string(m[c].away) +
-              ", \"trips\": " + std::to_string(m[c].trips) +
-              ", \"longestAwayRun\": " + std::to_string(m[c].longestAwayRun) +
-              ", \"NI3\": " + std::to_string(m[c].NI3) + ", \"byes\": " + std::to_string(m[c].byes) + "}";
-    std::printf("%s]}\n", line.c_str());
+    out = "{\"step\": \"clubs\", \"clubs\": [";
+    for (int c = 1; c <= zv::kTeams; ++c) {
+      out += std::string(c > 1 ? ", " : "") + "{\"club\": " + JsonString(zv::Cp1252ToUtf8(t.TeamNames[c]));
+      for (const ClubColumn& col : kClubColumns)
+        out += ", " + JsonString(col.name) + ": " + std::to_string(m[c].*col.value);
+      out += "}";
+    }
+    out += "]}\n";
   } else {
-    // Names are padded by characters, not bytes, so that accents keep the columns.
-    auto padded = [](const std::string& utf8, size_t width) {
-      size_t chars = 0;
-      for (unsigned char b : utf8) chars += (b & 0xC0) != 0x80;
-      return utf8 + std::string(chars < width ? width - chars : 0, ' ');
-    };
-    std::printf("%s %9s %5s %5s %6s %15s %4s %5s\n", padded("club", 16).c_str(), "km", "home", "away",
-                "trips", "longestAwayRun", "NI3", "byes");
+    out = Padded("club", kClubNameWidth);
+    for (const ClubColumn& col : kClubColumns) AppendCell(out, col.name, col.width);
+    out += "\n";
     long long total = 0;
     for (int c = 1; c <= zv::kTeams; ++c) {
       total += m[c].km;
-      std::printf("%s %9d %5d %5d %6d %15d %4d %5d\n",
-                  padded(zv::Cp1252ToUtf8(t.TeamNames[c]), 16).c_str(), m[c].km, m[c].home, m[c].away,
-                  m[c].trips, m[c].longestAwayRun, m[c].NI3, m[c].byes);
+      out += Padded(zv::Cp1252ToUtf8(t.TeamNames[c]), kClubNameWidth);
+      for (const ClubColumn& col : kClubColumns)
+        AppendCell(out, std::to_string(m[c].*col.value), col.width);
+      out += "\n";
     }
-    std::printf("%s %9lld\n", padded("total", 16).c_str(), total);
+    out += Padded("total", kClubNameWidth);
+    AppendCell(out, std::to_string(total), kClubColumns[0].width);
+    out += "\n";
   }
+  std::fputs(out.c_str(), stdout);
   FlushOutput();
 }
 
 // Writes one export; stadiums are read from DIR first, as a report does.
 void Export(zv::Tournament& t, const Options& o, const Step& step) {
-  const std::string& format = step.args.at(0);
+  const std::string& name = step.args.at(0);
   const std::string& target = step.args.at(1);
-  std::vector<std::string> files;
-  if (format == "robinx") {
-    zv::ExportRobinX(t, target);
-    files.push_back(target);
-  } else {
-    zv::ReadNotices n;
-    zv::LoadStadiums(t, zv::JoinPath(o.dir, zv::kStadiumsFile), &n);
-    ReportNotices(n, "past the 26th (one per club) were ignored");
-    if (format == "csv") {
-      zv::ExportCsv(t, target);
-      files.push_back(target);
-    } else {
-      files = zv::ExportIcs(t, target);
-    }
-  }
-  if (o.json) {
-    std::string list;
-    for (const std::string& f : files) list += (list.empty() ? "" : ", ") + JsonString(f);
-    std::printf("{\"step\": \"export\", \"format\": %s, \"files\": [%s]}\n", JsonString(format).c_str(),
-                list.c_str());
-  } else {
-    std::printf("export   %s: wrote %s\n", format.c_str(),
-                format == "ics" ? (std::to_string(files.size()) + " files into " + target).c_str()
-                                : target.c_str());
-  }
-  FlushOutput();
+  zv::ExportFormat format = zv::ExportFormat::Csv;
+  zv::ExportFormatFromName(name, format);  // checked when the arguments were read
+  zv::ReadNotices n;
+  const std::vector<std::string> files = zv::ExportTable(t, format, target, o.dir, &n);
+  ReportStadiumNotices(n);
+  Record r("export");
+  r.Text("format", name).Files("files", files);
+  r.SetText("export   " + name + ": wrote " +
+            (format == zv::ExportFormat::Ics ? std::to_string(files.size()) + " files into " + target
+                                             : target));
+  Print(r, o);
 }
 
 // The bar the window shows, drawn on a terminal: one update per temperature level.
@@ -313,75 +319,83 @@ class OptimizeProgressLine : public zv::OptimizeHooks {
 
 void RunOptimize(zv::Tournament& t, const Options& o) {
   const double bound = zv::ComputeLowerBound(t).LowerBound;
-  t.StartTime = zv::LongTimeString(zv::LocalNow());
+  zv::OptimizeRun run = zv::StartOptimize(o.optimize);
   OptimizeProgressLine progress(isatty(STDERR_FILENO), bound);
-  zv::OptimizeOptions options;
-  options.seed = o.seed;
-  options.threads = o.threads;
-  options.seconds = o.seconds;
-  options.moves = o.moves;
-  const zv::OptimizeResult r = zv::Optimize(t, options, progress);
-  progress.Clear();
-  const std::tm now = zv::LocalNow();
-  t.EndTime = zv::LongTimeString(now);
   zv::ReadNotices n;
-  const std::string report = zv::WriteOptimizedReport(
-      t, o.dir, now, zv::OptimizerParameters(r.seed, r.threads, o.moves, o.seconds), &n);
-  ReportNotices(n, "past the 26th (one per club) were ignored");
+  zv::Search(t, run, progress);
+  progress.Clear();
+  zv::TakeSearchedTable(t, t, run);
+  const std::string report = zv::WriteSearchReport(t, run, o.dir, &n);
+  ReportStadiumNotices(n);
   char seconds[32];
-  std::snprintf(seconds, sizeof seconds, "%.3f", r.seconds);
-  if (o.json) {
-    std::printf("{\"step\": \"optimize\", \"FO\": %s, \"TotalDistance\": %s, \"NI2\": %d, "
-                "\"NI3\": %d, \"LowerBound\": %s, \"Seed\": %llu, \"Threads\": %d, "
-                "\"Moves\": %llu, \"Seconds\": %s, \"StartTime\": %s, \"EndTime\": %s, "
-                "\"report\": %s}\n",
-                JsonNumber(t.FO).c_str(), JsonNumber(t.TotalDistance).c_str(), t.NI2, t.NI3,
-                JsonNumber(bound).c_str(), static_cast<unsigned long long>(r.seed), r.threads,
-                static_cast<unsigned long long>(r.moves), seconds, JsonString(t.StartTime).c_str(),
-                JsonString(t.EndTime).c_str(), JsonString(report).c_str());
-  } else {
-    std::printf("%-8s FO=%s TotalDistance=%s NI2=%d NI3=%d LowerBound=%s Seed=%llu Threads=%d "
-                "Moves=%llu Seconds=%s StartTime=%s EndTime=%s report=%s\n",
-                "optimize", JsonNumber(t.FO).c_str(), JsonNumber(t.TotalDistance).c_str(), t.NI2,
-                t.NI3, JsonNumber(bound).c_str(), static_cast<unsigned long long>(r.seed),
-                r.threads, static_cast<unsigned long long>(r.moves), seconds, t.StartTime.c_str(),
-                t.EndTime.c_str(), report.c_str());
-  }
-  FlushOutput();
+  std::snprintf(seconds, sizeof seconds, "%.3f", run.result.seconds);
+  Record r = Measures(t, "optimize");
+  r.Number("LowerBound", bound)
+      .Whole("Seed", run.result.seed)
+      .Whole("Threads", run.result.threads)
+      .Whole("Moves", run.result.moves)
+      .Formatted("Seconds", seconds)
+      .Text("StartTime", t.StartTime)
+      .Text("EndTime", t.EndTime)
+      .File("report", report);
+  Print(r, o);
 }
 
+// The steps in the order kStepSyntax names them; each runs one command.
+using StepRun = void (*)(zv::Tournament&, const Options&, const Step&);
+struct StepCommand {
+  const char* name;
+  StepRun run;
+};
+const StepCommand kStepCommands[] = {
+    {"run",
+     [](zv::Tournament& t, const Options& o, const Step& s) {
+       TerminalProgress progress(isatty(STDERR_FILENO));
+       const zv::RunResult r = zv::RunStandard(t, o.dir, progress);
+       ReportStadiumNotices(r.stadiumNotices);
+       Print(Measures(t, s.name)
+                 .Text("StartTime", t.StartTime)
+                 .Text("EndTime", t.EndTime)
+                 .File("report", r.report),
+             o);
+     }},
+    {"initial",
+     [](zv::Tournament& t, const Options& o, const Step& s) {
+       zv::ReadNotices n;
+       zv::PrepareSolution(t, o.dir, &n);
+       ReportNotices(n);
+       Print(Measures(t, s.name), o);
+     }},
+    {"official",
+     [](zv::Tournament& t, const Options& o, const Step& s) {
+       zv::ReadNotices n;
+       zv::LoadOfficialTable(t, o.dir, &n);
+       ReportNotices(n);
+       Print(Measures(t, s.name), o);
+     }},
+    {"table", [](zv::Tournament& t, const Options& o, const Step&) { PrintTable(t, o.json); }},
+    {"clubs", [](zv::Tournament& t, const Options& o, const Step&) { PrintClubs(t, o); }},
+    {"bound",
+     [](zv::Tournament& t, const Options& o, const Step&) { PrintBound(zv::ComputeLowerBound(t), o); }},
+    {"optimize", [](zv::Tournament& t, const Options& o, const Step&) { RunOptimize(t, o); }},
+    {"swap",
+     [](zv::Tournament& t, const Options& o, const Step& s) {
+       zv::cli::ApplyManualMove(t, s);
+       Print(Measures(t, s.name), o);
+     }},
+    {"flip",
+     [](zv::Tournament& t, const Options& o, const Step& s) {
+       zv::cli::ApplyManualMove(t, s);
+       Print(Measures(t, s.name), o);
+     }},
+    {"export", Export},
+};
+static_assert(std::size(kStepCommands) == std::size(zv::cli::kStepSyntax),
+              "every step the arguments accept has a command");
+
 void RunStep(zv::Tournament& t, const Options& o, const Step& step) {
-  if (step.name == "optimize") {
-    RunOptimize(t, o);
-  } else if (step.name == "run") {
-    t.StartTime = zv::LongTimeString(zv::LocalNow());
-    TerminalProgress progress(isatty(STDERR_FILENO));
-    const zv::RunResult r =
-        zv::RunAnnealing(t, zv::kRunSAmax, zv::kRunAlfa, zv::kRunT0, o.dir, progress);
-    ReportNotices(r.stadiumNotices, "past the 26th (one per club) were ignored");
-    PrintMeasures(t, o, step.name, &r);
-  } else if (step.name == "initial") {
-    zv::ReadNotices n;
-    zv::PrepareSolution(t, o.dir, &n);
-    ReportNotices(n);
-    PrintMeasures(t, o, step.name, nullptr);
-  } else if (step.name == "official") {
-    zv::ReadNotices n;
-    zv::LoadOfficialTable(t, o.dir, &n);
-    ReportNotices(n);
-    PrintMeasures(t, o, step.name, nullptr);
-  } else if (step.name == "swap" || step.name == "flip") {
-    zv::cli::ApplyManualMove(t, step);
-    PrintMeasures(t, o, step.name, nullptr);
-  } else if (step.name == "clubs") {
-    PrintClubs(t, o);
-  } else if (step.name == "export") {
-    Export(t, o, step);
-  } else if (step.name == "bound") {
-    PrintBound(zv::ComputeLowerBound(t), o);
-  } else {
-    PrintTable(t, o.json);
-  }
+  for (const StepCommand& c : kStepCommands)
+    if (step.name == c.name) return c.run(t, o, step);
 }
 
 zv::Tournament g_tournament;  // the program's one instance of the shared data
@@ -408,7 +422,7 @@ int main(int argc, char** argv) {
     zv::ReadNotices n;
     zv::PrepareSolution(t, o.dir, &n);
     ReportNotices(n);
-    PrintMeasures(t, o, "start", nullptr);
+    Print(Measures(t, "start"), o);
     for (const Step& step : o.steps) RunStep(t, o, step);
   } catch (const zv::Error& e) {
     if (e.file().empty())

@@ -7,11 +7,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "io/integer.h"
+#include "commands/export.h"
+#include "commands/moves.h"
 #include "model/tournament.h"
-#include "solver/moves.h"
+#include "solver/optimize.h"
 
 namespace zv::cli {
 
@@ -20,18 +22,28 @@ constexpr size_t kFlipNumbers = 2;  // round, game
 
 struct Step {
   std::string name;
-  std::vector<std::string> args;  // the numbers as typed
+  std::vector<std::string> args;  // the words after it, as typed
 };
 
 struct Options {
   std::string dir = ".";
   bool json = false;
   std::vector<Step> steps;
-  // The optimizer's budget and randomness.
-  uint64_t seed = 1;
-  int threads = 0;       // 0: the number of cores
-  double seconds = 30;   // time limit, unless moves is given
-  uint64_t moves = 0;    // moves per thread; replaces the time limit when > 0
+  OptimizeOptions optimize;  // the optimizer's budget and randomness
+};
+
+// The steps the command line knows and how many words follow each.
+struct StepSyntax {
+  const char* name;
+  size_t words;
+};
+constexpr StepSyntax kStepSyntax[] = {
+    {"run", 0},      {"initial", 0},
+    {"official", 0}, {"table", 0},
+    {"clubs", 0},    {"bound", 0},
+    {"optimize", 0}, {"swap", kSwapNumbers},
+    {"flip", kFlipNumbers},
+    {"export", 2},  // format and target
 };
 
 enum class Outcome { Run, Help, Usage };
@@ -87,13 +99,13 @@ inline bool ParseBudgetOption(const std::vector<std::string>& a, size_t& i, Opti
     uint64_t count = 0;
     bool ok;
     if (n == "--seconds") {
-      ok = ParseSeconds(value, o.seconds);
+      ok = ParseSeconds(value, o.optimize.seconds);
     } else if (n == "--threads") {
       ok = ParseCount(value, kMaxThreads, count) && count >= 1;
-      if (ok) o.threads = int(count);
+      if (ok) o.optimize.threads = int(count);
     } else {
       ok = ParseCount(value, UINT64_MAX, count) && (n == "--seed" || count >= 1);
-      if (ok) (n == "--seed" ? o.seed : o.moves) = count;
+      if (ok) (n == "--seed" ? o.optimize.seed : o.optimize.moves) = count;
     }
     if (!ok) {
       const char* want = n == "--seconds" ? "a positive number of seconds"
@@ -105,6 +117,12 @@ inline bool ParseBudgetOption(const std::vector<std::string>& a, size_t& i, Opti
     return true;
   }
   return false;
+}
+
+inline const StepSyntax* FindStep(const std::string& name) {
+  for (const StepSyntax& step : kStepSyntax)
+    if (name == step.name) return &step;
+  return nullptr;
 }
 
 // Reads args (without the program name) into o. Nothing is printed here.
@@ -125,23 +143,19 @@ inline Parsed ParseArgs(const std::vector<std::string>& a, Options& o) {
       o.dir = a[++i];
     } else if (s.rfind(dirPrefix, 0) == 0) {
       o.dir = s.substr(dirPrefix.size());
-    } else if (s == "run" || s == "initial" || s == "official" || s == "table" ||
-               s == "optimize" || s == "clubs" || s == "bound") {
-      o.steps.push_back({s, {}});
-    } else if (s == "swap" || s == "flip") {
-      const size_t n = s == "swap" ? kSwapNumbers : kFlipNumbers;
-      if (a.size() - 1 - i < n)
+    } else if (const StepSyntax* step = FindStep(s)) {
+      const size_t n = step->words;
+      if (a.size() - 1 - i < n) {
+        if (s == "export") return {Outcome::Usage, "export needs a format and a target"};
         return {Outcome::Usage, s + " needs " + std::to_string(n) + " numbers"};
+      }
       const auto first = a.begin() + static_cast<std::ptrdiff_t>(i + 1);
-      o.steps.push_back({s, std::vector<std::string>(first, first + static_cast<std::ptrdiff_t>(n))});
+      std::vector<std::string> words(first, first + static_cast<std::ptrdiff_t>(n));
+      ExportFormat format;
+      if (s == "export" && !ExportFormatFromName(words[0], format))
+        return {Outcome::Usage, "unknown export format '" + words[0] + "' (csv, ics or robinx)"};
+      o.steps.push_back({s, std::move(words)});
       i += n;
-    } else if (s == "export") {
-      if (a.size() - 1 - i < 2) return {Outcome::Usage, "export needs a format and a target"};
-      const std::string& format = a[i + 1];
-      if (format != "csv" && format != "ics" && format != "robinx")
-        return {Outcome::Usage, "unknown export format '" + format + "' (csv, ics or robinx)"};
-      o.steps.push_back({s, {format, a[i + 2]}});
-      i += 2;
     } else {
       return {Outcome::Usage, "unknown argument '" + s + "'"};
     }
@@ -149,20 +163,14 @@ inline Parsed ParseArgs(const std::vector<std::string>& a, Options& o) {
   return {};
 }
 
-// A swap or flip step on t. Each number is converted before the next is looked
-// at, as the boxes do; a bad number or a position outside the table throws.
+// A swap or flip step on t: the numbers as typed, in the order the boxes ask them.
 inline void ApplyManualMove(Tournament& t, const Step& step) {
-  if (step.name == "swap") {
-    const int32_t round1 = StrToInt(step.args.at(0));
-    const int32_t game1 = StrToInt(step.args.at(1));
-    const int32_t round2 = StrToInt(step.args.at(2));
-    const int32_t game2 = StrToInt(step.args.at(3));
-    SwapGamesByHand(t, game1, round1, game2, round2);
-  } else {
-    const int32_t round = StrToInt(step.args.at(0));
-    const int32_t game = StrToInt(step.args.at(1));
-    FlipVenueByHand(t, game, round);
-  }
+  size_t next = 0;
+  const AskMoveNumber typed = [&](MovePrompt) { return step.args.at(next++); };
+  if (step.name == "swap")
+    SwapGamesAsked(t, typed);
+  else
+    FlipVenueAsked(t, typed);
 }
 
 }  // namespace zv::cli

@@ -19,9 +19,7 @@
 #include <utility>
 
 #include "io/formats.h"
-#include "io/report.h"
 #include "solver/anneal_literal.h"
-#include "solver/evaluate.h"
 #include "solver/fast_state.h"
 #include "solver/metropolis.h"
 #include "solver/run_loop.h"
@@ -110,27 +108,6 @@ class FastMover {
 void AnnealSchedule(Tournament& t, int32_t SAmax, double Alfa, double T0, RunHooks& hooks) {
   FastMover mover(t);
   RunLevels(t, mover, SAmax, Alfa, T0, hooks);
-}
-
-RunResult RunAnnealing(Tournament& t, int32_t SAmax, double Alfa, double T0,
-                       const std::string& dir, RunHooks& hooks) {
-  AnnealSchedule(t, SAmax, Alfa, T0, hooks);
-  CopyTable(t.SavedSchedule, t.Schedule);
-  // The measures of the table the run leaves. After an accepted move they are
-  // already these, bit for bit; a run that kept no move would otherwise report
-  // an FO and a distance that belong to an earlier table.
-  EvaluateSchedule(t);
-  ComputeObjective(t, kWeightNI2, kWeightNI3);
-  t.SavedDistance = t.TotalDistance;
-  const std::tm clock = hooks.Now();
-  t.EndTime = LongTimeString(clock);
-  hooks.Beep();
-  RunResult result;
-  result.report = WriteReport(t, dir, clock, &result.stadiumNotices);
-  hooks.Finished();
-  hooks.HideProgress();
-  t.TotalDistance = t.SavedDistance;
-  return result;
 }
 
 }  // namespace zv

@@ -4,9 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <ctime>
-#include <string>
 
-#include "io/readers.h"
 #include "model/tournament.h"
 
 namespace zv {
@@ -33,20 +31,11 @@ inline int ProgressPosition(double T) {
   return kProgressMax - static_cast<int>(truncl(static_cast<long double>(T) + 1));
 }
 
-struct RunResult {
-  std::string report;        // file name of the report written
-  ReadNotices stadiumNotices;  // what reading "Estadios.txt" for it noticed
-};
-
 // The moves and the Metropolis test only, no report: the part of a run that
 // tests and benchmarks compare. Gives exactly what the literal loop
 // (AnnealScheduleLiteral) gives, draw for draw, through incremental measures.
 // The hooks may read the shared data at each progress step; it is then as the
 // literal loop leaves it.
 void AnnealSchedule(Tournament& t, int32_t SAmax, double Alfa, double T0, RunHooks& hooks);
-
-// A whole run: AnnealSchedule, then the end of the run with its report in dir.
-RunResult RunAnnealing(Tournament& t, int32_t SAmax, double Alfa, double T0,
-                       const std::string& dir, RunHooks& hooks);
 
 }  // namespace zv

@@ -15,10 +15,10 @@
 #include <numeric>
 
 #include "appdata.h"
+#include "commands/tables.h"
 #include "dialogs.h"
 #include "io/formats.h"
 #include "solver/evaluate.h"
-#include "solver/sequences.h"
 
 TComparacao* Comparacao = nullptr;
 

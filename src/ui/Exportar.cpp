@@ -1,5 +1,5 @@
-// The desktop's export command over the core's writers; the file dialog's
-// filter decides the form, and the iCalendar one asks for a folder.
+// The desktop's export command: the file dialog's filter decides the form,
+// and the iCalendar one asks for a folder; the command writes it.
 #include "Exportar.h"
 
 #include <QDir>
@@ -7,8 +7,8 @@
 #include <QStringList>
 
 #include "appdata.h"
+#include "commands/export.h"
 #include "dialogs.h"
-#include "export/writers.h"
 
 void ExportTable() {
   const QStringList filters = {
@@ -16,27 +16,23 @@ void ExportTable() {
       QStringLiteral("Calendários iCalendar: nome de uma pasta nova, um arquivo .ics por time"),
       QStringLiteral("RobinX XML (*.xml)"),
   };
-  int filter = int(ExportForm::Csv);
+  int filter = int(zv::ExportFormat::Csv);
   const QString target = dialogs().saveTarget(QStringLiteral("Exportar a tabela"),
                                               QStringLiteral("tabela.csv"), filters, &filter,
-                                              int(ExportForm::Ics));
+                                              int(zv::ExportFormat::Ics));
   if (target.isEmpty()) return;
-  const std::string path = QFile::encodeName(target).toStdString();
-  switch (ExportForm(filter)) {
-    case ExportForm::Ics: {
-      QDir().mkpath(target);
-      const size_t files = zv::ExportIcs(Data, path).size();
-      dialogs().information(
-          QStringLiteral("%1 calendários gravados em %2.").arg(files).arg(QDir::toNativeSeparators(target)));
-      return;
-    }
-    case ExportForm::RobinX:
-      zv::ExportRobinX(Data, path);
-      break;
-    case ExportForm::Csv:
-    default:
-      zv::ExportCsv(Data, path);
-      break;
-  }
-  dialogs().information(QStringLiteral("Tabela gravada em %1.").arg(QDir::toNativeSeparators(target)));
+  const zv::ExportFormat format =
+      filter == int(zv::ExportFormat::Ics) || filter == int(zv::ExportFormat::RobinX)
+          ? zv::ExportFormat(filter)
+          : zv::ExportFormat::Csv;
+  zv::ReadNotices notices;
+  const std::vector<std::string> files =
+      zv::ExportTable(Data, format, QFile::encodeName(target).toStdString(), kWorkDir, &notices);
+  ShowNotices(notices);
+  if (format == zv::ExportFormat::Ics)
+    dialogs().information(QStringLiteral("%1 calendários gravados em %2.")
+                              .arg(files.size())
+                              .arg(QDir::toNativeSeparators(target)));
+  else
+    dialogs().information(QStringLiteral("Tabela gravada em %1.").arg(QDir::toNativeSeparators(target)));
 }

@@ -10,16 +10,14 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <mutex>
 #include <vector>
 
 #include "Resultados.h"
 #include "appdata.h"
+#include "commands/optimize.h"
 #include "convergence.h"
 #include "dialogs.h"
-#include "io/formats.h"
-#include "io/optimized_report.h"
 #include "io/readers.h"
 #include "model/error.h"
 #include "solver/bound.h"
@@ -74,20 +72,6 @@ class SearchHooks : public zv::OptimizeHooks {
   std::vector<zv::OptimizeProgress> points_;
 };
 
-// The table and measures a finished search hands over; the run's generator
-// state stays as it was, so a later run draws as it would have.
-void TakeTable(zv::Tournament& to, const zv::Tournament& from) {
-  zv::CopyTable(from.Schedule, to.Schedule);
-  zv::CopyTable(from.SavedSchedule, to.SavedSchedule);
-  to.NI2 = from.NI2;
-  to.NI3 = from.NI3;
-  std::memcpy(to.TeamNI3, from.TeamNI3, sizeof to.TeamNI3);
-  std::memcpy(to.TeamTravel, from.TeamTravel, sizeof to.TeamTravel);
-  to.TotalDistance = from.TotalDistance;
-  to.SavedDistance = from.SavedDistance;
-  to.FO = from.FO;
-}
-
 // The last bound computed and the distances it belongs to, kept for the whole
 // program: it depends on nothing else, and takes seconds to compute.
 std::string g_boundKey;
@@ -102,17 +86,15 @@ std::string DistanceKey(const zv::Tournament& t) {
 // One search: its own copy of the data, its settings, what it reported.
 struct OptimizerSearch {
   zv::Tournament table;
-  zv::OptimizeOptions options;
+  zv::OptimizeRun run;
   SearchHooks hooks;
-  zv::OptimizeResult result;
-  std::string startTime;
   bool failed = false;
   std::string error, errorFile;
   std::unique_ptr<QThread> thread;
 
   void Run() {
     try {
-      result = zv::Optimize(table, options, hooks);
+      zv::Search(table, run, hooks);
     } catch (const zv::Error& e) {
       failed = true;
       error = e.what();
@@ -245,13 +227,14 @@ void TOtimizar::IniciarClick() {
   if (Running()) return;
   auto s = std::make_unique<OptimizerSearch>();
   s->table = Data;
-  s->options.seconds = ui.Segundos->value();
-  s->options.seed = uint64_t(ui.Semente->value());
-  s->options.threads = ui.Threads->value();
-  s->options.moves = uint64_t(ui.Movimentos->value());
-  s->startTime = zv::LongTimeString(zv::LocalNow());
-  if (s->options.moves == 0)
-    s->hooks.deadlineNs = SearchHooks::Now() + int64_t(s->options.seconds * 1e9);
+  zv::OptimizeOptions options;
+  options.seconds = ui.Segundos->value();
+  options.seed = uint64_t(ui.Semente->value());
+  options.threads = ui.Threads->value();
+  options.moves = uint64_t(ui.Movimentos->value());
+  s->run = zv::StartOptimize(options);
+  if (options.moves == 0)
+    s->hooks.deadlineNs = SearchHooks::Now() + int64_t(options.seconds * 1e9);
   OptimizerSearch* p = s.get();
   s->thread.reset(QThread::create([p] { p->Run(); }));
   connect(s->thread.get(), &QThread::finished, this, &TOtimizar::SearchEnded);
@@ -298,7 +281,7 @@ void TOtimizar::reject() {
 void TOtimizar::ShowProgress() {
   if (!Running()) return;
   const double elapsed = clock_.elapsed() / 1000.0;
-  const zv::OptimizeOptions& o = search_->options;
+  const zv::OptimizeOptions& o = search_->run.options;
   zv::OptimizeProgress last;
   const bool any = search_->hooks.Last(last);
   if (any && std::isfinite(last.bestDistance)) {
@@ -328,10 +311,7 @@ void TOtimizar::SearchEnded() {
   Guarded([&] {
     if (s->failed) throw zv::Error(s->error, s->errorFile);
     History.Changed(TableState::Of(Data));
-    TakeTable(Data, s->table);
-    const std::tm clock = zv::LocalNow();
-    Data.StartTime = s->startTime;
-    Data.EndTime = zv::LongTimeString(clock);
+    zv::TakeSearchedTable(Data, s->table, s->run);
     taken = true;
 
     LastTrace = ConvergenceTrace{};
@@ -339,14 +319,11 @@ void TOtimizar::SearchEnded() {
     LastTrace.lowerBound = std::max(0.0, bound_);
     for (const zv::OptimizeProgress& p : s->hooks.Points())
       if (std::isfinite(p.bestDistance)) LastTrace.points.push_back({p.seconds, p.bestFO, p.bestDistance});
-    LastTrace.points.push_back({s->result.seconds, Data.FO, Data.TotalDistance});
+    LastTrace.points.push_back({s->run.result.seconds, Data.FO, Data.TotalDistance});
 
     zv::ReadNotices notices;
     // The one place the desktop writes the optimizer's report.
-    const zv::ReportParameters parameters = zv::OptimizerParameters(
-        s->result.seed, s->result.threads, s->options.moves, s->options.seconds);
-    report_ = QString::fromStdString(
-        zv::WriteOptimizedReport(Data, kWorkDir, clock, parameters, &notices));
+    report_ = QString::fromStdString(zv::WriteSearchReport(Data, s->run, kWorkDir, &notices));
     ShowNotices(notices);
   });
 
@@ -365,8 +342,8 @@ void TOtimizar::SearchEnded() {
                        .arg(KmText(Data.TotalDistance))
                        .arg(Data.NI2)
                        .arg(Data.NI3)
-                       .arg(QLocale().toString(qulonglong(s->result.moves)))
-                       .arg(NumberText(s->result.seconds, 1));
+                       .arg(QLocale().toString(qulonglong(s->run.result.moves)))
+                       .arg(NumberText(s->run.result.seconds, 1));
     if (!report_.isEmpty()) text += QStringLiteral(" Relatório: ") + report_ + QLatin1Char('.');
     ui.Situacao->setText(text);
   } else {

@@ -17,16 +17,15 @@
 #include "Sobre.h"
 #include "Tabela_2002.h"
 #include "appdata.h"
+#include "commands/moves.h"
+#include "commands/run.h"
+#include "commands/tables.h"
 #include "convergence.h"
 #include "designed_fonts.h"
 #include "dialogs.h"
-#include "io/formats.h"
-#include "io/integer.h"
 #include "io/report.h"
 #include "rodadas.h"
 #include "solver/anneal.h"
-#include "solver/moves.h"
-#include "solver/sequences.h"
 #include "table_history.h"
 #include "window_places.h"
 
@@ -44,12 +43,13 @@ const char* const kSolutionBuilt = "SOLUÇÃO GERADA!!!";
 const char* const kReportRenamed =
     "Já havia um relatório desta mesma hora; o desta execução foi gravado como %1.";
 
-// One input box; its answer is converted at once, so a bad answer stops the
-// command before the next box opens.
-int32_t AskNumber(const char* prompt) {
-  const QString answer =
-      dialogs().inputBox(QString::fromUtf8(kMoveCaption), QString::fromUtf8(prompt));
-  return zv::StrToInt(answer.toStdString());
+// One input box per number; the move converts each answer before it asks
+// the next, so a bad answer stops the command before the next box opens.
+std::string AskNumber(zv::MovePrompt prompt) {
+  const char* text = prompt == zv::MovePrompt::Round1   ? kAskRound1
+                     : prompt == zv::MovePrompt::Round2 ? kAskRound2
+                                                        : kAskGame;
+  return dialogs().inputBox(QString::fromUtf8(kMoveCaption), QString::fromUtf8(text)).toStdString();
 }
 
 // What a run shows through the main window while the message loop is blocked.
@@ -210,12 +210,10 @@ void TZuvodevezi::tabela2002Click() {
 
 void TZuvodevezi::RODAR1Click() {
   Changing([this] {
-    Data.StartTime = zv::LongTimeString(zv::LocalNow());
     ui.ProgressBar1->setVisible(true);
     WindowRunHooks hooks(*ui.ProgressBar1);
     StartRunTrace();
-    const zv::RunResult result =
-        zv::RunAnnealing(Data, zv::kRunSAmax, zv::kRunAlfa, zv::kRunT0, kWorkDir, hooks);
+    const zv::RunResult result = zv::RunStandard(Data, kWorkDir, hooks);
     FinishRunTrace(Data);
     ShowNotices(result.stadiumNotices);
     if (zv::ReportRenamed(result.report))
@@ -245,20 +243,9 @@ void TZuvodevezi::RotaTime1Click() { ShowModeless(*RotaTime); }
 void TZuvodevezi::Exportar1Click() { Guarded([] { ExportTable(); }); }
 
 void TZuvodevezi::Button1Click() {
-  Changing([] {
-    // Asked round first, but the move takes the game slot first.
-    const int32_t round1 = AskNumber(kAskRound1);
-    const int32_t game1 = AskNumber(kAskGame);
-    const int32_t round2 = AskNumber(kAskRound2);
-    const int32_t game2 = AskNumber(kAskGame);
-    zv::SwapGamesByHand(Data, game1, round1, game2, round2);
-  });
+  Changing([] { zv::SwapGamesAsked(Data, AskNumber); });
 }
 
 void TZuvodevezi::Button2Click() {
-  Changing([] {
-    const int32_t round = AskNumber(kAskRound1);
-    const int32_t game = AskNumber(kAskGame);
-    zv::FlipVenueByHand(Data, game, round);
-  });
+  Changing([] { zv::FlipVenueAsked(Data, AskNumber); });
 }

@@ -22,11 +22,11 @@
 #include <optional>
 
 #include "appdata.h"
+#include "commands/tables.h"
 #include "dialogs.h"
 #include "export/facts_2002.h"
 #include "io/formats.h"
 #include "solver/evaluate.h"
-#include "solver/sequences.h"
 
 TRotaTime* RotaTime = nullptr;
 

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QMap>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -37,6 +38,7 @@
 #include "Resultados.h"
 #include "RotaTime.h"
 #include "appdata.h"
+#include "commands/tables.h"
 #include "convergence.h"
 #include "export/facts_2002.h"
 #include "io/formats.h"
@@ -45,10 +47,9 @@
 #include "rodadas.h"
 #include "scripted_dialogs.h"
 #include "table_history.h"
-#include "tournament_diff.h"
 #include "solver/anneal.h"
 #include "solver/evaluate.h"
-#include "solver/sequences.h"
+#include "tournament_diff.h"
 
 namespace {
 
@@ -645,6 +646,32 @@ class AnalysisTest : public QObject {
       QCOMPARE(bytes.trimmed().count('\n'), 325);  // a header row and one row per game
     else
       QCOMPARE(bytes.count("<ScheduledMatch"), 325);
+  }
+
+  // Before any run or report has read them, the CSV still names each game's
+  // stadium: the host's line of Estadios.txt.
+  void exportedCsvNamesTheStadiums() {
+    Start();
+    QFile stadiumsFile(dir_->filePath(QStringLiteral("Estadios.txt")));
+    QVERIFY(stadiumsFile.open(QIODevice::ReadOnly));
+    const QList<QByteArray> stadiums = stadiumsFile.readAll().split('\n');
+    QMap<QString, QString> stadiumOf;  // club name -> its stadium
+    for (int club = 1; club <= zv::kTeams; ++club)
+      stadiumOf[ShownName(Data.TeamNames[club])] = ShownName(stadiums.at(club - 1).trimmed().toStdString());
+    script_.targets << dir_->filePath(QStringLiteral("tabela.csv"));
+    script_.targetFilters << 0;
+    Menu("Exportar1")->trigger();
+    QVERIFY2(script_.errors.isEmpty(), qPrintable(script_.errors.join('\n')));
+    QFile csv(dir_->filePath(QStringLiteral("tabela.csv")));
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    const QStringList rows = QString::fromUtf8(csv.readAll()).trimmed().split(QStringLiteral("\r\n"));
+    QCOMPARE(rows.size(), 326);
+    QCOMPARE(rows[0].section(',', 5, 5), QStringLiteral("stadium"));
+    for (int i = 1; i < rows.size(); ++i) {
+      const QString host = rows[i].section(',', 3, 3);
+      QVERIFY2(!stadiumOf.value(host).isEmpty(), qPrintable(rows[i]));
+      QCOMPARE(rows[i].section(',', 5, 5), stadiumOf.value(host));
+    }
   }
 
   void exportCancelled() {

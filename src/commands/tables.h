@@ -1,5 +1,5 @@
-// The command sequences that load a table and measure it: the preparation run
-// at start-up and by "Solução Inicial", and the official 2002 table.
+// The commands that replace the whole table and measure it anew: start-up and
+// "Solução Inicial" (clubs, distances, initial table) and the official 2002 table.
 #pragma once
 
 #include <string>

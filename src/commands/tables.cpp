@@ -1,6 +1,6 @@
 // The two sequences that replace the whole table and measure it anew:
 // preparation (clubs, initial table) and the official 2002 table.
-#include "solver/sequences.h"
+#include "commands/tables.h"
 
 #include "io/readers.h"
 #include "io/textfile.h"

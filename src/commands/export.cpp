@@ -1,0 +1,29 @@
+// The export command: stadiums first where the form names them, then the writer.
+#include "commands/export.h"
+
+#include "export/writers.h"
+#include "io/textfile.h"
+
+namespace zv {
+
+bool ExportFormatFromName(const std::string& name, ExportFormat& format) {
+  if (name == "csv") format = ExportFormat::Csv;
+  else if (name == "ics") format = ExportFormat::Ics;
+  else if (name == "robinx") format = ExportFormat::RobinX;
+  else return false;
+  return true;
+}
+
+std::vector<std::string> ExportTable(Tournament& t, ExportFormat format, const std::string& target,
+                                     const std::string& dir, ReadNotices* stadiumNotices) {
+  if (format == ExportFormat::RobinX) {
+    ExportRobinX(t, target);
+    return {target};
+  }
+  LoadStadiums(t, JoinPath(dir, kStadiumsFile), stadiumNotices);
+  if (format == ExportFormat::Ics) return ExportIcs(t, target);
+  ExportCsv(t, target);
+  return {target};
+}
+
+}  // namespace zv

@@ -1,0 +1,25 @@
+// "Exportar..." and the command line's export: the current table written as
+// CSV, as iCalendar files (one per club) or as RobinX XML.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "io/readers.h"
+#include "model/tournament.h"
+
+namespace zv {
+
+// In the order the desktop's file dialog offers them.
+enum class ExportFormat { Csv = 0, Ics = 1, RobinX = 2 };
+
+// "csv", "ics", "robinx": the command line's names; false for any other.
+bool ExportFormatFromName(const std::string& name, ExportFormat& format);
+
+// Writes the table to target (a file, or for Ics a folder, created when new).
+// CSV and iCalendar name the stadiums, so "Estadios.txt" is read from dir
+// first, as a report does. Returns the files written.
+std::vector<std::string> ExportTable(Tournament& t, ExportFormat format, const std::string& target,
+                                     const std::string& dir, ReadNotices* stadiumNotices = nullptr);
+
+}  // namespace zv

@@ -1,0 +1,49 @@
+// The optimizer's command around the search: times, hand-over, report.
+#include "commands/optimize.h"
+
+#include <cstring>
+
+#include "io/formats.h"
+#include "io/optimized_report.h"
+
+namespace zv {
+
+OptimizeRun StartOptimize(const OptimizeOptions& options) {
+  OptimizeRun run;
+  run.options = options;
+  run.startTime = LongTimeString(LocalNow());
+  return run;
+}
+
+void Search(Tournament& table, OptimizeRun& run, OptimizeHooks& hooks) {
+  run.result = Optimize(table, run.options, hooks);
+}
+
+void TakeTable(Tournament& to, const Tournament& from) {
+  if (&to == &from) return;
+  CopyTable(from.Schedule, to.Schedule);
+  CopyTable(from.SavedSchedule, to.SavedSchedule);
+  to.NI2 = from.NI2;
+  to.NI3 = from.NI3;
+  std::memcpy(to.TeamNI3, from.TeamNI3, sizeof to.TeamNI3);
+  std::memcpy(to.TeamTravel, from.TeamTravel, sizeof to.TeamTravel);
+  to.TotalDistance = from.TotalDistance;
+  to.SavedDistance = from.SavedDistance;
+  to.FO = from.FO;
+}
+
+void TakeSearchedTable(Tournament& t, const Tournament& searched, OptimizeRun& run) {
+  TakeTable(t, searched);
+  run.endClock = LocalNow();
+  t.StartTime = run.startTime;
+  t.EndTime = LongTimeString(run.endClock);
+}
+
+std::string WriteSearchReport(Tournament& t, const OptimizeRun& run, const std::string& dir,
+                              ReadNotices* stadiumNotices) {
+  const ReportParameters parameters = OptimizerParameters(
+      run.result.seed, run.result.threads, run.options.moves, run.options.seconds);
+  return WriteOptimizedReport(t, dir, run.endClock, parameters, stadiumNotices);
+}
+
+}  // namespace zv

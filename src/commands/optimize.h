@@ -1,0 +1,42 @@
+// "OTIMIZAR" and the command line's optimize: the search, the hand-over of its
+// table and the report. The desktop searches a copy on a thread of its own and
+// hands the table over when the search has ended; the command line searches
+// the table itself. Both go through these same steps.
+#pragma once
+
+#include <ctime>
+#include <string>
+
+#include "io/readers.h"
+#include "model/tournament.h"
+#include "solver/optimize.h"
+
+namespace zv {
+
+struct OptimizeRun {
+  OptimizeOptions options;
+  std::string startTime;  // long time format, when the search was started
+  OptimizeResult result;  // what the search reported
+  std::tm endClock = {};  // when its table was taken
+};
+
+// Records the start time; the search itself follows with Search.
+OptimizeRun StartOptimize(const OptimizeOptions& options);
+
+// Searches from table.Schedule (the shared table or a copy of it).
+void Search(Tournament& table, OptimizeRun& run, OptimizeHooks& hooks);
+
+// Makes the searched table and its measures current in t (the run's generator
+// stays as it was) and sets the start and end time.
+void TakeSearchedTable(Tournament& t, const Tournament& searched, OptimizeRun& run);
+
+// Writes the report "otimizada-HHMMSS.txt" of the table taken into dir,
+// reading "Estadios.txt" there first. Returns the report's name.
+std::string WriteSearchReport(Tournament& t, const OptimizeRun& run, const std::string& dir,
+                              ReadNotices* stadiumNotices = nullptr);
+
+// The table and measures of from, into to; names, distances, times and the
+// generator state stay.
+void TakeTable(Tournament& to, const Tournament& from);
+
+}  // namespace zv

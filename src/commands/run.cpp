@@ -1,0 +1,36 @@
+// The end of a run: what the user sees and the report, after the moves.
+#include "commands/run.h"
+
+#include "io/formats.h"
+#include "io/report.h"
+#include "solver/evaluate.h"
+
+namespace zv {
+
+RunResult RunAnnealing(Tournament& t, int32_t SAmax, double Alfa, double T0,
+                       const std::string& dir, RunHooks& hooks) {
+  AnnealSchedule(t, SAmax, Alfa, T0, hooks);
+  CopyTable(t.SavedSchedule, t.Schedule);
+  // The measures of the table the run leaves. After an accepted move they are
+  // already these, bit for bit; a run that kept no move would otherwise report
+  // an FO and a distance that belong to an earlier table.
+  EvaluateSchedule(t);
+  ComputeObjective(t, kWeightNI2, kWeightNI3);
+  t.SavedDistance = t.TotalDistance;
+  const std::tm clock = hooks.Now();
+  t.EndTime = LongTimeString(clock);
+  hooks.Beep();
+  RunResult result;
+  result.report = WriteReport(t, dir, clock, &result.stadiumNotices);
+  hooks.Finished();
+  hooks.HideProgress();
+  t.TotalDistance = t.SavedDistance;
+  return result;
+}
+
+RunResult RunStandard(Tournament& t, const std::string& dir, RunHooks& hooks) {
+  t.StartTime = LongTimeString(hooks.Now());
+  return RunAnnealing(t, kRunSAmax, kRunAlfa, kRunT0, dir, hooks);
+}
+
+}  // namespace zv

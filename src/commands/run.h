@@ -1,0 +1,28 @@
+// The annealing run as the user starts it: the moves, then the end of the run
+// with its report.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "io/readers.h"
+#include "model/tournament.h"
+#include "solver/anneal.h"
+
+namespace zv {
+
+struct RunResult {
+  std::string report;          // file name of the report written
+  ReadNotices stadiumNotices;  // what reading "Estadios.txt" for it noticed
+};
+
+// AnnealSchedule, then the end of the run: the last accepted table becomes
+// current, EndTime from hooks.Now(), the report written into dir.
+RunResult RunAnnealing(Tournament& t, int32_t SAmax, double Alfa, double T0,
+                       const std::string& dir, RunHooks& hooks);
+
+// "EXECUTAR" and the command line's run: StartTime from hooks.Now(), then the
+// run with its fixed parameters.
+RunResult RunStandard(Tournament& t, const std::string& dir, RunHooks& hooks);
+
+}  // namespace zv
