@@ -2,9 +2,14 @@
 // and the official table over several seeds, beside the run's own annealing.
 //
 // usage: zv_optimize_bench [--times 5,15,30,60] [--seeds 5] [--threads 2] [--no-anneal]
+//                          [--budgets] [--start-up-only]
 //
 // One search per start and seed runs to the last time point; the best km at
-// each point is read from its progress. The annealing gets the same time as
+// each point is read from its progress. With --budgets each time point is a
+// search of its own, given that time (the optimizer plans its cooling over
+// its budget, so this is what a user gets from `--seconds S`); the figures
+// after 10, 60 and 600 s on the start-up table come from
+//   zv_optimize_bench --budgets --times 10,60,600 --start-up-only --no-anneal The annealing gets the same time as
 // more moves per temperature (the run's own cooling, start temperature and
 // moves, scaled by the time of one standard run), one thread, from the same
 // start, with the generator started at the seed instead of its usual state.
@@ -37,6 +42,8 @@ struct Args {
   int seeds = 5;
   int threads = 2;
   bool anneal = true;
+  bool budgets = false;
+  bool startUpOnly = false;
 };
 
 bool Parse(int argc, char** argv, Args& a) {
@@ -44,6 +51,10 @@ bool Parse(int argc, char** argv, Args& a) {
     const std::string s = argv[i];
     if (s == "--no-anneal") {
       a.anneal = false;
+    } else if (s == "--budgets") {
+      a.budgets = true;
+    } else if (s == "--start-up-only") {
+      a.startUpOnly = true;
     } else if ((s == "--times" || s == "--seeds" || s == "--threads") && i + 1 < argc) {
       const std::string v = argv[++i];
       if (s == "--times") {
@@ -118,7 +129,9 @@ std::string Km(double v, bool feasible = true) {
 int main(int argc, char** argv) {
   Args a;
   if (!Parse(argc, argv, a)) {
-    std::fprintf(stderr, "usage: zv_optimize_bench [--times 5,15,30,60] [--seeds 5] [--threads 2] [--no-anneal]\n");
+    std::fprintf(stderr,
+                 "usage: zv_optimize_bench [--times 5,15,30,60] [--seeds 5] [--threads 2] [--no-anneal]\n"
+                 "                         [--budgets] [--start-up-only]\n");
     return kExitUsage;
   }
   try {
@@ -137,22 +150,37 @@ int main(int argc, char** argv) {
       std::printf("one standard run: %.3f s\n", runSeconds);
     }
 
-    std::printf("\n| start | seconds | optimizer median | optimizer best | gap (median) | annealing median | annealing best |\n");
-    std::printf("|---|---|---|---|---|---|---|\n");
+    std::printf("\n| start | seconds | optimizer median | optimizer best | gap (median) | annealing median | annealing best | optimizer by seed | moves/s per thread |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|\n");
     bool anyInfeasible = false;
     for (const bool official : {false, true}) {
-      std::vector<std::vector<double>> opt(a.times.size()), ann(a.times.size());
+      if (official && a.startUpOnly) break;
+      std::vector<std::vector<double>> opt(a.times.size()), ann(a.times.size()), pace(a.times.size());
       std::vector<bool> annFeasible(a.times.size(), true);
       for (int seed = 1; seed <= a.seeds; ++seed) {
-        Prepare(*t, official);
         zv::OptimizeOptions o;
         o.seed = uint64_t(seed);
         o.threads = a.threads;
-        o.seconds = a.times.back();
-        Recorder rec(a.times);
-        zv::Optimize(*t, o, rec);
-        const std::vector<double> r = rec.Result();
-        for (size_t i = 0; i < r.size(); ++i) opt[i].push_back(r[i]);
+        if (a.budgets) {
+          for (size_t i = 0; i < a.times.size(); ++i) {
+            Prepare(*t, official);
+            o.seconds = a.times[i];
+            zv::OptimizeHooks quiet;
+            const zv::OptimizeResult r = zv::Optimize(*t, o, quiet);
+            opt[i].push_back(r.feasible ? t->TotalDistance : std::numeric_limits<double>::infinity());
+            pace[i].push_back(double(r.moves) / r.seconds / r.threads);
+          }
+        } else {
+          Prepare(*t, official);
+          o.seconds = a.times.back();
+          Recorder rec(a.times);
+          const zv::OptimizeResult res = zv::Optimize(*t, o, rec);
+          const std::vector<double> r = rec.Result();
+          for (size_t i = 0; i < r.size(); ++i) {
+            opt[i].push_back(r[i]);
+            pace[i].push_back(double(res.moves) / res.seconds / res.threads);
+          }
+        }
         if (!a.anneal) continue;
         for (size_t i = 0; i < a.times.size(); ++i) {
           Prepare(*t, official);
@@ -174,9 +202,11 @@ int main(int argc, char** argv) {
           const Summary sa = Summarise(ann[i]);
           annMedian = Km(sa.median, annFeasible[i]), annBest = Km(sa.best, annFeasible[i]);
         }
-        std::printf("| %s | %g | %s | %s | %s | %s | %s |\n", official ? "official" : "start-up",
+        std::string bySeed;
+        for (const double v : opt[i]) bySeed += (bySeed.empty() ? "" : ", ") + Km(v);
+        std::printf("| %s | %g | %s | %s | %s | %s | %s | %s | %.2f M |\n", official ? "official" : "start-up",
                     a.times[i], Km(s.median).c_str(), Km(s.best).c_str(), gap, annMedian.c_str(),
-                    annBest.c_str());
+                    annBest.c_str(), bySeed.c_str(), Summarise(pace[i]).median / 1e6);
         std::fflush(stdout);
       }
     }

@@ -11,11 +11,14 @@
 #include "app/cli_args.h"
 #include "commands/tables.h"
 #include "model/error.h"
+#include "model/rules.h"
 #include "solver/anneal_literal.h"
 #include "solver/evaluate.h"
 #include "solver/moves.h"
 #include "solver/optimize.h"
-#include "solver/optimize_chain.h"
+#include "solver/optimize_numbers.h"
+#include "solver/optimize_rounds.h"
+#include "solver/optimize_table.h"
 #include "temp_dir.h"
 
 namespace {
@@ -143,7 +146,7 @@ TEST_F(Optimizer, CancelKeepsTheBestTableFound) {
   CancelSoon hooks;
   const zv::OptimizeResult r = zv::Optimize(*t_, o, hooks);
   EXPECT_TRUE(r.cancelled);
-  EXPECT_EQ(hooks.calls, 2);
+  EXPECT_GE(hooks.calls, 2);
   EXPECT_LT(r.seconds, 60);
   ASSERT_TRUE(std::isfinite(hooks.last.bestDistance));
   EXPECT_EQ(t_->TotalDistance, hooks.last.bestDistance);
@@ -165,6 +168,108 @@ TEST_F(Optimizer, AnErrorInTheFrontEndReachesTheCaller) {
   o.moves = 10 * kShortMoves;
   ThrowingHooks hooks;
   EXPECT_THROW(zv::Optimize(*t_, o, hooks), zv::Error);
+}
+
+// Many more threads than cores: the cancel still stops the search soon, and
+// every thread is joined.
+class CancelAfter : public zv::OptimizeHooks {
+ public:
+  bool Cancelled() override { return ++polls > 3; }
+  int polls = 0;
+};
+
+TEST_F(Optimizer, CancelStopsManyThreadsInTheMiddleOfAnEpoch) {
+  zv::OptimizeOptions o;
+  o.threads = 24;
+  o.moves = uint64_t(1) << 40;  // only the cancel ends it
+  CancelAfter hooks;
+  const zv::OptimizeResult r = zv::Optimize(*t_, o, hooks);
+  EXPECT_TRUE(r.cancelled);
+  EXPECT_LT(r.moves, uint64_t(24) * 1000000);
+}
+
+// The same search whatever the distances' unit: the temperatures and the
+// weight of a third away game follow the data, so a table without third away
+// games is found at any scale.
+TEST_F(Optimizer, AnyScaleOfDistancesGivesAValidTable) {
+  struct Case {
+    const char* name;
+    int64_t factor;     // the shipped distances times this
+    uint32_t randomTo;  // or, when > 0, random distances up to this
+  };
+  const Case cases[] = {
+      {"km", 1, 0}, {"times 100", 100, 0}, {"times 1000", 1000, 0}, {"random to a million", 0, 1000000},
+      {"random to 10", 0, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto t = std::make_unique<zv::Tournament>(*t_);
+    uint64_t x = 12345;
+    for (int a = 1; a <= zv::kTeams; ++a)
+      for (int b = a + 1; b <= zv::kTeams; ++b) {
+        x = x * 6364136223846793005ull + 1442695040888963407ull;
+        t->Distances[a][b] = c.randomTo ? int32_t((x >> 33) % (c.randomTo + 1))
+                                        : int32_t(t_->Distances[a][b] * c.factor);
+      }
+    zv::Table start;
+    zv::CopyTable(t->Schedule, start);
+    zv::OptimizeOptions o;
+    o.threads = 1;
+    o.moves = 3 * kShortMoves;
+    zv::OptimizeHooks quiet;
+    const zv::OptimizeResult r = zv::Optimize(*t, o, quiet);
+    EXPECT_TRUE(r.feasible);
+    ExpectValidResult(*t, start);
+  }
+}
+
+// The planner's rules are kept: fixed games in their rounds, fixed venues,
+// rounds a club cannot host and clubs never both at home, from a start that
+// breaks them; rules that contradict each other are reported as not met.
+TEST_F(Optimizer, KeepsThePlannersRules) {
+  using K = zv::RuleKind;
+  struct Case {
+    const char* name;
+    std::vector<zv::Rule> rules;
+    bool met;
+  };
+  const Case cases[] = {
+      {"a handful",
+       {{K::Game, 5, 17, 1, 1, 1},     // Corinthians hosts Palmeiras in round 1
+        {K::Game, 9, 10, 29, 29, 2},   // Flamengo hosts Fluminense in round 29
+        {K::Game, 3, 26, 10, 10, 3},
+        {K::Venue, 24, 22, 0, 0, 4},   // Sao Paulo hosts Santos
+        {K::Venue, 13, 15, 0, 0, 5},
+        {K::NoHome, 7, 0, 1, 6, 6},    // Cruzeiro hosts nobody in rounds 1-6
+        {K::NotTogether, 9, 10, 0, 0, 7}},
+       true},
+      {"three games fixed in one round, one club fixed at home in another",
+       {{K::Game, 5, 17, 1, 1, 1}, {K::Game, 9, 10, 1, 1, 2}, {K::Game, 24, 22, 1, 1, 3},
+        {K::Game, 17, 24, 2, 2, 4}},
+       true},
+      {"two games of one club in one round", {{K::Game, 5, 17, 3, 3, 1}, {K::Game, 5, 9, 3, 3, 2}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    zv::Rules rules;
+    rules.Present = true;
+    rules.List = c.rules;
+    zv::LoadOfficialTable(*t_, dir_.string());
+    ASSERT_GT(zv::CountBroken(t_->Schedule, rules), 0);
+    auto t = std::make_unique<zv::Tournament>(*t_);
+    zv::OptimizeOptions o;
+    o.threads = 2;
+    o.moves = kShortMoves;
+    o.rules = &rules;
+    zv::OptimizeHooks quiet;
+    const zv::OptimizeResult r = zv::Optimize(*t, o, quiet);
+    ExpectValidResult(*t, t_->Schedule);
+    EXPECT_EQ(r.rulesMet, c.met);
+    EXPECT_EQ(r.rulesBroken, zv::CountBroken(t->Schedule, rules));
+    if (c.met) {
+      EXPECT_LT(t->TotalDistance, 400000);
+    }
+  }
 }
 
 TEST_F(Optimizer, ATimeLimitStopsTheSearch) {

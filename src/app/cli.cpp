@@ -339,6 +339,8 @@ void RunOptimize(zv::Tournament& t, const Options& o) {
       .Text("EndTime", t.EndTime)
       .File("report", report);
   Print(r, o);
+  // The report is written either way; the exit status says the aim was missed.
+  if (!run.result.feasible) throw zv::Error("no table with NI2 = NI3 = 0 was found in the time given");
 }
 
 // The steps in the order kStepSyntax names them; each runs one command.

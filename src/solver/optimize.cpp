@@ -11,33 +11,34 @@
 // games and the venues.
 //
 // The search. A start table with surplus games is first repaired by moving
-// games between rounds under a penalty. From then on every move keeps NI2 = 0:
-// a venue flip, two flips of one club's games, and the exchange of a chain of
-// games between two rounds (the games of two rounds form paths and cycles
-// through the clubs; swapping one of them keeps one game per club and round),
-// whole rounds included. Third away games are allowed but cost a weight that
-// rises while the chain stays among such tables and falls while it stays
-// among tables without them (strategic oscillation). Each thread anneals its
-// own chain from its own seed, the temperature falling geometrically with the
-// fraction of the budget spent. Threads meet at the end of every epoch (a
+// games between rounds under a penalty, and a planner's fixed games and venues
+// are put in place. From then on every move keeps NI2 = 0 and the fixed games
+// (see optimize_chain.h and the optimize_moves_* files). Each thread anneals
+// its own chain from its own seed, the temperature falling geometrically with
+// the fraction of the budget spent. Threads meet at the end of every epoch (a
 // fixed number of moves each): the best table among them is kept (ties go to
-// the lower thread index), and a front end hears the progress and may cancel. Since decisions depend
-// only on move counts, a move budget gives the same table for the same seed
-// and thread count on every machine; a time budget stops at the first epoch
-// end past the time.
+// the lower thread index), and a front end hears the progress. Since decisions
+// depend only on move counts, a move budget gives the same table for the same
+// seed and thread count on every machine. While the threads run, this thread
+// polls the front end's cancel and the clock every few hundredths of a second
+// and stops them within a thousand moves.
 #include "solver/optimize.h"
 
-#include <barrier>
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <exception>
 #include <limits>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "model/error.h"
-#include "solver/anneal_literal.h"
 #include "solver/evaluate.h"
 #include "solver/optimize_chain.h"
 
@@ -50,10 +51,98 @@ using optimize::Chain;
 constexpr uint64_t kEpochMoves = 100000;      // moves per thread between meetings
 constexpr uint64_t kRepairMoves = 20000000;   // give up repairing after this many
 constexpr uint64_t kPlannedMovesPerSecond = 2000000;  // first guess of a time budget's pace
-constexpr double kStopSlack = 0.5;  // stop when the next epoch would end more than half past the time
+constexpr auto kPollPeriod = std::chrono::milliseconds(40);  // cancel and clock, while threads run
+constexpr double kProgressPeriod = 0.25;  // seconds between progress reports during a long epoch
 
 double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// The workers and what they share with this thread. Whatever happens, the
+// destructor lets every started worker go and joins it.
+class Crew {
+ public:
+  explicit Crew(std::vector<std::unique_ptr<Chain>>& chains) : chains_(chains), done_(chains.size(), 0) {}
+  ~Crew() {
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      quit_ = true;
+    }
+    abort_ = true;
+    start_.notify_all();
+    for (std::thread& w : workers_) w.join();
+  }
+
+  // Throws Error when the system refuses a thread; those started are joined then.
+  void Start() {
+    workers_.reserve(chains_.size());
+    try {
+      for (size_t i = 0; i < chains_.size(); ++i) workers_.emplace_back(&Crew::Work, this, i);
+    } catch (const std::system_error& e) {
+      throw Error(std::string("the optimizer could not start its threads: ") + e.what());
+    }
+  }
+
+  // Runs one epoch on every chain; poll() is called every kPollPeriod meanwhile
+  // and returns true to stop the chains early.
+  template <class Poll>
+  void RunEpoch(uint64_t moves, double fracStart, double fracEnd, Poll poll) {
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      moves_ = moves, fracStart_ = fracStart, fracEnd_ = fracEnd;
+      pending_ = int(chains_.size());
+      ++epoch_;
+    }
+    start_.notify_all();
+    std::unique_lock<std::mutex> lock(mu_);
+    while (pending_ > 0) {
+      if (finished_.wait_for(lock, kPollPeriod, [&] { return pending_ == 0; })) break;
+      lock.unlock();
+      if (!abort_ && poll()) abort_ = true;
+      lock.lock();
+    }
+  }
+
+  bool Aborted() const { return abort_; }
+  uint64_t Done(size_t i) const { return done_[i]; }
+
+ private:
+  void Work(size_t index) {
+    uint64_t seen = 0;
+    for (;;) {
+      uint64_t moves;
+      double fracStart, fracEnd;
+      {
+        std::unique_lock<std::mutex> lock(mu_);
+        start_.wait(lock, [&] { return quit_ || epoch_ != seen; });
+        if (quit_) return;
+        seen = epoch_;
+        moves = moves_, fracStart = fracStart_, fracEnd = fracEnd_;
+      }
+      const uint64_t made = chains_[index]->Anneal(moves, fracStart, fracEnd, abort_);
+      std::lock_guard<std::mutex> lock(mu_);
+      done_[index] += made;
+      if (--pending_ == 0) finished_.notify_one();
+    }
+  }
+
+  std::vector<std::unique_ptr<Chain>>& chains_;
+  std::vector<std::thread> workers_;
+  std::vector<uint64_t> done_;
+  std::mutex mu_;
+  std::condition_variable start_, finished_;
+  uint64_t epoch_ = 0;
+  int pending_ = 0;
+  bool quit_ = false;
+  uint64_t moves_ = 0;
+  double fracStart_ = 0, fracEnd_ = 0;
+  std::atomic<bool> abort_{false};
+};
+
+// Measures and FO of t's table as after a run.
+void Measure(Tournament& t) {
+  EvaluateSchedule(t);
+  ComputeObjective(t, kWeightNI2, kWeightNI3);
 }
 
 }  // namespace
@@ -67,139 +156,160 @@ OptimizeResult Optimize(Tournament& t, const OptimizeOptions& options, OptimizeH
   int threads = options.threads;
   if (threads <= 0) threads = int(std::max(1u, std::thread::hardware_concurrency()));
   const bool byMoves = options.moves > 0;
+  const double seconds = options.seconds > 0 ? options.seconds : 0;
 
-  // A table with surplus games is repaired first; the search keeps none.
+  OptimizeResult result;
+  result.threads = threads;
+  result.seed = options.seed;
+
+  // The front end's cancel and the clock, polled from this thread only.
+  std::exception_ptr failure;
+  bool timeUp = false;
+  auto poll = [&] {
+    try {
+      if (hooks.Cancelled()) result.cancelled = true;
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    if (!byMoves && Seconds(started) >= seconds) timeUp = true;
+    return result.cancelled || timeUp || failure != nullptr;
+  };
+
   double startObjective = 0;
   {
     auto probe = std::make_unique<Tournament>();
     CopyTable(start, probe->Schedule);
     for (int x = 0; x <= kTeams; ++x)
       for (int y = 0; y <= kTeams; ++y) probe->Distances[x][y] = t.Distances[x][y];
-    EvaluateSchedule(*probe);
-    ComputeObjective(*probe, kWeightNI2, kWeightNI3);
+    Measure(*probe);
     startObjective = probe->FO;
   }
+
+  // A table with surplus games is repaired first; the search keeps none.
   Table repaired;
   CopyTable(start, repaired);
-  uint64_t moves = 0;
-  if (!optimize::RepairSurplus(t, repaired, options.seed, kRepairMoves, &moves))
+  uint64_t repairMoves = 0;
+  const bool noSurplus =
+      optimize::RepairSurplus(t, repaired, options.seed, kRepairMoves, &repairMoves, poll);
+  uint64_t moves = repairMoves;  // the repair's trials count as moves
+  if (failure) std::rethrow_exception(failure);
+  if (!noSurplus && !result.cancelled && !timeUp)
     throw Error("no table without surplus games was found");
-  auto first = std::make_unique<optimize::ClubRounds>();
-  optimize::ToClubRounds(repaired, *first);
 
+  auto rules = std::make_unique<optimize::SearchRules>();
+  optimize::CompileRules(options.rules, *rules);
+  auto first = std::make_unique<optimize::ClubRounds>();
   std::vector<std::unique_ptr<Chain>> chains;
-  for (int i = 0; i < threads; ++i) {
-    chains.push_back(std::make_unique<Chain>());
-    chains.back()->Init(t, options.seed, i);
-    chains.back()->Load(*first);
+  double lastBest = std::numeric_limits<double>::infinity();
+  if (noSurplus) {
+    optimize::ToClubRounds(repaired, *first);
+    optimize::PlaceFixedGames(*rules, *first);
+    for (int i = 0; i < threads; ++i) {
+      chains.push_back(std::make_unique<Chain>());
+      chains.back()->Init(t, rules.get(), options.seed, i);
+      chains.back()->Load(*first);
+    }
   }
 
-  OptimizeResult result;
-  result.threads = threads;
-  result.seed = options.seed;
-
-  // The epoch's plan, written by the coordinator between meetings.
-  uint64_t epochMoves = kEpochMoves;
-  double fracStart = 0, fracEnd = 0;
-  bool stop = false;
-  uint64_t perThreadDone = 0;
-  const double seconds = options.seconds > 0 ? options.seconds : 0;
-  auto plan = [&](double elapsed, double lastEpochSeconds) {
-    if (byMoves) {
-      const uint64_t left = options.moves - perThreadDone;
-      epochMoves = std::min<uint64_t>(kEpochMoves, left);
-      fracStart = double(perThreadDone) / double(options.moves);
-      fracEnd = double(perThreadDone + epochMoves) / double(options.moves);
-      stop = left == 0;
-    } else {
-      fracStart = seconds > 0 ? elapsed / seconds : 1;
-      const double pace = lastEpochSeconds > 0 ? lastEpochSeconds
-                                               : double(kEpochMoves) / kPlannedMovesPerSecond;
-      fracEnd = seconds > 0 ? (elapsed + pace) / seconds : 1;
-      stop = elapsed + kStopSlack * pace >= seconds;  // the nearer end of an epoch
-    }
-  };
-
-  // Workers and the coordinator (this thread) meet twice per epoch: once when
-  // every chain has run it, once when the coordinator has planned the next.
-  std::barrier meet(threads + 1);
-  auto work = [&](int index) {
-    Chain& chain = *chains[index];
+  if (!chains.empty() && !result.cancelled && !timeUp) {
+    Crew crew(chains);
+    crew.Start();
+    uint64_t perThreadDone = 0;  // in a move budget, every chain makes the same moves
+    double lastEpochEnd = Seconds(started), lastEpochSeconds = 0, lastReport = 0;
     for (;;) {
-      meet.arrive_and_wait();  // the plan is ready
-      if (stop) return;
-      chain.Anneal(epochMoves, fracStart, fracEnd);
-      meet.arrive_and_wait();  // done
-    }
-  };
-
-  plan(Seconds(started), 0);
-  std::vector<std::thread> workers;
-  for (int i = 0; i < threads; ++i) workers.emplace_back(work, i);
-  double lastEpochEnd = Seconds(started);
-  std::exception_ptr failure;
-  for (;;) {
-    meet.arrive_and_wait();  // release the workers with the plan
-    if (stop) break;
-    meet.arrive_and_wait();  // all chains have finished the epoch
-    perThreadDone += epochMoves;
-    moves += epochMoves * uint64_t(threads);
-    // Share the best table: the least km, ties to the lower thread.
-    int bestChain = -1;
-    for (int i = 0; i < threads; ++i)
-      if (chains[i]->HasBest() &&
-          (bestChain < 0 || chains[i]->BestDistance() < chains[bestChain]->BestDistance()))
-        bestChain = i;
-    OptimizeProgress progress;
-    progress.seconds = Seconds(started);
-    progress.moves = moves;
-    progress.bestDistance = std::numeric_limits<double>::infinity();
-    progress.bestFO = startObjective;
-    if (bestChain >= 0) {
+      uint64_t epochMoves = kEpochMoves;
+      double fracStart, fracEnd;
+      if (byMoves) {
+        const uint64_t left = options.moves - perThreadDone;
+        if (left == 0) break;
+        epochMoves = std::min<uint64_t>(kEpochMoves, left);
+        fracStart = double(perThreadDone) / double(options.moves);
+        fracEnd = double(perThreadDone + epochMoves) / double(options.moves);
+      } else {
+        const double elapsed = Seconds(started);
+        const double pace = lastEpochSeconds > 0 ? lastEpochSeconds
+                                                 : double(kEpochMoves) / kPlannedMovesPerSecond;
+        fracStart = seconds > 0 ? elapsed / seconds : 1;
+        fracEnd = seconds > 0 ? (elapsed + pace) / seconds : 1;
+      }
+      OptimizeProgress progress;
+      progress.bestDistance = lastBest;
+      progress.bestFO = std::isfinite(lastBest) ? lastBest : startObjective;
+      progress.moves = moves;
+      crew.RunEpoch(epochMoves, fracStart, fracEnd, [&] {
+        // A long epoch (many threads on few cores) still reports a few times a second.
+        const double now = Seconds(started);
+        if (now - lastReport >= kProgressPeriod) {
+          lastReport = now;
+          progress.seconds = now;
+          try {
+            hooks.Progress(progress);
+          } catch (...) {
+            failure = std::current_exception();
+          }
+        }
+        return poll();
+      });
+      moves = repairMoves;
+      for (int i = 0; i < threads; ++i) moves += crew.Done(size_t(i));
+      perThreadDone += epochMoves;
+      // Share the best table: the least km, ties to the lower thread.
+      int bestChain = -1;
       for (int i = 0; i < threads; ++i)
-        if (i != bestChain) chains[i]->OfferBest(chains[bestChain]->Best(), chains[bestChain]->BestDistance());
-      progress.bestDistance = chains[bestChain]->BestDistance();
-      progress.bestFO = progress.bestDistance;
-    }
-    // A front end that throws stops the search; the workers are let go first.
-    try {
-      hooks.Progress(progress);
-      result.cancelled = hooks.Cancelled();
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    if (result.cancelled || failure) {
-      stop = true;
-    } else {
+        if (chains[i]->HasBest() &&
+            (bestChain < 0 ||
+             chains[bestChain]->BetterThan(chains[i]->BestBroken(), chains[i]->BestDistance())))
+          bestChain = i;
+      if (bestChain >= 0) {
+        const Chain& best = *chains[bestChain];
+        for (int i = 0; i < threads; ++i)
+          if (i != bestChain) chains[i]->OfferBest(best.Best(), best.BestBroken(), best.BestDistance());
+        lastBest = double(best.BestDistance());
+      }
+      progress.seconds = lastReport = Seconds(started);
+      progress.moves = moves;
+      progress.bestDistance = lastBest;
+      progress.bestFO = std::isfinite(lastBest) ? lastBest : startObjective;
+      if (!failure) {
+        try {
+          hooks.Progress(progress);
+        } catch (...) {
+          failure = std::current_exception();
+        }
+      }
+      if (failure || crew.Aborted() || poll()) break;
       const double now = Seconds(started);
-      plan(now, now - lastEpochEnd);
+      lastEpochSeconds = now - lastEpochEnd;
       lastEpochEnd = now;
     }
   }
-  for (std::thread& w : workers) w.join();
   if (failure) std::rethrow_exception(failure);
 
-  // The result: the best table without third away games, else the repaired
-  // table when it is better than the start, else the start.
-  double expected = -1;
-  if (chains[0]->HasBest()) {
+  // The result: the best table found, else the repaired table when it is
+  // better than the start, else the start.
+  int64_t expected = -1;
+  if (!chains.empty() && chains[0]->HasBest()) {
     optimize::ToTable(chains[0]->Best(), t.Schedule);
     expected = chains[0]->BestDistance();
   } else {
     CopyTable(repaired, t.Schedule);
-    EvaluateSchedule(t);
-    ComputeObjective(t, kWeightNI2, kWeightNI3);
+    Measure(t);
     if (t.FO > startObjective) CopyTable(start, t.Schedule);
   }
   if (!optimize::SameGames(start, t.Schedule))
     throw Error("the optimizer lost or changed a game");
-  EvaluateSchedule(t);
-  ComputeObjective(t, kWeightNI2, kWeightNI3);
-  if (expected >= 0 && (t.NI2 != 0 || t.NI3 != 0 || t.TotalDistance != expected))
+  Measure(t);
+  // Club travel is kept in 32 bits by the evaluation; the search counts in 64.
+  if (expected >= 0 &&
+      (t.NI2 != 0 || t.NI3 != 0 ||
+       (expected <= std::numeric_limits<int32_t>::max() && t.TotalDistance != double(expected))))
     throw Error("the optimizer's measures differ from a full evaluation");
   t.SavedDistance = t.TotalDistance;
   CopyTable(t.Schedule, t.SavedSchedule);
 
+  result.feasible = t.NI2 == 0 && t.NI3 == 0;
+  result.rulesBroken = options.rules ? CountBroken(t.Schedule, *options.rules) : 0;
+  result.rulesMet = result.rulesBroken == 0;
   result.moves = moves;
   result.seconds = Seconds(started);
   return result;

@@ -40,11 +40,18 @@ struct OptimizeResult {
   int threads = 0;
   uint64_t seed = 0;
   bool cancelled = false;
+  // The table returned has NI2 = NI3 = 0. When false (a cancel or a time limit
+  // before any was found), the start table, or its repair when better, is kept.
+  bool feasible = false;
+  int32_t rulesBroken = 0;  // of options.rules, in the table returned
+  bool rulesMet = true;     // rulesBroken == 0
 };
 
 // Searches from t.Schedule. On return Schedule and SavedSchedule hold the best
-// table found (NI2 = NI3 = 0 when any was found), with its measures and FO as
-// after a run.
+// table found (NI2 = NI3 = 0 when any was found, and the rules met when a
+// table meeting them was found), with its measures and FO as after a run.
+// Throws Error when no table without surplus games can be reached or a
+// thread cannot be started.
 OptimizeResult Optimize(Tournament& t, const OptimizeOptions& options, OptimizeHooks& hooks);
 
 }  // namespace zv

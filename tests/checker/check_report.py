@@ -4,7 +4,8 @@
 Usage: check_report.py TIMES_TXT REPORT_TXT. Reads the clubs and distances,
 rebuilds the table from the report's game lines (host first, round by round,
 in slot order), walks every club and compares FO, distance, NI2 and NI3 with
-the report's header. Exit status 0 when they agree."""
+the report's header. Exit status 0 when they agree. Lines before the header
+(a kept best table says there what it is) are skipped."""
 import sys
 
 
@@ -67,6 +68,7 @@ def main():
     names, dist = load_teams(sys.argv[1])
     index = {n: i for i, n in reversed(list(enumerate(names)))}
     lines = lines_of(open(sys.argv[2], "rb").read())
+    lines = lines[next(i for i, l in enumerate(lines) if l.startswith(b"Inicio:")):]
     header = {l.split(b":")[0]: l.split(b":", 1)[1].strip() for l in lines[:9]}
     rounds, sep = [], b"   X   "
     for l in lines[12:]:

@@ -1,0 +1,33 @@
+// Conversion between the table of cells and each club's opponent and venue per round.
+#include "solver/optimize_rounds.h"
+
+#include <cstring>
+
+namespace zv::optimize {
+
+void ToClubRounds(const Table& table, ClubRounds& rounds) {
+  std::memset(&rounds, 0, sizeof rounds);
+  for (int k = 1; k <= kRounds; ++k)
+    for (int l = 1; l <= kSlots; ++l) {
+      const GameSlot& c = table[l][k];
+      if (c.TeamA == 0) continue;
+      const int a = ClubA(c), b = c.TeamB, host = HostOf(c);
+      rounds.opponent[a][k] = uint8_t(b);
+      rounds.opponent[b][k] = uint8_t(a);
+      rounds.venue[a][k] = rounds.venue[b][k] = uint8_t(host);
+    }
+}
+
+void ToTable(const ClubRounds& rounds, Table& table) {
+  std::memset(&table, 0, sizeof(Table));
+  for (int k = 1; k <= kRounds; ++k) {
+    int slot = 1;
+    for (int x = 1; x <= kTeams; ++x) {
+      const int y = rounds.opponent[x][k];
+      if (y <= x) continue;  // no game, or listed with its lower club
+      table[slot++][k] = rounds.venue[x][k] == x ? GameSlot{x, y} : GameSlot{-x, y};
+    }
+  }
+}
+
+}  // namespace zv::optimize
