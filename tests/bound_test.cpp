@@ -64,9 +64,10 @@ int64_t CheapestTrips(const Distances& d, int t, std::vector<int> venues, int cl
   return best;
 }
 
-// The relaxation by brute force: every choice of venues, each club's trips
-// enumerated.
-int64_t BruteForceRelaxation(const Distances& d) {
+// The relaxation by brute force: every choice of venues (those with a fixed
+// (host, guest) in `fixed` only so), each club's trips enumerated; kNone when
+// no choice has trips.
+int64_t BruteForceRelaxation(const Distances& d, const std::vector<std::pair<int, int>>& fixed = {}) {
   const int n = int(d.size());
   std::vector<std::pair<int, int>> pairs;
   for (int i = 0; i < n; ++i)
@@ -76,11 +77,16 @@ int64_t BruteForceRelaxation(const Distances& d) {
   int64_t best = kNone;
   for (uint32_t hosts = 0; hosts < (1u << pairs.size()); ++hosts) {
     std::vector<uint32_t> away(n, 0);
+    bool keepsFixed = true;
     for (size_t p = 0; p < pairs.size(); ++p) {
       const auto [i, j] = pairs[p];
       if (hosts >> p & 1) away[j] |= 1u << i;  // i hosts j
       else away[i] |= 1u << j;
+      for (const auto& [host, guest] : fixed)
+        if ((host == i && guest == j && !(hosts >> p & 1)) || (host == j && guest == i && (hosts >> p & 1)))
+          keepsFixed = false;
     }
+    if (!keepsFixed) continue;
     int64_t total = 0;
     for (int t = 0; t < n && total < kNone; ++t) {
       int64_t& c = cost[t][away[t]];
@@ -115,6 +121,43 @@ TEST_P(BoundSmall, OptimumEqualsBruteForceAndRootBoundIsBelow) {
     const int64_t brute = BruteForceRelaxation(d);
     EXPECT_EQ(zv::ComputeTravelBound(d, true).LowerBound, double(brute));
     EXPECT_LE(zv::ComputeTravelBound(d).LowerBound, double(brute));
+  }
+}
+
+// Venues fixed beforehand (a planner's rules) pin the pair's choice: the
+// optimum is the brute force over the tables with those venues, never below
+// the free one; venues that leave no feasible point give the free bound.
+TEST_P(BoundSmall, FixedVenuesPinThePairs) {
+  const SmallCase c = GetParam();
+  if (c.clubs < 3) GTEST_SKIP() << "too few pairs to fix";
+  int pinned = 0;
+  for (uint32_t seed = 1; seed <= 3; ++seed) {
+    SCOPED_TRACE(seed);
+    const Distances d = RandomDistances(c.clubs, c.lo, c.hi, seed);
+    std::mt19937 gen(seed);
+    std::vector<std::pair<int, int>> fixed;
+    for (int k = 0; k < c.clubs / 2; ++k) {
+      const int a = int(gen() % c.clubs), b = int((a + 1 + gen() % (c.clubs - 1)) % c.clubs);
+      if (std::find(fixed.begin(), fixed.end(), std::pair{b, a}) == fixed.end()) fixed.push_back({a, b});
+    }
+    fixed.push_back(fixed.front());  // the same venue twice changes nothing
+    const int64_t brute = BruteForceRelaxation(d, fixed);
+    if (brute == kNone) {
+      EXPECT_EQ(zv::ComputeTravelBound(d, fixed, true).LowerBound, zv::ComputeTravelBound(d, true).LowerBound);
+      continue;
+    }
+    EXPECT_EQ(zv::ComputeTravelBound(d, fixed, true).LowerBound, double(brute));
+    EXPECT_LE(zv::ComputeTravelBound(d, fixed).LowerBound, double(brute));
+    EXPECT_GE(brute, BruteForceRelaxation(d));
+    ++pinned;
+  }
+  EXPECT_GT(pinned, 0);
+  // Club 0 away at every other club: more away games than trips can cover.
+  if (c.clubs == 4) {
+    const Distances d = RandomDistances(c.clubs, c.lo, c.hi, 9);
+    const std::vector<std::pair<int, int>> allAway = {{1, 0}, {2, 0}, {3, 0}};
+    ASSERT_EQ(BruteForceRelaxation(d, allAway), kNone);
+    EXPECT_EQ(zv::ComputeTravelBound(d, allAway, true).LowerBound, zv::ComputeTravelBound(d, true).LowerBound);
   }
 }
 

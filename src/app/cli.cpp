@@ -22,8 +22,10 @@
 #include "export/club_measures.h"
 #include "io/encoding.h"
 #include "io/readers.h"
+#include "io/rules_file.h"
 #include "io/textfile.h"
 #include "model/error.h"
+#include "model/rules.h"
 #include "model/tournament.h"
 #include "solver/anneal.h"
 #include "solver/bound.h"
@@ -53,6 +55,7 @@ constexpr const char* kUsage =
     "  optimize                       search for the least travel with NI2 = NI3 = 0,\n"
     "                                 write the report otimizada-HHMMSS.txt\n"
     "  clubs                          print each club's km, games, trips, runs, byes\n"
+    "  rules                          print the rules of restricoes.txt, each kept or broken\n"
     "  export csv FILE                write the table as CSV, one row per game\n"
     "  export ics DIR                 write one iCalendar file per club into DIR\n"
     "  export robinx FILE             write the table as RobinX (ITC2021) XML\n"
@@ -60,8 +63,9 @@ constexpr const char* kUsage =
     "The optimizer's options: --seed N (default 1), --threads K (default: the\n"
     "cores), --seconds S (default 30), --moves N (per thread; replaces the time\n"
     "limit, and makes the result the same for the same seed and threads).\n"
-    "After start-up and each step but table, bound, clubs and export it prints\n"
-    "the measures; --json prints every line as one JSON object.\n";
+    "After start-up and each step but table, bound, clubs, rules and export it\n"
+    "prints the measures (NR, the broken rules, when DIR has restricoes.txt);\n"
+    "--json prints every line as one JSON object.\n";
 
 using zv::cli::JsonCp1252;
 using zv::cli::JsonNumber;
@@ -87,10 +91,16 @@ void Print(const Record& r, const Options& o) {
   FlushOutput();
 }
 
+// The planner's rules of DIR; NR is shown only when DIR has a rules file.
+zv::Rules g_rules;
+
+const zv::Rules* RulesInForce() { return g_rules.Present ? &g_rules : nullptr; }
+
 // The measures every step that changes the table prints.
 Record Measures(const zv::Tournament& t, const std::string& step) {
   Record r(step);
   r.Number("FO", t.FO).Number("TotalDistance", t.TotalDistance).Whole("NI2", t.NI2).Whole("NI3", t.NI3);
+  if (g_rules.Present) r.Whole("NR", zv::CountBroken(t.Schedule, g_rules));
   return r;
 }
 
@@ -197,6 +207,8 @@ constexpr ClubColumn kClubColumns[] = {
     {"NI3", 4, &zv::ClubMeasures::NI3},       {"byes", 5, &zv::ClubMeasures::byes},
 };
 constexpr size_t kClubNameWidth = 16;
+// With a rules file, a last column: the broken rules that name the club.
+constexpr int kClubNRWidth = 5;
 
 // A cell of the text table after its blank: right-aligned in its column.
 void AppendCell(std::string& out, const std::string& s, int width) {
@@ -222,12 +234,14 @@ void PrintClubs(const zv::Tournament& t, const Options& o) {
       out += std::string(c > 1 ? ", " : "") + "{\"club\": " + JsonString(zv::Cp1252ToUtf8(t.TeamNames[c]));
       for (const ClubColumn& col : kClubColumns)
         out += ", " + JsonString(col.name) + ": " + std::to_string(m[c].*col.value);
+      if (g_rules.Present) out += ", \"NR\": " + std::to_string(zv::CountBroken(t.Schedule, g_rules, c));
       out += "}";
     }
     out += "]}\n";
   } else {
     out = Padded("club", kClubNameWidth);
     for (const ClubColumn& col : kClubColumns) AppendCell(out, col.name, col.width);
+    if (g_rules.Present) AppendCell(out, "NR", kClubNRWidth);
     out += "\n";
     long long total = 0;
     for (int c = 1; c <= zv::kTeams; ++c) {
@@ -235,11 +249,38 @@ void PrintClubs(const zv::Tournament& t, const Options& o) {
       out += Padded(zv::Cp1252ToUtf8(t.TeamNames[c]), kClubNameWidth);
       for (const ClubColumn& col : kClubColumns)
         AppendCell(out, std::to_string(m[c].*col.value), col.width);
+      if (g_rules.Present)
+        AppendCell(out, std::to_string(zv::CountBroken(t.Schedule, g_rules, c)), kClubNRWidth);
       out += "\n";
     }
     out += Padded("total", kClubNameWidth);
     AppendCell(out, std::to_string(total), kClubColumns[0].width);
     out += "\n";
+  }
+  std::fputs(out.c_str(), stdout);
+  FlushOutput();
+}
+
+// The planner's rules, each with whether the current table breaks it.
+void PrintRules(const zv::Tournament& t, const Options& o) {
+  std::string out;
+  if (o.json) {
+    out = "{\"step\": \"rules\", \"NR\": " + std::to_string(zv::CountBroken(t.Schedule, g_rules)) +
+          ", \"rules\": [";
+    for (size_t i = 0; i < g_rules.List.size(); ++i) {
+      const zv::Rule& r = g_rules.List[i];
+      out += std::string(i ? ", " : "") + "{\"line\": " + std::to_string(r.Line) +
+             ", \"rule\": " + JsonString(zv::RuleText(t, r)) +
+             ", \"broken\": " + (zv::RuleBroken(t.Schedule, r) ? "true" : "false") + "}";
+    }
+    out += "]}\n";
+  } else if (!g_rules.Present) {
+    out = std::string("rules    no ") + zv::kRulesFile + "\n";
+  } else {
+    for (const zv::Rule& r : g_rules.List)
+      out += std::string(zv::RuleBroken(t.Schedule, r) ? "broken" : "kept  ") + " line " +
+             std::to_string(r.Line) + ": " + zv::RuleText(t, r) + "\n";
+    out += "rules    NR=" + std::to_string(zv::CountBroken(t.Schedule, g_rules)) + "\n";
   }
   std::fputs(out.c_str(), stdout);
   FlushOutput();
@@ -252,7 +293,7 @@ void Export(zv::Tournament& t, const Options& o, const Step& step) {
   zv::ExportFormat format = zv::ExportFormat::Csv;
   zv::ExportFormatFromName(name, format);  // checked when the arguments were read
   zv::ReadNotices n;
-  const std::vector<std::string> files = zv::ExportTable(t, format, target, o.dir, &n);
+  const std::vector<std::string> files = zv::ExportTable(t, format, target, o.dir, &n, RulesInForce());
   ReportStadiumNotices(n);
   Record r("export");
   r.Text("format", name).Files("files", files);
@@ -318,8 +359,10 @@ class OptimizeProgressLine : public zv::OptimizeHooks {
 };
 
 void RunOptimize(zv::Tournament& t, const Options& o) {
-  const double bound = zv::ComputeLowerBound(t).LowerBound;
-  zv::OptimizeRun run = zv::StartOptimize(o.optimize);
+  const double bound = zv::ComputeLowerBound(t, RulesInForce()).LowerBound;
+  zv::OptimizeOptions options = o.optimize;
+  options.rules = RulesInForce();
+  zv::OptimizeRun run = zv::StartOptimize(options);
   OptimizeProgressLine progress(isatty(STDERR_FILENO), bound);
   zv::ReadNotices n;
   zv::Search(t, run, progress);
@@ -341,6 +384,10 @@ void RunOptimize(zv::Tournament& t, const Options& o) {
   Print(r, o);
   // The report is written either way; the exit status says the aim was missed.
   if (!run.result.feasible) throw zv::Error("no table with NI2 = NI3 = 0 was found in the time given");
+  if (!run.result.rulesMet)
+    throw zv::Error("no table keeping every rule was found in the time given (NR " +
+                        std::to_string(run.result.rulesBroken) + ")",
+                    zv::JoinPath(o.dir, zv::kRulesFile));
 }
 
 // The steps in the order kStepSyntax names them; each runs one command.
@@ -378,7 +425,9 @@ const StepCommand kStepCommands[] = {
     {"table", [](zv::Tournament& t, const Options& o, const Step&) { PrintTable(t, o.json); }},
     {"clubs", [](zv::Tournament& t, const Options& o, const Step&) { PrintClubs(t, o); }},
     {"bound",
-     [](zv::Tournament& t, const Options& o, const Step&) { PrintBound(zv::ComputeLowerBound(t), o); }},
+     [](zv::Tournament& t, const Options& o, const Step&) {
+       PrintBound(zv::ComputeLowerBound(t, RulesInForce()), o);
+     }},
     {"optimize", [](zv::Tournament& t, const Options& o, const Step&) { RunOptimize(t, o); }},
     {"swap",
      [](zv::Tournament& t, const Options& o, const Step& s) {
@@ -391,6 +440,7 @@ const StepCommand kStepCommands[] = {
        Print(Measures(t, s.name), o);
      }},
     {"export", Export},
+    {"rules", [](zv::Tournament& t, const Options& o, const Step&) { PrintRules(t, o); }},
 };
 static_assert(std::size(kStepCommands) == std::size(zv::cli::kStepSyntax),
               "every step the arguments accept has a command");
@@ -424,6 +474,8 @@ int main(int argc, char** argv) {
     zv::ReadNotices n;
     zv::PrepareSolution(t, o.dir, &n);
     ReportNotices(n);
+    // Read before any step, so that a bad or contradictory rule stops everything.
+    g_rules = zv::LoadRulesIfPresent(t, o.dir);
     Print(Measures(t, "start"), o);
     for (const Step& step : o.steps) RunStep(t, o, step);
   } catch (const zv::Error& e) {

@@ -44,6 +44,7 @@ constexpr StepSyntax kStepSyntax[] = {
     {"optimize", 0}, {"swap", kSwapNumbers},
     {"flip", kFlipNumbers},
     {"export", 2},  // format and target
+    {"rules", 0},
 };
 
 enum class Outcome { Run, Help, Usage };

@@ -15,14 +15,15 @@ bool ExportFormatFromName(const std::string& name, ExportFormat& format) {
 }
 
 std::vector<std::string> ExportTable(Tournament& t, ExportFormat format, const std::string& target,
-                                     const std::string& dir, ReadNotices* stadiumNotices) {
+                                     const std::string& dir, ReadNotices* stadiumNotices,
+                                     const Rules* rules) {
   if (format == ExportFormat::RobinX) {
-    ExportRobinX(t, target);
+    ExportRobinX(t, target, rules);
     return {target};
   }
   LoadStadiums(t, JoinPath(dir, kStadiumsFile), stadiumNotices);
   if (format == ExportFormat::Ics) return ExportIcs(t, target);
-  ExportCsv(t, target);
+  ExportCsv(t, target, rules);
   return {target};
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "io/readers.h"
+#include "model/rules.h"
 #include "model/tournament.h"
 
 namespace zv {
@@ -18,8 +19,10 @@ bool ExportFormatFromName(const std::string& name, ExportFormat& format);
 
 // Writes the table to target (a file, or for Ics a folder, created when new).
 // CSV and iCalendar name the stadiums, so "Estadios.txt" is read from dir
-// first, as a report does. Returns the files written.
+// first, as a report does. With rules, CSV and RobinX carry them. Returns the
+// files written.
 std::vector<std::string> ExportTable(Tournament& t, ExportFormat format, const std::string& target,
-                                     const std::string& dir, ReadNotices* stadiumNotices = nullptr);
+                                     const std::string& dir, ReadNotices* stadiumNotices = nullptr,
+                                     const Rules* rules = nullptr);
 
 }  // namespace zv

@@ -24,10 +24,22 @@ std::string Row(std::initializer_list<std::string> fields) {
 
 }  // namespace
 
-void ExportCsv(const Tournament& t, const std::string& file) {
+std::string FixedBy(const Rules* rules, int32_t a, int32_t b) {
+  if (!rules) return {};
+  std::string what;
+  for (const Rule& r : rules->List) {
+    if (!((r.A == a && r.B == b) || (r.A == b && r.B == a))) continue;
+    if (r.Kind == RuleKind::Game) return "jogo";  // the stronger of the two
+    if (r.Kind == RuleKind::Venue) what = "mando";
+  }
+  return what;
+}
+
+void ExportCsv(const Tournament& t, const std::string& file, const Rules* rules) {
   auto legs = std::make_unique<CellLegs>();
   ComputeLegs(t, *legs);
-  std::string out = Row({"round", "slot", "date", "host", "guest", "stadium", "guest_km", "host_km"});
+  std::string out =
+      Row({"round", "slot", "date", "host", "guest", "stadium", "guest_km", "host_km", "fixed"});
   for (int k = 1; k <= kRounds; ++k)
     for (int l = 1; l <= kSlots; ++l) {
       const GameSlot& c = t.Schedule[l][k];
@@ -38,7 +50,7 @@ void ExportCsv(const Tournament& t, const std::string& file) {
       out += Row({std::to_string(k), std::to_string(l), RoundDate(k), ClubName(t, host),
                   ClubName(t, guest), hostIsClub ? Cp1252ToUtf8(t.StadiumNames[host]) : "",
                   std::to_string(guestIsClub && guest != host ? legs->km[l][k][guest] : 0),
-                  std::to_string(hostIsClub ? legs->km[l][k][host] : 0)});
+                  std::to_string(hostIsClub ? legs->km[l][k][host] : 0), FixedBy(rules, host, guest)});
     }
   WriteFileReplacing(file, out);
 }

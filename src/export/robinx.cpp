@@ -6,6 +6,7 @@
 #include "export/game_sides.h"
 #include "export/text_formats.h"
 #include "export/writers.h"
+#include "io/rules_file.h"
 #include "io/textfile.h"
 #include "solver/evaluate.h"
 
@@ -18,9 +19,66 @@ std::string Attr(const char* name, const std::string& value) {
 }
 std::string Attr(const char* name, long long value) { return Attr(name, std::to_string(value)); }
 
+// An XML comment's text may hold neither "--" nor end in '-'.
+std::string Comment(const std::string& utf8) {
+  std::string text;
+  for (char c : XmlEscape(utf8)) {
+    if (c == '-' && !text.empty() && text.back() == '-') text += ' ';
+    text += c;
+  }
+  return "<!-- " + text + " -->";
+}
+
+std::string Slots(int32_t first, int32_t last) {
+  std::string s;
+  for (int32_t k = first; k <= last; ++k) {
+    if (k > first) s += ';';
+    s += std::to_string(k - 1);
+  }
+  return s;
+}
+
+// The rules as RobinX constraints: a fixed game is a GA1 over its one
+// meeting and slot, a fixed venue a GA1 over every slot (the pair meets
+// once), rounds without home games a CA1, and two clubs never both at home a
+// CA4 that allows one home game of the two in every slot.
+struct RuleConstraints {
+  std::string capacity, game;
+};
+
+RuleConstraints ConstraintsOf(const Tournament& t, const Rules& rules, const std::string& allTeams) {
+  RuleConstraints out;
+  for (const Rule& r : rules.List) {
+    const std::string note = "      " + Comment("restricoes.txt line " + std::to_string(r.Line) + ": " +
+                                               RuleText(t, r)) + "\r\n";
+    switch (r.Kind) {
+      case RuleKind::Game:
+      case RuleKind::Venue:
+        out.game += note + "      <GA1" + Attr("max", 1) +
+                    Attr("meetings", std::to_string(r.A - 1) + "," + std::to_string(r.B - 1) + ";") +
+                    Attr("min", 1) + Attr("penalty", 1) +
+                    Attr("slots", r.Kind == RuleKind::Game ? Slots(r.First, r.Last) : Slots(1, kRounds)) +
+                    Attr("type", "HARD") + "/>\r\n";
+        break;
+      case RuleKind::NoHome:
+        out.capacity += note + "      <CA1" + Attr("max", 0) + Attr("min", 0) + Attr("mode", "H") +
+                        Attr("penalty", 1) + Attr("slots", Slots(r.First, r.Last)) +
+                        Attr("teams", r.A - 1) + Attr("type", "HARD") + "/>\r\n";
+        break;
+      case RuleKind::NotTogether:
+        out.capacity += note + "      <CA4" + Attr("max", 1) + Attr("min", 0) + Attr("mode1", "H") +
+                        Attr("mode2", "EVERY") + Attr("penalty", 1) + Attr("slots", Slots(1, kRounds)) +
+                        Attr("teams1", std::to_string(r.A - 1) + ";" + std::to_string(r.B - 1)) +
+                        Attr("teams2", allTeams) + Attr("type", "HARD") + "/>\r\n";
+        break;
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
-void ExportRobinX(const Tournament& t, const std::string& file) {
+void ExportRobinX(const Tournament& t, const std::string& file, const Rules* rules) {
   // The measures of this table, from the evaluation's own walk.
   long long travel = 0, ni3 = 0, ni2 = 0;
   for (int32_t club = 1; club <= kTeams; ++club) {
@@ -54,6 +112,9 @@ void ExportRobinX(const Tournament& t, const std::string& file) {
     allTeams += std::to_string(i);
   }
 
+  const RuleConstraints ruled = rules ? ConstraintsOf(t, *rules, allTeams) : RuleConstraints{};
+  const long long broken = rules ? CountBroken(t.Schedule, *rules) : 0;
+
   std::string x = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
   // One file for both readers: the instance's elements, then the solution's
   // games; the solution's name and objective value sit in the MetaData.
@@ -64,13 +125,15 @@ void ExportRobinX(const Tournament& t, const std::string& file) {
   x += "    <Contributor>Zuvodevezi</Contributor>\r\n";
   x += "    <Date" + Attr("day", 10) + Attr("month", 8) + Attr("year", 2002) + "/>\r\n";
   x += "    <Country>Brazil</Country>\r\n";
-  x += "    <ObjectiveValue" + Attr("infeasibility", ni2 + ni3) + Attr("objective", travel) + "/>\r\n";
+  x += "    <ObjectiveValue" + Attr("infeasibility", ni2 + ni3 + broken) + Attr("objective", travel) + "/>\r\n";
   x += "    <Remarks>" +
        XmlEscape("Travel is charged from home to the first away venue, venue to venue along a run "
                  "of away games and home before the next home game; no trip home after the last "
                  "game. infeasibility = games beyond a club's first in a slot (" +
                  std::to_string(ni2) + ") + third or later away games in a row (" +
-                 std::to_string(ni3) + ")." +
+                 std::to_string(ni3) + ")" +
+                 (rules ? " + broken rules of restricoes.txt (" + std::to_string(broken) + ")" : std::string()) +
+                 "." +
                  (skipped ? " Games with a side that is no club left out: " + std::to_string(skipped) + "."
                           : std::string())) +
        "</Remarks>\r\n";
@@ -119,8 +182,17 @@ void ExportRobinX(const Tournament& t, const std::string& file) {
   x += "      <CA3" + Attr("intp", 3) + Attr("max", 2) + Attr("min", 0) + Attr("mode1", "A") +
        Attr("mode2", "GAMES") + Attr("penalty", 1) + Attr("teams1", allTeams) +
        Attr("teams2", allTeams) + Attr("type", "HARD") + "/>\r\n";
+  x += ruled.capacity;
   x += "    </CapacityConstraints>\r\n";
-  x += "    <GameConstraints/>\r\n";
+  if (!rules) {
+    x += "    <GameConstraints/>\r\n";
+  } else {
+    // Every kind of rule has its constraint; the comment says so, so that a
+    // reader knows none was dropped.
+    x += "    " + Comment("restricoes.txt: all " + std::to_string(rules->List.size()) +
+                          " rules are expressed as constraints; none is left out") + "\r\n";
+    x += "    <GameConstraints>\r\n" + ruled.game + "    </GameConstraints>\r\n";
+  }
   x += "    <BreakConstraints/>\r\n";
   x += "    <FairnessConstraints/>\r\n";
   x += "    <SeparationConstraints/>\r\n";

@@ -5,15 +5,22 @@
 #include <string>
 #include <vector>
 
+#include "model/rules.h"
 #include "model/tournament.h"
 
 namespace zv {
 
 // Each writer replaces its target atomically (temporary file, then rename) and
 // throws zv::Error naming the file when it cannot.
-void ExportCsv(const Tournament& t, const std::string& file);
+// With rules, the CSV's last column `fixed` names what a rule fixes of a game
+// ("jogo": its round and host, "mando": its host); it is empty otherwise.
+void ExportCsv(const Tournament& t, const std::string& file, const Rules* rules = nullptr);
 // One .ics file per club in dir; returns the files written.
 std::vector<std::string> ExportIcs(const Tournament& t, const std::string& dir);
-void ExportRobinX(const Tournament& t, const std::string& file);
+// With rules, they become RobinX constraints after the one on away games.
+void ExportRobinX(const Tournament& t, const std::string& file, const Rules* rules = nullptr);
+
+// What the rules fix of the game between clubs a and b: "jogo", "mando" or "".
+std::string FixedBy(const Rules* rules, int32_t a, int32_t b);
 
 }  // namespace zv

@@ -46,6 +46,66 @@ std::string Cp1252ToUtf8(const std::string& bytes) {
   return out;
 }
 
+namespace {
+
+// Decodes the sequence at text[i], advancing i; false for a malformed one.
+bool NextCodePoint(const std::string& text, size_t& i, char32_t& cp) {
+  const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char b = byte(i);
+  int extra;
+  char32_t least;
+  if (b < 0x80) {
+    cp = b;
+    ++i;
+    return true;
+  } else if ((b & 0xE0) == 0xC0) {
+    extra = 1, cp = b & 0x1F, least = 0x80;
+  } else if ((b & 0xF0) == 0xE0) {
+    extra = 2, cp = b & 0x0F, least = 0x800;
+  } else if ((b & 0xF8) == 0xF0) {
+    extra = 3, cp = b & 0x07, least = 0x10000;
+  } else {
+    return false;
+  }
+  if (i + extra >= text.size()) return false;  // cut short by the end
+  for (int k = 1; k <= extra; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return false;
+    cp = (cp << 6) | (byte(i + k) & 0x3F);
+  }
+  if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+  i += extra + 1;
+  return true;
+}
+
+}  // namespace
+
+bool IsValidUtf8(const std::string& bytes) {
+  char32_t cp;
+  for (size_t i = 0; i < bytes.size();)
+    if (!NextCodePoint(bytes, i, cp)) return false;
+  return true;
+}
+
+bool Utf8ToCp1252(const std::string& utf8, std::string* out) {
+  std::string result;
+  result.reserve(utf8.size());
+  char32_t cp;
+  for (size_t i = 0; i < utf8.size();) {
+    if (!NextCodePoint(utf8, i, cp)) return false;
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
+      result += static_cast<char>(cp);
+      continue;
+    }
+    int found = -1;
+    for (int k = 0; k < 32; ++k)
+      if (kHigh[k] != 0 && kHigh[k] == cp) found = k;
+    if (found < 0) return false;
+    result += static_cast<char>(0x80 + found);
+  }
+  *out = std::move(result);
+  return true;
+}
+
 std::string LocaleToUtf8(const std::string& text) {
   const char* charset = nl_langinfo(CODESET);
   if (charset == nullptr || std::strcmp(charset, "UTF-8") == 0) return text;

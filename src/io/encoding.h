@@ -8,6 +8,14 @@ namespace zv {
 
 std::string Cp1252ToUtf8(const std::string& bytes);
 
+// Whether bytes are well-formed UTF-8 (shortest forms, no surrogates).
+bool IsValidUtf8(const std::string& bytes);
+
+// UTF-8 text to Windows-1252 bytes, for names typed or saved in UTF-8. False
+// (and *out unchanged) when the text is not UTF-8 or holds a character that
+// Windows-1252 lacks.
+bool Utf8ToCp1252(const std::string& utf8, std::string* out);
+
 // Text in the character set of the current LC_CTYPE locale (such as a time of
 // day formatted under it) to UTF-8. Bytes that do not convert are kept as
 // they are; a UTF-8 locale gives the text unchanged.

@@ -62,4 +62,10 @@ int32_t CountBroken(const Table& table, const Rules& rules) {
   return n;
 }
 
+int32_t CountBroken(const Table& table, const Rules& rules, int32_t club) {
+  int32_t n = 0;
+  for (const Rule& r : rules.List) n += RuleConcerns(r, club) && RuleBroken(table, r) ? 1 : 0;
+  return n;
+}
+
 }  // namespace zv

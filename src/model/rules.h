@@ -46,4 +46,10 @@ bool RuleBroken(const Table& table, const Rule& rule);
 // NR: the number of rules `table` breaks.
 int32_t CountBroken(const Table& table, const Rules& rules);
 
+// Whether `rule` names club `club` (as host, guest or either club).
+inline bool RuleConcerns(const Rule& rule, int32_t club) { return rule.A == club || rule.B == club; }
+
+// The rules `table` breaks that name club `club`.
+int32_t CountBroken(const Table& table, const Rules& rules, int32_t club);
+
 }  // namespace zv

@@ -58,15 +58,19 @@ class ModelBuilder {
       values_.push_back(value);
     }
     cost_.push_back(cost);
+    colLo_.push_back(0.0);
+    colUp_.push_back(1.0);
   }
+
+  // Pins the last column added to value (a venue a rule fixes).
+  void FixLastColumn(double value) { colLo_.back() = colUp_.back() = value; }
 
   OsiClpSolverInterface Solver() const {
     OsiClpSolverInterface s;
     const int n = static_cast<int>(cost_.size());
-    const std::vector<double> lo(n, 0.0), up(n, 1.0);
     const CoinPackedMatrix matrix(true, rows_.data(), cols_.data(), values_.data(),
                                   static_cast<CoinBigIndex>(values_.size()));
-    s.loadProblem(matrix, lo.data(), up.data(), cost_.data(), rowLo_.data(), rowUp_.data());
+    s.loadProblem(matrix, colLo_.data(), colUp_.data(), cost_.data(), rowLo_.data(), rowUp_.data());
     for (int c = 0; c < n; ++c) s.setInteger(c);
     return s;
   }
@@ -77,6 +81,7 @@ class ModelBuilder {
   std::vector<int> rows_, cols_;  // the matrix's entries, one per triple
   std::vector<double> values_;
   std::vector<double> cost_;
+  std::vector<double> colLo_, colUp_;
   std::vector<double> rowLo_, rowUp_;
 };
 
@@ -86,6 +91,12 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 LowerBoundResult ComputeTravelBound(const std::vector<std::vector<int32_t>>& distance,
                                     bool toOptimum, double maxSeconds) {
+  return ComputeTravelBound(distance, {}, toOptimum, maxSeconds);
+}
+
+LowerBoundResult ComputeTravelBound(const std::vector<std::vector<int32_t>>& distance,
+                                    const std::vector<std::pair<int, int>>& hosts, bool toOptimum,
+                                    double maxSeconds) {
   const auto start = std::chrono::steady_clock::now();
   const auto elapsed = [&] {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -128,8 +139,13 @@ LowerBoundResult ComputeTravelBound(const std::vector<std::vector<int32_t>>& dis
   // Pair i < j: 1 when i hosts j. Then j plays away at i (cover[j][i] gets
   // -1) and i does not play away at j (cover[i][j] = 1 - x, written + x = 1).
   for (int i = 0; i < n; ++i)
-    for (int j = i + 1; j < n; ++j)
+    for (int j = i + 1; j < n; ++j) {
       m.AddColumn(0, {{cover(j, i), -1}, {cover(i, j), 1}, {closedRow(j), 1}, {closedRow(i), -1}});
+      // A venue fixed beforehand: every table meeting the rule has it, so
+      // pinning it keeps the bound valid for those tables.
+      for (const auto& [host, guest] : hosts)
+        if ((host == i && guest == j) || (host == j && guest == i)) m.FixLastColumn(host == i ? 1 : 0);
+    }
   for (int t = 0; t < n; ++t) {
     for (int a = 0; a < n; ++a) {
       if (a == t) continue;
@@ -166,6 +182,10 @@ LowerBoundResult ComputeTravelBound(const std::vector<std::vector<int32_t>>& dis
                              "off", "-preprocess", "off"});
   argv.insert(argv.end(), {"-solve", "-quit"});
   CbcMain1(int(argv.size()), argv.data(), model, [](CbcModel*, int) { return 0; }, data);
+  // Venues no table can meet leave nothing to bound: the bound without them
+  // holds for every table all the same.
+  if (!hosts.empty() && (model.isProvenInfeasible() || model.isInitialSolveProvenPrimalInfeasible()))
+    return ComputeTravelBound(distance, {}, toOptimum, maxSeconds);
 
   // Every leg is a whole number of km, so the optimum is too; the margin
   // absorbs the solver's floating-point tolerances.
@@ -182,11 +202,17 @@ LowerBoundResult ComputeTravelBound(const std::vector<std::vector<int32_t>>& dis
   return {bound, elapsed()};
 }
 
-LowerBoundResult ComputeLowerBound(const Tournament& t) {
+LowerBoundResult ComputeLowerBound(const Tournament& t, const Rules* rules) {
   std::vector<std::vector<int32_t>> distance(kTeams, std::vector<int32_t>(kTeams, 0));
   for (int i = 0; i < kTeams; ++i)
     for (int j = 0; j < kTeams; ++j) distance[i][j] = TeamDistance(t, i + 1, j + 1);
-  return ComputeTravelBound(distance);
+  // Only the fixed venues enter the relaxation, which has no rounds.
+  std::vector<std::pair<int, int>> hosts;
+  if (rules)
+    for (const Rule& r : rules->List)
+      if ((r.Kind == RuleKind::Game || r.Kind == RuleKind::Venue) && IsClub(r.A) && IsClub(r.B))
+        hosts.emplace_back(r.A - 1, r.B - 1);
+  return ComputeTravelBound(distance, hosts);
 }
 
 }  // namespace zv

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
+#include "model/rules.h"
 #include "model/tournament.h"
 
 namespace zv {
@@ -14,7 +16,10 @@ struct LowerBoundResult {
   double Seconds = 0;     // wall time spent computing it
 };
 
-LowerBoundResult ComputeLowerBound(const Tournament& t);
+// With rules, the bound holds for the tables that keep them: the venues that
+// "mando" and "jogo" fix are pinned; rounds ("jogo"'s round, "sem-casa",
+// "nao-juntos") are not in the relaxation and are ignored, which only lowers it.
+LowerBoundResult ComputeLowerBound(const Tournament& t, const Rules* rules = nullptr);
 
 // The same bound for a round robin of any n >= 2 clubs, each playing n - 1
 // games: distance[i][j] is the symmetric distance between clubs i and j
@@ -24,6 +29,12 @@ LowerBoundResult ComputeLowerBound(const Tournament& t);
 // rounded up to whole km. Past maxSeconds of CPU time the solver stops and
 // its bound so far is given.
 LowerBoundResult ComputeTravelBound(const std::vector<std::vector<int32_t>>& distance,
+                                    bool toOptimum = false, double maxSeconds = 8);
+
+// The same with venues fixed beforehand: hosts holds (host, guest) pairs,
+// 0-based. When no table can have those venues, the bound without them.
+LowerBoundResult ComputeTravelBound(const std::vector<std::vector<int32_t>>& distance,
+                                    const std::vector<std::pair<int, int>>& hosts,
                                     bool toOptimum = false, double maxSeconds = 8);
 
 }  // namespace zv

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QStringList>
 
+#include "Restricoes.h"
 #include "appdata.h"
 #include "commands/export.h"
 #include "dialogs.h"
@@ -27,7 +28,8 @@ void ExportTable() {
           : zv::ExportFormat::Csv;
   zv::ReadNotices notices;
   const std::vector<std::string> files =
-      zv::ExportTable(Data, format, QFile::encodeName(target).toStdString(), kWorkDir, &notices);
+      zv::ExportTable(Data, format, QFile::encodeName(target).toStdString(), kWorkDir, &notices,
+                      RulesInForce());
   ShowNotices(notices);
   if (format == zv::ExportFormat::Ics)
     dialogs().information(QStringLiteral("%1 calendários gravados em %2.")

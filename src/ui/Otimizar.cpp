@@ -13,6 +13,7 @@
 #include <mutex>
 #include <vector>
 
+#include "Restricoes.h"
 #include "Resultados.h"
 #include "appdata.h"
 #include "commands/optimize.h"
@@ -72,13 +73,27 @@ class SearchHooks : public zv::OptimizeHooks {
   std::vector<zv::OptimizeProgress> points_;
 };
 
-// The last bound computed and the distances it belongs to, kept for the whole
-// program: it depends on nothing else, and takes seconds to compute.
+// The last bound computed and the distances (and venues the rules fix) it
+// belongs to, kept for the whole program: it depends on nothing else, and
+// takes seconds to compute.
 std::string g_boundKey;
 double g_bound = -1;
 
 std::string DistanceKey(const zv::Tournament& t) {
-  return std::string(reinterpret_cast<const char*>(t.Distances), sizeof t.Distances);
+  std::string key(reinterpret_cast<const char*>(t.Distances), sizeof t.Distances);
+  for (const zv::Rule& r : DataRules.List)
+    if (r.Kind == zv::RuleKind::Game || r.Kind == zv::RuleKind::Venue) {
+      key += char(r.A);
+      key += char(r.B);
+    }
+  return key;
+}
+
+// ", NR n" when a rules file is in force.
+QString BrokenRulesText() {
+  return DataRules.Present
+             ? QStringLiteral(", NR %1").arg(zv::CountBroken(Data.Schedule, DataRules))
+             : QString();
 }
 
 }  // namespace
@@ -86,6 +101,7 @@ std::string DistanceKey(const zv::Tournament& t) {
 // One search: its own copy of the data, its settings, what it reported.
 struct OptimizerSearch {
   zv::Tournament table;
+  zv::Rules rules;  // the search's own copy; run.options.rules points here
   zv::OptimizeRun run;
   SearchHooks hooks;
   bool failed = false;
@@ -108,6 +124,7 @@ struct OptimizerSearch {
 
 struct BoundJob {
   zv::Tournament table;
+  zv::Rules rules;
   std::string key;
   double km = -1;
   std::unique_ptr<QThread> thread;
@@ -163,7 +180,7 @@ void TOtimizar::FormShow() {
   ui.Melhor->setText(KmText(Data.TotalDistance));
   ui.Restante->setText(QStringLiteral("-"));
   ui.Progresso->setValue(0);
-  ui.Situacao->setText(MeasuresLine(Data) + QLatin1Char('.'));
+  ui.Situacao->setText(MeasuresLine(Data) + BrokenRulesText() + QLatin1Char('.'));
   StartBound();
 }
 
@@ -182,11 +199,12 @@ void TOtimizar::StartBound() {
 void TOtimizar::StartBoundJob(const std::string& key) {
   auto job = std::make_unique<BoundJob>();
   job->table = Data;
+  job->rules = DataRules;
   job->key = key;
   BoundJob* p = job.get();
   job->thread.reset(QThread::create([p] {
     try {
-      p->km = zv::ComputeLowerBound(p->table).LowerBound;
+      p->km = zv::ComputeLowerBound(p->table, &p->rules).LowerBound;
     } catch (const std::exception&) {
       p->km = -1;  // no bound: the gap stays unknown
     }
@@ -232,6 +250,8 @@ void TOtimizar::IniciarClick() {
   options.seed = uint64_t(ui.Semente->value());
   options.threads = ui.Threads->value();
   options.moves = uint64_t(ui.Movimentos->value());
+  s->rules = DataRules;
+  if (s->rules.Present) options.rules = &s->rules;
   s->run = zv::StartOptimize(options);
   if (options.moves == 0)
     s->hooks.deadlineNs = SearchHooks::Now() + int64_t(options.seconds * 1e9);
@@ -336,14 +356,18 @@ void TOtimizar::SearchEnded() {
   if (taken) {
     ui.Melhor->setText(KmText(Data.TotalDistance));
     ui.Diferenca->setText(GapText(Data.TotalDistance, bound_));
-    QString text = QStringLiteral("%1: %2, NI2 %3, NI3 %4, %5 movimentos em %6 s.")
+    QString text = QStringLiteral("%1: %2, NI2 %3, NI3 %4")
                        .arg(s->hooks.cancel ? QStringLiteral("Cancelada")
-                                                : QStringLiteral("Terminada"))
+                                            : QStringLiteral("Terminada"))
                        .arg(KmText(Data.TotalDistance))
                        .arg(Data.NI2)
-                       .arg(Data.NI3)
+                       .arg(Data.NI3) +
+                   BrokenRulesText() +
+                   QStringLiteral(", %1 movimentos em %2 s.")
                        .arg(QLocale().toString(qulonglong(s->run.result.moves)))
                        .arg(NumberText(s->run.result.seconds, 1));
+    if (DataRules.Present && zv::CountBroken(Data.Schedule, DataRules) > 0)
+      text += QStringLiteral(" Nenhuma tabela que cumpra todas as restrições foi encontrada.");
     if (!report_.isEmpty()) text += QStringLiteral(" Relatório: ") + report_ + QLatin1Char('.');
     ui.Situacao->setText(text);
   } else {

@@ -12,6 +12,7 @@
 #include "Exportar.h"
 #include "ListaTimes.h"
 #include "Otimizar.h"
+#include "Restricoes.h"
 #include "Resultados.h"
 #include "RotaTime.h"
 #include "Sobre.h"
@@ -90,6 +91,7 @@ void CreateForms() {
   Comparacao = new TComparacao(Zuvodevezi);
   Convergencia = new TConvergencia(Zuvodevezi);
   RotaTime = new TRotaTime(Zuvodevezi);
+  Restricoes = new TRestricoes(Zuvodevezi);
   // The optimizer hands its table over when its search ends.
   QObject::connect(Otimizar, &TOtimizar::SearchFinished, Zuvodevezi, &TZuvodevezi::TableChanged);
 }
@@ -138,6 +140,7 @@ TZuvodevezi::TZuvodevezi(QWidget* parent) : QMainWindow(parent) {
   ui.Desfazer1->setShortcut(QKeySequence::Undo);
   ui.Refazer1->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
                              QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  connect(ui.Restricoes1, &QAction::triggered, this, &TZuvodevezi::Restricoes1Click);
   connect(ui.Button1, &QPushButton::clicked, this, &TZuvodevezi::Button1Click);
   connect(ui.Button2, &QPushButton::clicked, this, &TZuvodevezi::Button2Click);
 }
@@ -189,6 +192,7 @@ void TZuvodevezi::PrepareSolution() {
   zv::ReadNotices notices;
   zv::PrepareSolution(Data, kWorkDir, &notices);
   ShowNotices(notices);
+  LoadDataRules();  // the names are known now; a bad file is shown and ignored
 }
 
 void TZuvodevezi::Times1Click() { dialogs().execModal(*Times); }
@@ -241,6 +245,8 @@ void TZuvodevezi::Convergencia1Click() { ShowModeless(*Convergencia); }
 void TZuvodevezi::RotaTime1Click() { ShowModeless(*RotaTime); }
 
 void TZuvodevezi::Exportar1Click() { Guarded([] { ExportTable(); }); }
+
+void TZuvodevezi::Restricoes1Click() { ShowModeless(*Restricoes); }
 
 void TZuvodevezi::Button1Click() {
   Changing([] { zv::SwapGamesAsked(Data, AskNumber); });

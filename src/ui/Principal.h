@@ -35,6 +35,7 @@ class TZuvodevezi : public QMainWindow {
   // changes the table.
   void Desfazer1Click();
   void Refazer1Click();
+  void Restricoes1Click();
   // Builds and measures the first table from "times.txt".
   void PrepareSolution();
 

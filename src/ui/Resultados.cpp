@@ -4,6 +4,7 @@
 
 #include <QShowEvent>
 
+#include "Restricoes.h"
 #include "appdata.h"
 #include "window_places.h"
 
@@ -27,6 +28,7 @@ void TResultado::FormShow() {
   ui.Dist_Star->setText(DistanceText(Data.TotalDistance));
   ui.termino->setText(QString::fromUtf8(Data.EndTime));
   ui.inicio->setText(QString::fromUtf8(Data.StartTime));
+  ShowBrokenRules(*this, *ui.valueRows);
 }
 
 void TResultado::Button1Click() { close(); }

@@ -5,6 +5,7 @@
 #include <QShowEvent>
 #include <QTableWidgetItem>
 
+#include "Restricoes.h"
 #include "appdata.h"
 #include "fixed_cells.h"
 #include "window_places.h"
@@ -51,6 +52,7 @@ void TSolucao::Rodadas() {
       } else {
         auto* item = new QTableWidgetItem(GameText(Data.Schedule[c][r]));
         item->setToolTip(item->text());  // long names do not fit the column
+        MarkFixedGame(*item, Data.Schedule[c][r]);
         grid.setItem(r, c, item);
       }
     }

@@ -13,7 +13,10 @@ import xml.etree.ElementTree as ET
 
 import icalendar
 
-SCENARIOS = ("official", "run", "names")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "checker"))
+from check_rules import broken, load_rules  # noqa: E402
+
+SCENARIOS = ("official", "run", "names", "rules")
 
 
 def fail(msg):
@@ -145,6 +148,49 @@ def check_ics(files, names, rows, dates):
     check(len(uids) == 325, "325 distinct games across the calendars, not %d" % len(uids))
 
 
+def check_fixed(rows, names, rules):
+    """The CSV's column fixed: jogo or mando where a rule names the pair, else empty."""
+    index = {name: i for i, name in enumerate(names)}
+    for r in rows:
+        pair = {index[r["host"]], index[r["guest"]]}
+        kinds = {k for k, a, b, *_ in rules if {a, b} == pair and k in ("jogo", "mando")}
+        want = "jogo" if "jogo" in kinds else ("mando" if kinds else "")
+        check(r["fixed"] == want, "fixed of %s x %s is %r, not %r" % (r["host"], r["guest"], r["fixed"], want))
+
+
+def check_robinx_rules(root, rules, games, ni2, ni3):
+    """Each rule as its constraint, and the broken ones in the infeasibility."""
+    ga1 = [(c.get("meetings"), c.get("slots"), c.get("min"), c.get("max"))
+           for c in root.findall("./Constraints/GameConstraints/GA1")]
+    ca1 = [(c.get("teams"), c.get("slots"), c.get("mode"), c.get("max"))
+           for c in root.findall("./Constraints/CapacityConstraints/CA1")]
+    ca4 = [(c.get("teams1"), c.get("mode1"), c.get("mode2"), c.get("max"), len(c.get("slots").split(";")))
+           for c in root.findall("./Constraints/CapacityConstraints/CA4")]
+    every = ";".join(str(k) for k in range(29))
+    want_ga1, want_ca1, want_ca4 = [], [], []
+    for kind, a, b, first, last, _ in rules:
+        slots = ";".join(str(k - 1) for k in range(first, last + 1))
+        if kind == "jogo":
+            want_ga1.append(("%d,%d;" % (a, b), slots, "1", "1"))
+        elif kind == "mando":
+            want_ga1.append(("%d,%d;" % (a, b), every, "1", "1"))
+        elif kind == "sem-casa":
+            want_ca1.append((str(a), slots, "H", "0"))
+        else:
+            want_ca4.append(("%d;%d" % (a, b), "H", "EVERY", "1", 29))
+    check(ga1 == want_ga1, "GA1 constraints %s, not %s" % (ga1, want_ga1))
+    check(ca1 == want_ca1, "CA1 constraints %s, not %s" % (ca1, want_ca1))
+    check(ca4 == want_ca4, "CA4 constraints %s, not %s" % (ca4, want_ca4))
+    rounds = {}
+    for rnd, _, host, guest in games:
+        rounds.setdefault(rnd, []).append((host, guest))
+    nr = sum(broken(r, rounds) for r in rules)
+    check(nr > 0, "the official table breaks some shipped rules")
+    infeasibility = int(root.find("./MetaData/ObjectiveValue").get("infeasibility"))
+    check(infeasibility == ni2 + ni3 + nr, "infeasibility %d, not %d + %d + %d" % (infeasibility, ni2, ni3, nr))
+    return nr
+
+
 def check_robinx(path, names, dist, games, total):
     root = ET.parse(path).getroot()
     teams = root.findall("./Resources/Teams/team")
@@ -165,6 +211,7 @@ def check_robinx(path, names, dist, games, total):
     check(len(root.findall("./Games/ScheduledMatch")) == 325, "325 scheduled matches")
     check(matches == {(h, g, r - 1) for r, s, h, g in games}, "the CSV's games, zero-based")
     check(int(root.find("./MetaData/ObjectiveValue").get("objective")) == total, "objective value")
+    return root
 
 
 def hostile_fixture(work):
@@ -193,21 +240,32 @@ def main():
         else:
             for f in ("times.txt", "Estadios.txt", "Campeonato_2002.txt"):
                 shutil.copy(os.path.join(data, f), work)
-            steps = ["official"] if scenario == "official" else ["run"]
+            steps = ["official"] if scenario in ("official", "rules") else ["run"]
+            if scenario == "rules":
+                shutil.copy(os.path.join(data, "restricoes.txt"), work)
         names, dist = read_teams(os.path.join(work, "times.txt"))
         stadiums = read_lines(os.path.join(work, "Estadios.txt"))
         dates = round_dates(os.path.join(data, "sources"))
         measures, clubs, exports = run_cli(cli, work, steps)
         total = int(measures["TotalDistance"])
-        if scenario == "official":
+        if scenario in ("official", "rules"):
             check(total == 475297, "the official table's km")
         rows, games = check_csv(exports["csv"][0], names, stadiums, dist, dates, total, clubs)
         if scenario == "official":
             with open(os.path.join(data, "sources", "schedule_2002.csv"), encoding="utf-8", newline="") as f:
                 real = {(int(r["round"]), r["host"], r["guest"]) for r in csv.DictReader(f)}
             check({(int(r["round"]), r["host"], r["guest"]) for r in rows} == real, "the 2002 fixtures")
+        rules = load_rules(os.path.join(work, "restricoes.txt"), [n.encode("cp1252") for n in names]) \
+            if scenario == "rules" else []
+        check_fixed(rows, names, rules)
         check_ics(exports["ics"], names, rows, dates)
-        check_robinx(exports["robinx"][0], names, dist, games, total)
+        root = check_robinx(exports["robinx"][0], names, dist, games, total)
+        if scenario == "rules":
+            nr = check_robinx_rules(root, rules, games, int(measures["NI2"]), int(measures["NI3"]))
+            check(measures["NR"] == nr, "the program's NR %s, the checker's %d" % (measures["NR"], nr))
+        else:
+            check("NR" not in measures, "no NR without a rules file")
+            check(not root.findall("./Constraints/GameConstraints/GA1"), "no rule constraints")
     finally:
         shutil.rmtree(work)
     print("exports of the %s table read back: 325 games, %d km" % (scenario, total))

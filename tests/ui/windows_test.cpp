@@ -209,7 +209,8 @@ class WindowsTest : public QObject {
     }
     QStringList exibir;
     for (QAction* a : Zuvodevezi->ui.Exibir1->actions()) exibir << a->objectName();
-    QCOMPARE(exibir, QStringList({"Times1", "Solinicial1", "Distncias1", "FO1", "tabela2002"}));
+    // The planner's rules come after the specified items.
+    QCOMPARE(exibir, QStringList({"Times1", "Solinicial1", "Distncias1", "FO1", "tabela2002", "Restricoes1"}));
   }
 
   void menuOpensItsWindow_data() {

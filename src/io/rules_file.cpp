@@ -1,0 +1,305 @@
+// Reader of the planner's rules: each line is parsed and checked against the
+// rules before it, so the first line that is wrong or contradicts an earlier
+// one is the one reported, and a file with any fault gives no rules at all.
+#include "io/rules_file.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "io/encoding.h"
+#include "model/error.h"
+
+namespace zv {
+
+namespace {
+
+constexpr const char* kGameKind = "jogo";
+constexpr const char* kVenueKind = "mando";
+constexpr const char* kNoHomeKind = "sem-casa";
+constexpr const char* kNotTogetherKind = "nao-juntos";
+// The same word with its accent, as a planner may well type it.
+constexpr const char* kNotTogetherAccented = "n\xE3o-juntos";
+constexpr const char* kUtf8Bom = "\xEF\xBB\xBF";
+
+// A club with A away games and 25 - A home games can split them into runs of
+// at most two only while A <= 2 (25 - A) + 2, i.e. A <= 17: each run but the
+// last needs a home game after it.
+constexpr int kMostAwayGames = 17;
+constexpr int kLeastHomeGames = kTeams - 1 - kMostAwayGames;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string Trimmed(const std::string& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && IsBlank(s[b])) ++b;
+  while (e > b && IsBlank(s[e - 1])) --e;
+  return s.substr(b, e - b);
+}
+
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  for (;;) {
+    const size_t semi = line.find(';', start);
+    out.push_back(Trimmed(line.substr(start, semi == std::string::npos ? std::string::npos : semi - start)));
+    if (semi == std::string::npos) return out;
+    start = semi + 1;
+  }
+}
+
+bool HasHighByte(const std::string& s) {
+  for (unsigned char c : s)
+    if (c >= 0x80) return true;
+  return false;
+}
+
+// A name as the user sees it in a message: UTF-8 whichever encoding it came in.
+std::string Shown(const std::string& field) {
+  return HasHighByte(field) && IsValidUtf8(field) ? field : Cp1252ToUtf8(field);
+}
+
+class Parser {
+ public:
+  Parser(const Tournament& t, const std::string& file) : t_(t), file_(file) {}
+
+  void Line(int number, const std::string& raw) {
+    line_ = number;
+    std::string text = raw;
+    if (number == 1 && text.compare(0, 3, kUtf8Bom) == 0) text.erase(0, 3);
+    if (text.find('\n') != std::string::npos)
+      Fail("the line holds an LF; lines end in CR LF (or CR)");
+    const size_t hash = text.find('#');
+    if (hash != std::string::npos) text.erase(hash);
+    if (Trimmed(text).empty()) return;
+    if (static_cast<int>(rules_.List.size()) == kMaxRules)
+      Fail("more than " + std::to_string(kMaxRules) + " rules");
+
+    const std::vector<std::string> f = Fields(text);
+    const std::string kind = Kind(f[0]);
+    Rule r;
+    r.Line = number;
+    if (kind == kGameKind) {
+      Expect(f, 4, "jogo; MANDANTE; VISITANTE; RODADA");
+      r.Kind = RuleKind::Game;
+      r.A = Club(f[1]);
+      r.B = Club(f[2]);
+      if (r.A == r.B) Fail("a club cannot play itself");
+      r.First = r.Last = Round(f[3]);
+      AddGame(r);
+    } else if (kind == kVenueKind) {
+      Expect(f, 3, "mando; MANDANTE; VISITANTE");
+      r.Kind = RuleKind::Venue;
+      r.A = Club(f[1]);
+      r.B = Club(f[2]);
+      if (r.A == r.B) Fail("a club cannot play itself");
+      AddVenue(r);
+    } else if (kind == kNoHomeKind) {
+      Expect(f, 3, "sem-casa; CLUBE; RODADA or sem-casa; CLUBE; RODADA-RODADA");
+      r.Kind = RuleKind::NoHome;
+      r.A = Club(f[1]);
+      const size_t dash = f[2].find('-');
+      r.First = Round(Trimmed(f[2].substr(0, dash)));
+      r.Last = dash == std::string::npos ? r.First : Round(Trimmed(f[2].substr(dash + 1)));
+      if (r.Last < r.First)
+        Fail("rounds " + std::to_string(r.First) + "-" + std::to_string(r.Last) + " run backwards");
+      AddNoHome(r);
+    } else if (kind == kNotTogetherKind) {
+      Expect(f, 3, "nao-juntos; CLUBE1; CLUBE2");
+      r.Kind = RuleKind::NotTogether;
+      r.A = Club(f[1]);
+      r.B = Club(f[2]);
+      if (r.A == r.B) Fail("the two clubs are the same");
+      AddNotTogether(r);
+    } else {
+      Fail("unknown rule '" + Shown(f[0]) + "' (use jogo, mando, sem-casa or nao-juntos)");
+    }
+    rules_.List.push_back(r);
+  }
+
+  Rules Take() {
+    rules_.Present = true;
+    return std::move(rules_);
+  }
+
+ private:
+  [[noreturn]] void Fail(const std::string& message) const {
+    throw Error("line " + std::to_string(line_) + ": " + message, file_);
+  }
+  std::string Name(int32_t club) const { return Cp1252ToUtf8(t_.TeamNames[club]); }
+
+  static std::string Kind(const std::string& field) {
+    if (field == kNotTogetherAccented) return kNotTogetherKind;
+    std::string cp1252;
+    if (HasHighByte(field) && Utf8ToCp1252(field, &cp1252) && cp1252 == kNotTogetherAccented)
+      return kNotTogetherKind;
+    return field;
+  }
+
+  void Expect(const std::vector<std::string>& f, size_t count, const char* form) const {
+    if (f.size() != count) Fail("expected " + std::string(form));
+  }
+
+  // Names are matched as they are first, so that a times.txt kept in UTF-8
+  // matches too; then a UTF-8 name is tried in Windows-1252.
+  int32_t Club(const std::string& field) const {
+    int32_t club = 0;
+    if (!field.empty()) {
+      for (int32_t i = 1; i <= kTeams && club == 0; ++i)
+        if (t_.TeamNames[i] == field) club = i;
+      std::string cp1252;
+      if (club == 0 && HasHighByte(field) && Utf8ToCp1252(field, &cp1252))
+        for (int32_t i = 1; i <= kTeams && club == 0; ++i)
+          if (t_.TeamNames[i] == cp1252) club = i;
+    }
+    if (club == 0) Fail("no club named '" + Shown(field) + "' in times.txt");
+    return club;
+  }
+
+  int32_t Round(const std::string& field) const {
+    int32_t value = 0;
+    bool ok = !field.empty() && field.size() <= 2;
+    for (char c : field) {
+      ok = ok && c >= '0' && c <= '9';
+      value = value * 10 + (c - '0');
+    }
+    if (!ok || value < 1 || value > kRounds)
+      Fail("round '" + Shown(field) + "' is not a whole number from 1 to 29");
+    return value;
+  }
+
+  void AddGame(const Rule& r) {
+    const int32_t k = r.First;
+    if (const int m = gameLine_[Lo(r)][Hi(r)])
+      Fail("the game " + Name(r.A) + " x " + Name(r.B) + " is already fixed on line " + std::to_string(m));
+    for (int32_t club : {r.A, r.B})
+      if (const int m = roundGame_[club][k])
+        Fail(Name(club) + " already has a game fixed in round " + std::to_string(k) + " (line " +
+             std::to_string(m) + ")");
+    if (const int m = noHome_[r.A][k])
+      Fail(Name(r.A) + " hosts in round " + std::to_string(k) + ", which line " + std::to_string(m) +
+           " forbids");
+    for (const Rule& n : notTogether_) {
+      const int32_t other = n.A == r.A ? n.B : (n.B == r.A ? n.A : 0);
+      if (other != 0 && hostsLine_[other][k])
+        Fail(Name(r.A) + " and " + Name(other) + " would both host in round " + std::to_string(k) +
+             " (line " + std::to_string(hostsLine_[other][k]) + "), which line " + std::to_string(n.Line) +
+             " forbids");
+    }
+    gameLine_[Lo(r)][Hi(r)] = line_;
+    roundGame_[r.A][k] = roundGame_[r.B][k] = line_;
+    hostsLine_[r.A][k] = line_;
+    FixVenue(r);
+  }
+
+  void AddVenue(const Rule& r) { FixVenue(r); }
+
+  void FixVenue(const Rule& r) {
+    int32_t& host = venue_[Lo(r)][Hi(r)];
+    int& at = venueLine_[Lo(r)][Hi(r)];
+    if (host == r.B)
+      Fail(Name(r.A) + " hosts " + Name(r.B) + " here, but line " + std::to_string(at) +
+           " puts that game at " + Name(r.B) + "'s ground");
+    if (host == r.A) return;  // the same venue again changes nothing
+    host = r.A;
+    at = line_;
+    ++forcedHome_[r.A];
+    ++forcedAway_[r.B];
+    CheckCapacity(r.A);
+    CheckCapacity(r.B);
+  }
+
+  void AddNoHome(const Rule& r) {
+    for (int32_t k = r.First; k <= r.Last; ++k)
+      if (const int m = hostsLine_[r.A][k])
+        Fail(Name(r.A) + " cannot host in round " + std::to_string(k) + ", but line " +
+             std::to_string(m) + " fixes a home game there");
+    for (int32_t k = r.First; k <= r.Last; ++k)
+      if (!noHome_[r.A][k]) {
+        noHome_[r.A][k] = line_;
+        ++noHomeRounds_[r.A];
+      }
+    CheckCapacity(r.A);
+  }
+
+  void AddNotTogether(const Rule& r) {
+    for (int32_t k = 1; k <= kRounds; ++k)
+      if (hostsLine_[r.A][k] && hostsLine_[r.B][k])
+        Fail(Name(r.A) + " and " + Name(r.B) + " both host in round " + std::to_string(k) + " (lines " +
+             std::to_string(hostsLine_[r.A][k]) + " and " + std::to_string(hostsLine_[r.B][k]) + ")");
+    notTogether_.push_back(r);
+  }
+
+  // What the round robin, with no third away game in a row, still allows a club.
+  void CheckCapacity(int32_t club) const {
+    const int rounds = kRounds - noHomeRounds_[club];
+    if (forcedHome_[club] > rounds)
+      Fail(Name(club) + " must host " + std::to_string(forcedHome_[club]) + " games but may host in only " +
+           std::to_string(rounds) + " rounds");
+    if (rounds < kLeastHomeGames)
+      Fail(Name(club) + " may host in only " + std::to_string(rounds) + " rounds; with fewer than " +
+           std::to_string(kLeastHomeGames) + " home games a third away game in a row cannot be avoided");
+    if (forcedAway_[club] > kMostAwayGames)
+      Fail(Name(club) + " must play " + std::to_string(forcedAway_[club]) + " away games; more than " +
+           std::to_string(kMostAwayGames) + " make a third away game in a row unavoidable");
+  }
+
+  static int32_t Lo(const Rule& r) { return r.A < r.B ? r.A : r.B; }
+  static int32_t Hi(const Rule& r) { return r.A < r.B ? r.B : r.A; }
+
+  const Tournament& t_;
+  const std::string& file_;
+  int line_ = 0;
+  Rules rules_;
+  std::vector<Rule> notTogether_;
+  // Lines (0: none) that fixed each fact, indexed by club and round or by pair.
+  int gameLine_[kTeams + 1][kTeams + 1] = {};
+  int32_t venue_[kTeams + 1][kTeams + 1] = {};
+  int venueLine_[kTeams + 1][kTeams + 1] = {};
+  int roundGame_[kTeams + 1][kRounds + 1] = {};
+  int hostsLine_[kTeams + 1][kRounds + 1] = {};
+  int noHome_[kTeams + 1][kRounds + 1] = {};
+  int noHomeRounds_[kTeams + 1] = {};
+  int forcedHome_[kTeams + 1] = {};
+  int forcedAway_[kTeams + 1] = {};
+};
+
+}  // namespace
+
+Rules ReadRules(const Tournament& t, TextReader& in) {
+  Parser p(t, in.name());
+  int number = 0;
+  while (!in.Eof()) p.Line(++number, in.ReadLine());
+  return p.Take();
+}
+
+Rules LoadRules(const Tournament& t, const std::string& path) {
+  TextReader in = TextReader::Open(path);
+  return ReadRules(t, in);
+}
+
+Rules LoadRulesIfPresent(const Tournament& t, const std::string& dir) {
+  const std::string path = JoinPath(dir, kRulesFile);
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0 && errno == ENOENT) return Rules{};
+  return LoadRules(t, path);
+}
+
+std::string RuleText(const Tournament& t, const Rule& r) {
+  const auto name = [&](int32_t club) { return Cp1252ToUtf8(SideName(t, club)); };
+  switch (r.Kind) {
+    case RuleKind::Game:
+      return std::string(kGameKind) + "; " + name(r.A) + "; " + name(r.B) + "; " + std::to_string(r.First);
+    case RuleKind::Venue:
+      return std::string(kVenueKind) + "; " + name(r.A) + "; " + name(r.B);
+    case RuleKind::NoHome:
+      return std::string(kNoHomeKind) + "; " + name(r.A) + "; " + std::to_string(r.First) +
+             (r.Last != r.First ? "-" + std::to_string(r.Last) : "");
+    case RuleKind::NotTogether:
+      return std::string(kNotTogetherKind) + "; " + name(r.A) + "; " + name(r.B);
+  }
+  return {};
+}
+
+}  // namespace zv

@@ -1,0 +1,193 @@
+// The rules in force on the desktop and the window "Restrições": the rules
+// with their state in the current table, and the file's text to edit. A save
+// is checked by the same reader as at start-up and written atomically, so the
+// file on disk is always one the program accepts.
+#include "Restricoes.h"
+
+#include <QBoxLayout>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QShowEvent>
+#include <QTableWidgetItem>
+
+#include "appdata.h"
+#include "dialogs.h"
+#include "io/encoding.h"
+#include "io/rules_file.h"
+#include "io/textfile.h"
+#include "model/error.h"
+#include "window_places.h"
+
+zv::Rules DataRules;
+QString DataRulesError;
+TRestricoes* Restricoes = nullptr;
+
+namespace {
+
+constexpr const char* kRulesCaption = "N. de restrições não cumpridas (NR):";
+constexpr const char* kKept = "cumprida";
+constexpr const char* kBroken = "NÃO CUMPRIDA";
+
+std::string RulesPath() { return zv::JoinPath(kWorkDir, zv::kRulesFile); }
+
+QString RuleShown(const zv::Rule& r) { return QString::fromUtf8(zv::RuleText(Data, r)); }
+
+// The file's bytes as text for the editor: UTF-8 when they are, else Windows-1252.
+QString FileText(const QByteArray& bytes) {
+  std::string raw = bytes.toStdString();
+  const size_t end = raw.find('\x1A');
+  if (end != std::string::npos) raw.erase(end);
+  QString text = raw.compare(0, 3, "\xEF\xBB\xBF") == 0 ? QString::fromUtf8(raw.substr(3))
+                 : zv::IsValidUtf8(raw)                 ? QString::fromUtf8(raw)
+                                                        : QString::fromUtf8(zv::Cp1252ToUtf8(raw));
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return text;
+}
+
+// The editor's text as the file is kept: CR LF lines, Windows-1252 when every
+// character has a byte there, else UTF-8 (which the reader accepts too).
+std::string FileBytes(const QString& text) {
+  QString lines = text;
+  if (!lines.isEmpty() && !lines.endsWith(QLatin1Char('\n'))) lines += QLatin1Char('\n');
+  lines.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+  const std::string utf8 = lines.toStdString();
+  std::string cp1252;
+  return zv::Utf8ToCp1252(utf8, &cp1252) ? cp1252 : utf8;
+}
+
+}  // namespace
+
+void LoadDataRules() {
+  DataRules = zv::Rules{};
+  DataRulesError.clear();
+  Guarded([] {
+    try {
+      DataRules = zv::LoadRulesIfPresent(Data, kWorkDir);
+    } catch (const zv::Error& e) {
+      DataRulesError = QString::fromUtf8(e.what());
+      throw;
+    }
+  });
+}
+
+const zv::Rules* RulesInForce() { return DataRules.Present ? &DataRules : nullptr; }
+
+void MarkFixedGame(QTableWidgetItem& item, const zv::GameSlot& cell) {
+  if (zv::IsEmpty(cell)) return;
+  const int32_t a = zv::ClubA(cell), b = zv::ClubB(cell);
+  bool fixed = false, broken = false;
+  QString tip = item.toolTip();
+  for (const zv::Rule& r : DataRules.List) {
+    if (r.Kind != zv::RuleKind::Game && r.Kind != zv::RuleKind::Venue) continue;
+    if (!((r.A == a && r.B == b) || (r.A == b && r.B == a))) continue;
+    fixed = true;
+    const bool ruleBroken = zv::RuleBroken(Data.Schedule, r);
+    broken = broken || ruleBroken;
+    tip += QStringLiteral("\nFixo (restricoes.txt, linha %1): %2%3")
+               .arg(r.Line)
+               .arg(RuleShown(r))
+               .arg(ruleBroken ? QStringLiteral(" - não cumprida") : QString());
+  }
+  if (!fixed) return;
+  QFont font = item.font();
+  font.setBold(true);
+  item.setFont(font);
+  item.setToolTip(tip);
+  item.setData(Qt::UserRole, QStringLiteral("fixo"));
+  if (broken) item.setForeground(Qt::red);
+}
+
+void ShowBrokenRules(QWidget& window, QBoxLayout& rows) {
+  auto* value = window.findChild<QLabel*>(QStringLiteral("NR"));
+  if (!value) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(12);
+    auto* caption = new QLabel(QString::fromUtf8(kRulesCaption), &window);
+    caption->setObjectName(QStringLiteral("LBNR"));
+    caption->setProperty("role", QStringLiteral("caption"));
+    value = new QLabel(&window);
+    value->setObjectName(QStringLiteral("NR"));
+    value->setProperty("role", QStringLiteral("value"));
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    policy.setHorizontalStretch(1);
+    value->setSizePolicy(policy);
+    row->addWidget(caption);
+    row->addWidget(value);
+    // After NI3, before the run's times.
+    rows.insertLayout(std::min(4, rows.count()), row);
+  }
+  auto* caption = window.findChild<QLabel*>(QStringLiteral("LBNR"));
+  const bool shown = DataRules.Present;
+  caption->setVisible(shown);
+  value->setVisible(shown);
+  value->setText(QString::number(zv::CountBroken(Data.Schedule, DataRules)));
+}
+
+TRestricoes::TRestricoes(QWidget* parent) : QWidget(parent, Qt::Window) {
+  ui.setupUi(this);
+  new WindowPlace(*this);
+  ui.Regras->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  ui.Regras->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+  ui.Regras->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+  connect(ui.Salvar, &QPushButton::clicked, this, &TRestricoes::SalvarClick);
+  connect(ui.Recarregar, &QPushButton::clicked, this, &TRestricoes::RecarregarClick);
+  connect(ui.Button1, &QPushButton::clicked, this, &TRestricoes::Button1Click);
+}
+
+void TRestricoes::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!event->spontaneous()) FormShow();
+}
+
+void TRestricoes::FormShow() {
+  QFile file(QString::fromLocal8Bit(RulesPath()));
+  ui.Texto->setPlainText(file.open(QIODevice::ReadOnly) ? FileText(file.readAll()) : QString());
+  ListRules();
+}
+
+void TRestricoes::ListRules() {
+  const int broken = zv::CountBroken(Data.Schedule, DataRules);
+  if (!DataRulesError.isEmpty())
+    ui.Situacao->setText(QStringLiteral("restricoes.txt foi recusado (%1); nenhuma restrição em vigor.")
+                             .arg(DataRulesError));
+  else if (!DataRules.Present)
+    ui.Situacao->setText(QStringLiteral("Sem arquivo restricoes.txt: nenhuma restrição em vigor."));
+  else
+    ui.Situacao->setText(QStringLiteral("%1 regra(s); a tabela atual não cumpre %2 (NR = %2).")
+                             .arg(DataRules.List.size())
+                             .arg(broken));
+  QTableWidget& grid = *ui.Regras;
+  grid.setRowCount(int(DataRules.List.size()));
+  for (int i = 0; i < grid.rowCount(); ++i) {
+    const zv::Rule& r = DataRules.List[size_t(i)];
+    const bool ruleBroken = zv::RuleBroken(Data.Schedule, r);
+    auto* state = new QTableWidgetItem(QString::fromUtf8(ruleBroken ? kBroken : kKept));
+    if (ruleBroken) state->setForeground(Qt::red);
+    grid.setItem(i, 0, new QTableWidgetItem(QString::number(r.Line)));
+    grid.setItem(i, 1, new QTableWidgetItem(RuleShown(r)));
+    grid.setItem(i, 2, state);
+  }
+}
+
+void TRestricoes::SalvarClick() {
+  Guarded([this] {
+    const std::string bytes = FileBytes(ui.Texto->toPlainText());
+    // Checked as start-up reads it; a refused text is not written.
+    zv::TextReader in(bytes, zv::kRulesFile);
+    zv::Rules rules = zv::ReadRules(Data, in);
+    zv::WriteFileReplacing(RulesPath(), bytes);
+    DataRules = std::move(rules);
+    DataRulesError.clear();
+    ListRules();
+    dialogs().information(QStringLiteral("Restrições gravadas em restricoes.txt."));
+  });
+}
+
+void TRestricoes::RecarregarClick() {
+  LoadDataRules();
+  FormShow();
+}
+
+void TRestricoes::Button1Click() { close(); }

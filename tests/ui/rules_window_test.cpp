@@ -1,0 +1,210 @@
+// The planner's rules on the desktop, on the offscreen platform: the window
+// "Restrições" (list, state, editing with a checked atomic save), NR in
+// "Nossa FO" only with a rules file, and the fixed games marked in "Solução".
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "Principal.h"
+#include "Restricoes.h"
+#include "Resultados.h"
+#include "appdata.h"
+#include "io/encoding.h"
+#include "model/rules.h"
+#include "rodadas.h"
+#include "scripted_dialogs.h"
+
+namespace {
+
+QtMessageHandler g_defaultHandler = nullptr;
+void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (text.startsWith(QStringLiteral("This plugin does not support"))) return;
+  g_defaultHandler(type, context, text);
+}
+
+QAction* Menu(const char* objectName) {
+  return Zuvodevezi->findChild<QAction*>(QString::fromLatin1(objectName));
+}
+
+}  // namespace
+
+class RulesWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<QTemporaryDir> dir_;
+  QString home_;
+  ScriptedDialogs script_;
+
+  void Start() {
+    CreateForms();
+    Zuvodevezi->show();
+  }
+  void WriteFile(const QString& name, const QByteArray& bytes) {
+    QFile f(dir_->filePath(name));
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+  }
+  QByteArray ReadFile(const QString& name) {
+    QFile f(dir_->filePath(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+  }
+  void CopyShippedRules() {
+    QVERIFY(QFile::copy(QDir(QStringLiteral(ZV_DATA_DIR)).filePath(QStringLiteral("restricoes.txt")),
+                        dir_->filePath(QStringLiteral("restricoes.txt"))));
+  }
+  // The cells of "Solução" marked as fixed.
+  int MarkedCells() {
+    int marked = 0;
+    const QTableWidget& grid = *Solucao->ui.StringGrid1;
+    for (int r = 1; r < grid.rowCount(); ++r)
+      for (int c = 1; c < grid.columnCount(); ++c)
+        if (const QTableWidgetItem* item = grid.item(r, c)) marked += item->font().bold();
+    return marked;
+  }
+
+ private slots:
+  void initTestCase() { g_defaultHandler = qInstallMessageHandler(QuietHandler); }
+
+  void init() {
+    Data = zv::Tournament{};
+    script_ = ScriptedDialogs{};
+    SetDialogs(&script_);
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    const QDir data(QStringLiteral(ZV_DATA_DIR));
+    for (const char* f : {"times.txt", "Estadios.txt", "Campeonato_2002.txt"})
+      QVERIFY(QFile::copy(data.filePath(QLatin1String(f)), dir_->filePath(QLatin1String(f))));
+    home_ = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir_->path()));
+  }
+
+  void cleanup() {
+    delete Zuvodevezi;
+    Zuvodevezi = nullptr;
+    SetDialogs(nullptr);
+    QDir::setCurrent(home_);
+    dir_.reset();
+  }
+
+  // Without a rules file the specified windows look as they always did.
+  void withoutAFileNothingIsAdded() {
+    Start();
+    QVERIFY(!DataRules.Present);
+    Menu("FO1")->trigger();
+    const auto* nr = Resultado->findChild<QLabel*>(QStringLiteral("NR"));
+    QVERIFY(nr && !nr->isVisible());
+    Menu("Solinicial1")->trigger();
+    QCOMPARE(MarkedCells(), 0);
+    Menu("Restricoes1")->trigger();
+    QVERIFY(Restricoes->isVisible());
+    QCOMPARE(Restricoes->ui.Regras->rowCount(), 0);
+    QVERIFY(Restricoes->ui.Situacao->text().startsWith(QStringLiteral("Sem arquivo")));
+    QVERIFY(script_.errors.isEmpty());
+  }
+
+  // The shipped rules against the official table: each rule's state, NR in
+  // "Nossa FO" and the fixed games in "Solução".
+  void shippedRulesAgainstTheOfficialTable() {
+    CopyShippedRules();
+    Start();
+    QVERIFY(DataRules.Present);
+    Menu("tabela2002")->trigger();
+    const int broken = zv::CountBroken(Data.Schedule, DataRules);
+    QVERIFY(broken > 0);
+
+    Menu("Restricoes1")->trigger();
+    QTableWidget& list = *Restricoes->ui.Regras;
+    QCOMPARE(list.rowCount(), int(DataRules.List.size()));
+    int shownBroken = 0;
+    for (int i = 0; i < list.rowCount(); ++i) {
+      const bool ruleBroken = zv::RuleBroken(Data.Schedule, DataRules.List[size_t(i)]);
+      QCOMPARE(list.item(i, 0)->text().toInt(), DataRules.List[size_t(i)].Line);
+      QCOMPARE(list.item(i, 2)->text() == QStringLiteral("NÃO CUMPRIDA"), ruleBroken);
+      shownBroken += ruleBroken;
+    }
+    QCOMPARE(shownBroken, broken);
+    QCOMPARE(list.item(0, 1)->text(), QStringLiteral("nao-juntos; Flamengo; Fluminense"));
+    QVERIFY(Restricoes->ui.Situacao->text().contains(QStringLiteral("NR = %1").arg(broken)));
+    QVERIFY(Restricoes->ui.Texto->toPlainText().contains(QStringLiteral("nao-juntos; Grêmio; Internacional")));
+
+    Menu("FO1")->trigger();
+    const auto* nr = Resultado->findChild<QLabel*>(QStringLiteral("NR"));
+    QVERIFY(nr && nr->isVisible());
+    QCOMPARE(nr->text(), QString::number(broken));
+
+    // Five pairs have a fixed game or venue; 2002's first game is one of them.
+    Menu("Solinicial1")->trigger();
+    QCOMPARE(MarkedCells(), 5);
+    const QTableWidgetItem* opener = Solucao->ui.StringGrid1->item(1, 1);
+    QCOMPARE(opener->text(), QStringLiteral("Vasco X Figueirense"));
+    QVERIFY(opener->font().bold());
+    QVERIFY(opener->toolTip().contains(QStringLiteral("linha 18")));
+  }
+
+  // A bad file is told at start-up, and no rule is in force.
+  void badFileIsToldAndIgnored() {
+    WriteFile(QStringLiteral("restricoes.txt"), "mando; Vasco; Bahia\r\nmando; Bahia; Vasco\r\n");
+    Start();
+    QVERIFY(!DataRules.Present);
+    QCOMPARE(script_.errors.size(), 1);
+    QVERIFY(script_.errors[0].startsWith(QStringLiteral("line 2: Bahia hosts Vasco here")));
+    QCOMPARE(script_.details, QStringList{QStringLiteral("Arquivo: restricoes.txt")});
+    Menu("Restricoes1")->trigger();
+    QVERIFY(Restricoes->ui.Situacao->text().contains(QStringLiteral("recusado")));
+    QVERIFY(Restricoes->ui.Texto->toPlainText().startsWith(QStringLiteral("mando; Vasco; Bahia\n")));
+  }
+
+  // Saving checks the text as start-up would: a good text is written in the
+  // files' encoding and comes into force; a bad one leaves file and rules alone.
+  void saveChecksTheText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("accents kept in Windows-1252")
+        << QStringLiteral("# só um\nsem-casa; Grêmio; 3-4") << QString()
+        << QByteArray("# s\xF3 um\r\nsem-casa; Gr\xEAmio; 3-4\r\n");
+    QTest::newRow("a character Windows-1252 lacks: UTF-8")
+        << QStringLiteral("# Ω\nmando; Goiás; Gama\n") << QString()
+        << QByteArray("# \xCE\xA9\r\nmando; Goi\xC3\xA1s; Gama\r\n");
+    QTest::newRow("contradiction refused")
+        << QStringLiteral("jogo; Vasco; Bahia; 3\njogo; Bahia; Gama; 3\n")
+        << QStringLiteral("line 2: Bahia already has a game fixed in round 3 (line 1).") << QByteArray();
+    QTest::newRow("unknown club refused") << QStringLiteral("mando; Gremio; Vasco")
+                                          << QStringLiteral("line 1: no club named 'Gremio' in times.txt.")
+                                          << QByteArray();
+  }
+  void saveChecksTheText() {
+    QFETCH(QString, text);
+    QFETCH(QString, error);
+    QFETCH(QByteArray, written);
+    CopyShippedRules();
+    const QByteArray before = ReadFile(QStringLiteral("restricoes.txt"));
+    Start();
+    const size_t rulesBefore = DataRules.List.size();
+    Menu("Restricoes1")->trigger();
+    Restricoes->ui.Texto->setPlainText(text);
+    Restricoes->ui.Salvar->click();
+    if (error.isEmpty()) {
+      QVERIFY2(script_.errors.isEmpty(), qPrintable(script_.errors.join('\n')));
+      QCOMPARE(ReadFile(QStringLiteral("restricoes.txt")), written);
+      QCOMPARE(DataRules.List.size(), size_t(1));
+      QCOMPARE(Restricoes->ui.Regras->rowCount(), 1);
+      // Nothing but the file is left in the folder: no temporary file.
+      QCOMPARE(QDir(dir_->path()).entryList(QDir::Files).size(), 4);
+    } else {
+      QCOMPARE(script_.errors, QStringList{error});
+      QCOMPARE(ReadFile(QStringLiteral("restricoes.txt")), before);
+      QCOMPARE(DataRules.List.size(), rulesBefore);
+    }
+  }
+};
+
+QTEST_MAIN(RulesWindowTest)
+#include "rules_window_test.moc"
