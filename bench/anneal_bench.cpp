@@ -54,7 +54,7 @@ void PrintLine(const char* what, const Timing& t, double moves, const char* note
 
 // With fastOnly the literal run is skipped (for profiling the fast one).
 bool Compare(const char* name, const zv::Tournament& start, bool fastOnly) {
-  zv::RunHooks quiet;
+  zv::AnnealHooks quiet;
   const double moves = double(zv::kRunSAmax) * kLevels;
   if (fastOnly) {
     auto fast = std::make_unique<zv::Tournament>(start);

@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
     // The time of one standard run, to scale the annealing's moves.
     double runSeconds = 0;
     if (a.anneal) {
-      zv::RunHooks quiet;
+      zv::AnnealHooks quiet;
       const auto s = Clock::now();
       zv::AnnealSchedule(*t, zv::kRunSAmax, zv::kRunAlfa, zv::kRunT0, quiet);
       runSeconds = std::chrono::duration<double>(Clock::now() - s).count();
@@ -185,7 +185,7 @@ int main(int argc, char** argv) {
         for (size_t i = 0; i < a.times.size(); ++i) {
           Prepare(*t, official);
           t->RandomState = uint32_t(seed);
-          zv::RunHooks quiet;
+          zv::AnnealHooks quiet;
           const int samax = std::max(1, int(std::lround(zv::kRunSAmax * a.times[i] / runSeconds)));
           zv::AnnealSchedule(*t, samax, zv::kRunAlfa, zv::kRunT0, quiet);
           if (t->NI2 != 0 || t->NI3 != 0) annFeasible[i] = false, anyInfeasible = true;

@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::ExpectCellsInRange(*t);
 
   ComputeObjective(*t, kWeightNI2, kWeightNI3);
-  RunHooks quiet;
+  AnnealHooks quiet;
   AnnealSchedule(*t, kRunSAmaxShort, kRunAlfaShort, kRunT0Short, quiet);
   // A rejected move is undone exactly and a kept one re-measured, so the run
   // ends with measures and FO of the table it leaves, which it has saved.

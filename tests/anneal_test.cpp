@@ -59,7 +59,7 @@ void ExpectConsistentEnd(const Tournament& t) {
   EXPECT_EQ(t.SavedDistance, t.TotalDistance);
 }
 
-using Loop = void (*)(Tournament&, int32_t, double, double, RunHooks&);
+using Loop = void (*)(Tournament&, int32_t, double, double, AnnealHooks&);
 struct LoopCase {
   const char* name;
   Loop loop;

@@ -248,7 +248,7 @@ class BoundFullSize : public zvtest::TempDirTest {
     zv::GenerateInitialSolution(t);
     zv::EvaluateSchedule(t);
     zv::ComputeObjective(t, zv::kWeightNI2, zv::kWeightNI3);
-    zv::RunHooks silent;
+    zv::AnnealHooks silent;
     zv::AnnealSchedule(t, zv::kRunSAmax, zv::kRunAlfa, zv::kRunT0, silent);
     zv::EvaluateSchedule(t);
     return t.NI2 == 0 && t.NI3 == 0;

@@ -155,13 +155,13 @@ TEST(DrawOrder, OneMoveAsWorkedOutByHand) {
     // Both runs, one level of one move, end as worked out.
     auto expected = TinyTable(c.after, c.finalState);
     ASSERT_EQ(expected->FO, c.foAfter);
-    using Loop = void (*)(Tournament&, int32_t, double, double, RunHooks&);
+    using Loop = void (*)(Tournament&, int32_t, double, double, AnnealHooks&);
     const std::pair<const char*, Loop> loops[] = {{"fast", AnnealSchedule},
                                                   {"literal", AnnealScheduleLiteral}};
     for (const auto& [name, loop] : loops) {
       SCOPED_TRACE(name);
       auto run = TinyTable(c.before, c.state);
-      RunHooks quiet;
+      AnnealHooks quiet;
       loop(*run, 1, 1e-20, kRunT0, quiet);
       EXPECT_EQ(run->RandomState, c.finalState);
       EXPECT_EQ(run->FO, c.foAfter);

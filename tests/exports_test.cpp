@@ -14,7 +14,7 @@
 #include "commands/tables.h"
 #include "export/club_measures.h"
 #include "export/facts_2002.h"
-#include "export/game_sides.h"
+#include "export/game_legs.h"
 #include "export/text_formats.h"
 #include "export/writers.h"
 #include "io/encoding.h"

@@ -15,7 +15,7 @@ struct CellCase {
   GameSlot cell;
   bool empty;
   int32_t clubA, clubB;
-  int32_t host, guest;  // only for a cell that is not empty
+  int32_t host, guest;  // only for a cell that is not empty (no side at all)
   int32_t venue, flippedVenue;
 };
 
@@ -24,7 +24,8 @@ const CellCase kCells[] = {
     {{5, 9}, false, 5, 9, 5, 9, 5, 9},
     {{-5, 9}, false, 5, 9, 9, 5, 9, 5},
     {{26, 26}, false, 26, 26, 26, 26, 26, 26},
-    {{0, 9}, true, 0, 9, 0, 0, 0, 0},       // -0 is 0: still empty after a flip
+    {{0, 9}, false, 0, 9, 0, 9, 0, 0},      // the host matched no club: 9 plays away; -0 is 0
+    {{0, 27}, false, 0, 0, 0, 27, 0, 0},    // a side, though no club: no empty slot
     {{7, 0}, false, 7, 0, 7, 0, 7, 0},      // the guest matched no club
     {{-7, 0}, false, 7, 0, 0, 7, 0, 7},     // the host matched no club
     {{27, 3}, false, 0, 3, 27, 3, 0, 3},    // numbers past the clubs are no club

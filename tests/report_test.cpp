@@ -126,9 +126,10 @@ TEST_F(ReportTest, GameLinesPutTheHostFirst) {
   t_->TeamNames[9] = "Nove";
   t_->StadiumNames[9] = "Est\xE1" "dio Nove";
   t_->Schedule[1][1] = {-5, 9};
-  t_->Schedule[4][1] = {0, 3};  // TeamA 0: empty, whatever TeamB holds
+  t_->Schedule[4][1] = {0, 3};  // TeamA 0: a game of club 3 at no club's venue
   t_->Schedule[13][1] = {2, 1};
   EXPECT_EQ(ReportText(*t_), Expected("Nove   X   Cinco           Est\xE1" "dio Nove\r\n"
+                                      "(sem time)   X   Ouro           \r\n"
                                       "Verde   X   Azul           Estadio Verde\r\n"));
 }
 

@@ -88,8 +88,17 @@ inline std::string MeasureDifference(const zv::Tournament& a, const zv::Tourname
 // Every member, to the bit; "" when the two are the same.
 inline std::string Difference(const zv::Tournament& a, const zv::Tournament& b) {
   // Stops the build when a member is added to Tournament: compare it below too.
-  [[maybe_unused]] const auto& [names, stadiums, distances, schedule, saved, ni2, ni3, teamNi3,
-                                teamTravel, total, savedDistance, fo, start, end, state] = a;
+  [[maybe_unused]] const auto& [ni2, ni3, teamNi3, teamTravel, total, fo] =
+      static_cast<const zv::Measures&>(a);
+  struct OwnMembers {
+    std::string names[zv::kTeams + 1], stadiums[zv::kTeams + 1];
+    int32_t distances[zv::kTeams + 1][zv::kTeams + 1];
+    zv::Table schedule, saved;
+    double savedDistance;
+    std::string start, end;
+    uint32_t state;
+  };
+  static_assert(sizeof(zv::Tournament) == sizeof(zv::Measures) + sizeof(OwnMembers));
   std::string d = detail::Entries("TeamNames", a.TeamNames, b.TeamNames);
   if (d.empty()) d = detail::Entries("StadiumNames", a.StadiumNames, b.StadiumNames);
   for (int x = 0; x <= zv::kTeams && d.empty(); ++x)

@@ -131,7 +131,7 @@ void PrintTableJson(const zv::Tournament& t) {
     bool first = true;
     for (int l = 1; l <= zv::kSlots; ++l) {
       const zv::GameSlot& c = t.Schedule[l][k];
-      if (c.TeamA == 0) continue;  // an empty slot, as in the text table
+      if (zv::IsEmpty(c)) continue;  // an empty slot, as in the text table
       const int32_t host = zv::HostOf(c);
       const int32_t guest = zv::GuestOf(c);
       line += first ? "{" : ", {";
@@ -155,7 +155,7 @@ void PrintTable(const zv::Tournament& t, bool json) {
       std::printf("Rodada %d\n", k);
       for (int l = 1; l <= zv::kSlots; ++l) {
         const zv::GameSlot& c = t.Schedule[l][k];
-        if (c.TeamA == 0) continue;  // an empty slot, as the windows and the report show it
+        if (zv::IsEmpty(c)) continue;  // an empty slot, as the windows and the report show it
         std::printf("  Jogo %2d: %s X %s\n", l, Visible(zv::SideName(t, zv::HostOf(c))).c_str(),
                     Visible(zv::SideName(t, zv::GuestOf(c))).c_str());
       }
@@ -390,6 +390,20 @@ void RunOptimize(zv::Tournament& t, const Options& o) {
                     zv::JoinPath(o.dir, zv::kRulesFile));
 }
 
+// A command that replaces the whole table from dir, then the measures.
+template <void (*Replace)(zv::Tournament&, const std::string&, zv::ReadNotices*)>
+void ReplaceTable(zv::Tournament& t, const Options& o, const Step& s) {
+  zv::ReadNotices n;
+  Replace(t, o.dir, &n);
+  ReportNotices(n);
+  Print(Measures(t, s.name), o);
+}
+
+void ManualMove(zv::Tournament& t, const Options& o, const Step& s) {
+  zv::cli::ApplyManualMove(t, s);
+  Print(Measures(t, s.name), o);
+}
+
 // The steps in the order kStepSyntax names them; each runs one command.
 using StepRun = void (*)(zv::Tournament&, const Options&, const Step&);
 struct StepCommand {
@@ -408,20 +422,8 @@ const StepCommand kStepCommands[] = {
                  .File("report", r.report),
              o);
      }},
-    {"initial",
-     [](zv::Tournament& t, const Options& o, const Step& s) {
-       zv::ReadNotices n;
-       zv::PrepareSolution(t, o.dir, &n);
-       ReportNotices(n);
-       Print(Measures(t, s.name), o);
-     }},
-    {"official",
-     [](zv::Tournament& t, const Options& o, const Step& s) {
-       zv::ReadNotices n;
-       zv::LoadOfficialTable(t, o.dir, &n);
-       ReportNotices(n);
-       Print(Measures(t, s.name), o);
-     }},
+    {"initial", ReplaceTable<zv::PrepareSolution>},
+    {"official", ReplaceTable<zv::LoadOfficialTable>},
     {"table", [](zv::Tournament& t, const Options& o, const Step&) { PrintTable(t, o.json); }},
     {"clubs", [](zv::Tournament& t, const Options& o, const Step&) { PrintClubs(t, o); }},
     {"bound",
@@ -429,16 +431,8 @@ const StepCommand kStepCommands[] = {
        PrintBound(zv::ComputeLowerBound(t, RulesInForce()), o);
      }},
     {"optimize", [](zv::Tournament& t, const Options& o, const Step&) { RunOptimize(t, o); }},
-    {"swap",
-     [](zv::Tournament& t, const Options& o, const Step& s) {
-       zv::cli::ApplyManualMove(t, s);
-       Print(Measures(t, s.name), o);
-     }},
-    {"flip",
-     [](zv::Tournament& t, const Options& o, const Step& s) {
-       zv::cli::ApplyManualMove(t, s);
-       Print(Measures(t, s.name), o);
-     }},
+    {"swap", ManualMove},
+    {"flip", ManualMove},
     {"export", Export},
     {"rules", [](zv::Tournament& t, const Options& o, const Step&) { PrintRules(t, o); }},
 };

@@ -1,8 +1,6 @@
 // The optimizer's command around the search: times, hand-over, report.
 #include "commands/optimize.h"
 
-#include <cstring>
-
 #include "io/formats.h"
 #include "io/optimized_report.h"
 
@@ -23,13 +21,8 @@ void TakeTable(Tournament& to, const Tournament& from) {
   if (&to == &from) return;
   CopyTable(from.Schedule, to.Schedule);
   CopyTable(from.SavedSchedule, to.SavedSchedule);
-  to.NI2 = from.NI2;
-  to.NI3 = from.NI3;
-  std::memcpy(to.TeamNI3, from.TeamNI3, sizeof to.TeamNI3);
-  std::memcpy(to.TeamTravel, from.TeamTravel, sizeof to.TeamTravel);
-  to.TotalDistance = from.TotalDistance;
+  CopyMeasures(from, to);
   to.SavedDistance = from.SavedDistance;
-  to.FO = from.FO;
 }
 
 void TakeSearchedTable(Tournament& t, const Tournament& searched, OptimizeRun& run) {

@@ -7,6 +7,8 @@
 
 namespace zv {
 
+std::tm RunHooks::Now() { return LocalNow(); }
+
 RunResult RunAnnealing(Tournament& t, int32_t SAmax, double Alfa, double T0,
                        const std::string& dir, RunHooks& hooks) {
   AnnealSchedule(t, SAmax, Alfa, T0, hooks);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 #include "io/readers.h"
@@ -10,6 +11,16 @@
 #include "solver/anneal.h"
 
 namespace zv {
+
+// What a run needs from its front end beyond the annealing's progress.
+// Defaults do nothing, so tests run silently.
+class RunHooks : public AnnealHooks {
+ public:
+  virtual void Beep() {}
+  virtual void Finished() {}      // "TERMINOU A EXECUÇÃO!!!", waits for OK
+  virtual void HideProgress() {}
+  virtual std::tm Now();          // the clock EndTime is read from
+};
 
 struct RunResult {
   std::string report;          // file name of the report written

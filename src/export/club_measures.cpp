@@ -1,24 +1,17 @@
-// Per-club measures of a table. The km and NI3 come from the evaluation's own
-// club walk; the counts of games, trips and runs from one pass in the same order.
+// Per-club measures of a table, all from one pass of the club walk: the km
+// and NI3 as the evaluation counts them, and the games, trips and runs.
 #include "export/club_measures.h"
 
 #include <algorithm>
 
-#include "export/game_sides.h"
-#include "solver/evaluate.h"
+#include "model/club_walk.h"
 
 namespace zv {
 
 std::vector<Visit> ClubGames(const Tournament& t, int32_t club) {
   std::vector<Visit> games;
-  if (club < 1 || club > kTeams) return games;
-  for (int k = 1; k <= kRounds; ++k)
-    for (int l = 1; l <= kSlots; ++l) {
-      const GameSlot& c = t.Schedule[l][k];
-      if (!Concerns(c, club)) continue;
-      const int32_t venue = VenueOf(c);
-      games.push_back(Visit{k, l, venue, venue != club});
-    }
+  if (!IsClub(club)) return games;
+  WalkSeason(t, club, [&](const Leg& leg) { games.push_back(Visit{leg.round, leg.slot, leg.venue, leg.away}); });
   return games;
 }
 
@@ -26,22 +19,21 @@ void MeasureClubs(const Tournament& t, ClubMeasures (&out)[kTeams + 1]) {
   out[0] = {};
   for (int32_t club = 1; club <= kTeams; ++club) {
     ClubMeasures m;
-    const ClubWalk walk = WalkClub(t, club);
-    m.km = walk.travel;
-    m.NI3 = walk.ni3;
-    int32_t run = 0, lastRound = 0, playedRounds = 0;
-    for (const Visit& v : ClubGames(t, club)) {
-      if (v.round != lastRound) ++playedRounds;
-      lastRound = v.round;
-      if (v.away) {
+    uint32_t km = 0;  // wraps like the evaluation's 32-bit travel
+    int32_t playedRounds = 0;
+    WalkSeason(t, club, [&](const Leg& leg) {
+      km += uint32_t(leg.km);
+      if (leg.inRound == 1) ++playedRounds;
+      if (leg.away) {
         ++m.away;
-        if (run++ == 0) ++m.trips;
-        m.longestAwayRun = std::max(m.longestAwayRun, run);
+        if (leg.awayRun == 1) ++m.trips;
+        if (leg.awayRun > 2) ++m.NI3;
+        m.longestAwayRun = std::max(m.longestAwayRun, leg.awayRun);
       } else {
         ++m.home;
-        run = 0;
       }
-    }
+    });
+    m.km = int32_t(km);
     m.byes = kRounds - playedRounds;
     out[club] = m;
   }

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "export/facts_2002.h"
-#include "export/game_sides.h"
+#include "export/game_legs.h"
 #include "export/text_formats.h"
 #include "export/writers.h"
 #include "io/encoding.h"
@@ -43,8 +43,8 @@ void ExportCsv(const Tournament& t, const std::string& file, const Rules* rules)
   for (int k = 1; k <= kRounds; ++k)
     for (int l = 1; l <= kSlots; ++l) {
       const GameSlot& c = t.Schedule[l][k];
-      if (!WalkHasGame(c)) continue;
-      const int32_t host = VenueOf(c), guest = WalkVisitor(c);
+      if (IsEmpty(c)) continue;
+      const int32_t host = VenueOf(c), guest = GuestOf(c);
       const bool hostIsClub = host >= 1 && host <= kTeams;
       const bool guestIsClub = guest >= 1 && guest <= kTeams;
       out += Row({std::to_string(k), std::to_string(l), RoundDate(k), ClubName(t, host),

@@ -6,7 +6,6 @@
 
 #include "export/club_measures.h"
 #include "export/facts_2002.h"
-#include "export/game_sides.h"
 #include "export/text_formats.h"
 #include "export/writers.h"
 #include "io/encoding.h"
@@ -60,7 +59,7 @@ std::string Calendar(const Tournament& t, int32_t club) {
   line("X-WR-CALNAME:" + IcsText(ClubName(t, club)));
   for (const Visit& v : ClubGames(t, club)) {
     const GameSlot& c = t.Schedule[v.slot][v.round];
-    const int32_t host = VenueOf(c), guest = WalkVisitor(c);
+    const int32_t host = VenueOf(c), guest = GuestOf(c);
     const std::string date = RoundDate(v.round);
     const std::string hostName = ClubName(t, host), guestName = ClubName(t, guest);
     line("BEGIN:VEVENT");

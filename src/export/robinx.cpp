@@ -3,12 +3,11 @@
 // objective) and, in the same file, the solution's games and objective value.
 #include <cstdio>
 
-#include "export/game_sides.h"
 #include "export/text_formats.h"
 #include "export/writers.h"
 #include "io/rules_file.h"
 #include "io/textfile.h"
-#include "solver/evaluate.h"
+#include "model/club_walk.h"
 
 namespace zv {
 
@@ -79,25 +78,24 @@ RuleConstraints ConstraintsOf(const Tournament& t, const Rules& rules, const std
 }  // namespace
 
 void ExportRobinX(const Tournament& t, const std::string& file, const Rules* rules) {
-  // The measures of this table, from the evaluation's own walk.
+  // The measures of this table, from the club walk as the evaluation counts them.
   long long travel = 0, ni3 = 0, ni2 = 0;
   for (int32_t club = 1; club <= kTeams; ++club) {
-    const ClubWalk w = WalkClub(t, club);
-    travel += w.travel;
-    ni3 += w.ni3;
-    for (int k = 1; k <= kRounds; ++k) {
-      int games = 0;
-      for (int l = 1; l <= kSlots; ++l) games += Concerns(t.Schedule[l][k], club);
-      if (games > 1) ni2 += games - 1;
-    }
+    uint32_t km = 0;  // a club's travel wraps like the evaluation's 32-bit integer
+    WalkSeason(t, club, [&](const Leg& leg) {
+      km += uint32_t(leg.km);
+      ni3 += leg.awayRun > 2;
+      ni2 += leg.inRound > 1;
+    });
+    travel += int32_t(km);
   }
   std::string games;
   long long skipped = 0;
   for (int k = 1; k <= kRounds; ++k)
     for (int l = 1; l <= kSlots; ++l) {
       const GameSlot& c = t.Schedule[l][k];
-      if (!WalkHasGame(c)) continue;
-      const int32_t host = VenueOf(c), guest = WalkVisitor(c);
+      if (IsEmpty(c)) continue;
+      const int32_t host = VenueOf(c), guest = GuestOf(c);
       if (host < 1 || host > kTeams || guest < 1 || guest > kTeams) {
         ++skipped;  // a side that is no club has no id in the format
         continue;

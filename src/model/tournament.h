@@ -36,7 +36,19 @@ struct GameSlot {
 // Cells are addressed [game slot][round]; index 0 of both is never used.
 using Table = GameSlot[kSlots + 1][kRounds + 1];
 
-struct Tournament {
+// The measures of a table, one record: what the evaluation gives, the
+// objective folding them together, and what the front ends show and print.
+struct Measures {
+  int32_t NI2 = 0;                      // surplus games in one round
+  int32_t NI3 = 0;                      // sum of TeamNI3
+  int32_t TeamNI3[kTeams + 1] = {};     // [1..26] third-or-later away games
+  int32_t TeamTravel[kTeams + 1] = {};  // [1..26] km travelled by club t
+  double TotalDistance = 0;             // sum of TeamTravel
+  double FO = 0;                        // objective
+};
+
+// The shared data holds the measures of its current table.
+struct Tournament : Measures {
   std::string TeamNames[kTeams + 1];     // [1..26], bytes as read (Windows-1252)
   std::string StadiumNames[kTeams + 1];  // [1..26], line t of "Estadios.txt"
   // [row 1..26][col 2..26]; only col > row is ever non-zero (upper triangle).
@@ -45,13 +57,7 @@ struct Tournament {
   Table Schedule = {};       // the current table
   Table SavedSchedule = {};  // last table accepted by an annealing run
 
-  int32_t NI2 = 0;                      // surplus games in one round
-  int32_t NI3 = 0;                      // sum of TeamNI3
-  int32_t TeamNI3[kTeams + 1] = {};     // [1..26] third-or-later away games
-  int32_t TeamTravel[kTeams + 1] = {};  // [1..26] km travelled by club t
-  double TotalDistance = 0;             // sum of TeamTravel
-  double SavedDistance = 0;             // TotalDistance at the last acceptance
-  double FO = 0;                        // objective
+  double SavedDistance = 0;  // TotalDistance at the last acceptance
 
   std::string StartTime;  // long time format, set when a run starts
   std::string EndTime;    // long time format, set when a run ends
@@ -64,6 +70,10 @@ void ClearDistances(Tournament& t);
 void ClearSchedule(Tournament& t);  // empties Schedule and SavedSchedule
 // Copies the 13 x 29 cells of one table into another.
 void CopyTable(const Table& from, Table& to);
+// The measures of one table's data into another's, as one record.
+inline void CopyMeasures(const Tournament& from, Tournament& to) {
+  static_cast<Measures&>(to) = static_cast<const Measures&>(from);
+}
 
 // True for a team number that is a club (1..26), the index of per-club arrays.
 inline bool IsClub(int32_t team) { return team >= 1 && team <= kTeams; }
@@ -81,7 +91,10 @@ inline int32_t TeamDistance(const Tournament& t, int32_t x, int32_t y) {
 // -x in unsigned arithmetic, so that no value overflows (INT32_MIN stays).
 inline int32_t Negated(int32_t x) { return int32_t(0u - uint32_t(x)); }
 
-inline bool IsEmpty(const GameSlot& c) { return c.TeamA == 0; }
+// A slot with no game: no side at all. A cell with one side that is no club
+// (a name of the official table that matched nothing) is a game of the other
+// side all the same, as the club walk counts it.
+inline bool IsEmpty(const GameSlot& c) { return c.TeamA == 0 && c.TeamB == 0; }
 
 // The cell with host and guest exchanged (a venue flip); an empty cell stays.
 inline GameSlot Flipped(const GameSlot& c) { return {Negated(c.TeamA), c.TeamB}; }
@@ -92,10 +105,15 @@ inline int32_t ClubA(const GameSlot& c) {
 }
 inline int32_t ClubB(const GameSlot& c) { return ClubOrNone(c.TeamB); }
 
-// Host and guest of a game cell (not empty), as written: a side that is no
-// club keeps its number, which SideName shows as no club.
-inline int32_t HostOf(const GameSlot& c) { return c.TeamA > 0 ? c.TeamA : c.TeamB; }
-inline int32_t GuestOf(const GameSlot& c) { return c.TeamA > 0 ? c.TeamB : Negated(c.TeamA); }
+// Host and guest of a game cell, as written: a side that is no club keeps its
+// number, which SideName shows as no club. With TeamA 0 the host is no club
+// (0) and TeamB the guest, who plays away there.
+inline int32_t HostOf(const GameSlot& c) {
+  return c.TeamA > 0 ? c.TeamA : (c.TeamA < 0 ? c.TeamB : 0);
+}
+inline int32_t GuestOf(const GameSlot& c) {
+  return c.TeamA > 0 ? c.TeamB : (c.TeamA < 0 ? Negated(c.TeamA) : c.TeamB);
+}
 
 // For a club (1..26): whether the cell is one of its games, at either venue;
 // the same as ClubA(c) == club || ClubB(c) == club, in three compares.
@@ -105,9 +123,7 @@ inline bool Concerns(const GameSlot& c, int32_t club) {
 
 // The club whose ground the cell is played at: its host when that is a club;
 // 0 (no club) for an empty cell or a host that is no club.
-inline int32_t VenueOf(const GameSlot& c) {
-  return ClubOrNone(c.TeamA > 0 ? c.TeamA : (c.TeamA < 0 ? c.TeamB : 0));
-}
+inline int32_t VenueOf(const GameSlot& c) { return ClubOrNone(HostOf(c)); }
 
 // The name shown for a side: the club's name, or a marker for team 0 (a name
 // in the official table that matched no club).

@@ -18,15 +18,12 @@
 
 #include <utility>
 
-#include "io/formats.h"
 #include "solver/anneal_literal.h"
-#include "solver/fast_state.h"
+#include "solver/fast_schedule.h"
 #include "solver/metropolis.h"
 #include "solver/run_loop.h"
 
 namespace zv {
-
-std::tm RunHooks::Now() { return LocalNow(); }
 
 namespace {
 
@@ -105,7 +102,7 @@ class FastMover {
 
 }  // namespace
 
-void AnnealSchedule(Tournament& t, int32_t SAmax, double Alfa, double T0, RunHooks& hooks) {
+void AnnealSchedule(Tournament& t, int32_t SAmax, double Alfa, double T0, AnnealHooks& hooks) {
   FastMover mover(t);
   RunLevels(t, mover, SAmax, Alfa, T0, hooks);
 }

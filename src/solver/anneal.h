@@ -3,22 +3,17 @@
 
 #include <cmath>
 #include <cstdint>
-#include <ctime>
 
 #include "model/tournament.h"
 
 namespace zv {
 
-// What a run needs from its front end. Defaults do nothing, so tests and
-// benchmarks run silently.
-class RunHooks {
+// What the annealing tells its front end while it runs. The default does
+// nothing, so tests and benchmarks run silently.
+class AnnealHooks {
  public:
-  virtual ~RunHooks() = default;
+  virtual ~AnnealHooks() = default;
   virtual void SetProgress(int /*position*/) {}  // once per temperature level
-  virtual void Beep() {}
-  virtual void Finished() {}      // "TERMINOU A EXECUÇÃO!!!", waits for OK
-  virtual void HideProgress() {}
-  virtual std::tm Now();          // the clock EndTime is read from
 };
 
 // The bar's maximum; a level shows kProgressMax - floor(T + 1).
@@ -36,6 +31,6 @@ inline int ProgressPosition(double T) {
 // (AnnealScheduleLiteral) gives, draw for draw, through incremental measures.
 // The hooks may read the shared data at each progress step; it is then as the
 // literal loop leaves it.
-void AnnealSchedule(Tournament& t, int32_t SAmax, double Alfa, double T0, RunHooks& hooks);
+void AnnealSchedule(Tournament& t, int32_t SAmax, double Alfa, double T0, AnnealHooks& hooks);
 
 }  // namespace zv

@@ -43,7 +43,7 @@ void LiteralMover::Undo(const DrawnMove& m) {
 
 DrawnMove LiteralMover::Move(double T, double& R) { return MakeMove(*this, t_.RandomState, T, R); }
 
-void AnnealScheduleLiteral(Tournament& t, int32_t SAmax, double Alfa, double T0, RunHooks& hooks) {
+void AnnealScheduleLiteral(Tournament& t, int32_t SAmax, double Alfa, double T0, AnnealHooks& hooks) {
   LiteralMover mover(t);
   RunLevels(t, mover, SAmax, Alfa, T0, hooks);
 }

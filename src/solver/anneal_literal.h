@@ -32,6 +32,6 @@ class LiteralMover {
 };
 
 // The moves and the Metropolis test, as AnnealSchedule, the literal way.
-void AnnealScheduleLiteral(Tournament& t, int32_t SAmax, double Alfa, double T0, RunHooks& hooks);
+void AnnealScheduleLiteral(Tournament& t, int32_t SAmax, double Alfa, double T0, AnnealHooks& hooks);
 
 }  // namespace zv

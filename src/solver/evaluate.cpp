@@ -1,17 +1,10 @@
-// Evaluation of a table: the club walk, the full evaluation and the
-// re-evaluation of one club, and the objective.
-//
-// A club's travel is charged from home to the first venue of each run of away
-// games, from venue to venue along the run, and back home before its next home
-// game, never at the season's end. NI3 counts every away game that is the
-// third or later in a row; NI2 every game a club plays in a round beyond its
-// first one there.
-//
-// A game whose host is no club (team number 0, only from a hand-edited or
-// misspelt official table) counts as an away game; its trips cost nothing,
-// since TeamDistance gives 0 for team 0, and the club is "at" team 0 until its
-// next game.
+// Evaluation of a table: the full evaluation and the re-evaluation of one
+// club over the club walk (model/club_walk.h), and the objective. NI3 counts
+// every away game that is the third or later in a row; NI2 every game a club
+// plays in a round beyond its first one there.
 #include "solver/evaluate.h"
+
+#include "model/club_walk.h"
 
 namespace zv {
 
@@ -22,27 +15,12 @@ ClubWalk Walk(const Tournament& t, int32_t team, int32_t* ni2) {
   // 32-bit travel wraps on overflow like the integer it is; unsigned
   // arithmetic makes that defined.
   uint32_t travel = 0;
-  int32_t streak = 0, location = team, ni3 = 0;
-  for (int k = 1; k <= kRounds; ++k) {
-    int32_t games = 0;
-    for (int l = 1; l <= kSlots; ++l) {
-      const GameSlot& c = t.Schedule[l][k];
-      if (!Concerns(c, team)) continue;
-      ++games;
-      const int32_t host = VenueOf(c);
-      if (host != team) {
-        if (streak == 0) location = team;
-        travel += uint32_t(TeamDistance(t, location, host));
-        location = host;
-        if (++streak > 2) ++ni3;
-      } else {
-        if (streak > 0) travel += uint32_t(TeamDistance(t, location, team));
-        streak = 0;
-        location = team;
-      }
-    }
-    if (ni2 && games > 1) *ni2 += games - 1;
-  }
+  int32_t ni3 = 0;
+  WalkSeason(t, team, [&](const Leg& leg) {
+    travel += uint32_t(leg.km);
+    if (leg.awayRun > 2) ++ni3;
+    if (ni2 && leg.inRound > 1) ++*ni2;
+  });
   return ClubWalk{int32_t(travel), ni3};
 }
 

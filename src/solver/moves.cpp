@@ -35,9 +35,10 @@ void FlipVenue(Tournament& t, int32_t game, int32_t round) {
   CheckPosition(game, round);
   GameSlot& c = t.Schedule[game][round];
   c = Flipped(c);
-  // An empty cell, or one whose host is no club, stays as it is (-0 is 0).
-  // ReevaluateTeam skips team 0, so a cell (club, 0) re-walks only its club.
-  if (!IsEmpty(c)) {
+  // A cell with TeamA 0 (empty, or its host no club) stays as it is (-0 is
+  // 0) and nothing is re-walked. ReevaluateTeam skips team 0, so a cell
+  // (club, 0) re-walks only its club.
+  if (c.TeamA != 0) {
     ReevaluateTeam(t, ClubA(c));
     ReevaluateTeam(t, c.TeamB);
   }

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "model/error.h"
-#include "solver/fast_state.h"
+#include "solver/fast_schedule.h"
 #include "solver/optimize_numbers.h"
 
 namespace zv::optimize {

@@ -64,7 +64,7 @@ inline DrawnMove MakeMove(Mover& mover, uint32_t& state, double T, double& R) {
 // and at the end.
 template <typename Mover>
 void RunLevels(Tournament& t, Mover& mover, int32_t SAmax, double Alfa, double T0,
-               RunHooks& hooks) {
+               AnnealHooks& hooks) {
   CopyTable(t.Schedule, t.SavedSchedule);
   int32_t moves = 0;
   double T = T0;

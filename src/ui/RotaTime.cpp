@@ -26,30 +26,21 @@
 #include "dialogs.h"
 #include "export/facts_2002.h"
 #include "io/formats.h"
+#include "model/club_walk.h"
 #include "solver/evaluate.h"
 
 TRotaTime* RotaTime = nullptr;
 
-std::vector<Trip> ClubTrips(const zv::Tournament& t, int32_t club,
-                            const std::vector<zv::Visit>& games) {
+std::vector<Trip> ClubTrips(const zv::Tournament& t, int32_t club) {
   std::vector<Trip> trips;
   bool open = false;
-  for (const zv::Visit& g : games) {
-    if (g.venue < 1 || g.venue > zv::kTeams) continue;
-    if (g.away) {
-      if (!open) {
-        trips.push_back({g.round, {club}, 0});
-        open = true;
-      }
-      trips.back().stops.push_back(g.venue);
-    } else if (open) {
-      trips.back().stops.push_back(club);
-      open = false;
-    }
-  }
-  for (Trip& trip : trips)
-    for (size_t i = 1; i < trip.stops.size(); ++i)
-      trip.km += zv::TeamDistance(t, trip.stops[i - 1], trip.stops[i]);
+  zv::WalkSeason(t, club, [&](const zv::Leg& leg) {
+    if (!leg.away && !open) return;
+    if (!open) trips.push_back({leg.round, {club}, 0});
+    open = leg.away;
+    trips.back().km += leg.km;
+    if (zv::IsClub(leg.to)) trips.back().stops.push_back(leg.to);
+  });
   return trips;
 }
 
@@ -190,7 +181,7 @@ void TRotaTime::Draw(Side& side, const zv::Tournament& t, const QString& tableNa
   side.placed = false;
   if (club < 1 || club > zv::kTeams) return;
   side.km = zv::WalkClub(t, club).travel;
-  side.trips = ClubTrips(t, club, zv::ClubGames(t, club));
+  side.trips = ClubTrips(t, club);
   const Map map = LoadMap(t);
   side.placed = map.clubPlace[club].has_value();
 

@@ -23,10 +23,9 @@ struct Trip {
   int32_t km = 0;
 };
 
-// A club's trips from its games in playing order; games at no club's venue
-// are left out.
-std::vector<Trip> ClubTrips(const zv::Tournament& t, int32_t club,
-                            const std::vector<zv::Visit>& games);
+// A club's trips along its club walk, each with the km of its legs, so that
+// they add up to the club's travel; a venue of no club is no stop.
+std::vector<Trip> ClubTrips(const zv::Tournament& t, int32_t club);
 
 class TRotaTime : public TChartWindow {
   Q_OBJECT

@@ -441,7 +441,7 @@ class AnalysisTest : public QObject {
     Convergencia->close();
 
     zv::Tournament alone = Data;
-    zv::RunHooks quiet;
+    zv::AnnealHooks quiet;
     zv::AnnealSchedule(alone, zv::kRunSAmax, zv::kRunAlfa, zv::kRunT0, quiet);
     const double startFO = Data.FO;
     const double startKm = Data.TotalDistance;
@@ -497,34 +497,41 @@ class AnalysisTest : public QObject {
   void clubTrips_data() {
     QTest::addColumn<QList<int>>("games");  // venue per round, negative: away at that club
     QTest::addColumn<QList<QList<int>>>("trips");
-    QTest::newRow("home only") << QList<int>{1, 1, 1} << QList<QList<int>>{};
+    QTest::addColumn<QList<int>>("km");  // per trip; distance x-y is 100 x + y
+    QTest::newRow("home only") << QList<int>{1, 1, 1} << QList<QList<int>>{} << QList<int>{};
     QTest::newRow("one away, back home")
-        << QList<int>{1, -2, 1} << QList<QList<int>>{{1, 2, 1}};
+        << QList<int>{1, -2, 1} << QList<QList<int>>{{1, 2, 1}} << QList<int>{204};
     QTest::newRow("two away in a row")
-        << QList<int>{-2, -3, 1, 1} << QList<QList<int>>{{1, 2, 3, 1}};
+        << QList<int>{-2, -3, 1, 1} << QList<QList<int>>{{1, 2, 3, 1}} << QList<int>{408};
     QTest::newRow("season ends on the road")
-        << QList<int>{1, -4, 1, -2, -3} << QList<QList<int>>{{1, 4, 1}, {1, 2, 3}};
+        << QList<int>{1, -4, 1, -2, -3} << QList<QList<int>>{{1, 4, 1}, {1, 2, 3}}
+        << QList<int>{208, 305};
+    // The walk charges nothing from or to a venue of no club.
     QTest::newRow("venue of no club left out")
-        << QList<int>{-2, 0, 1} << QList<QList<int>>{{1, 2, 1}};
+        << QList<int>{-2, 0, 1} << QList<QList<int>>{{1, 2, 1}} << QList<int>{102};
   }
 
   void clubTrips() {
     QFETCH(QList<int>, games);
     QFETCH(QList<QList<int>>, trips);
+    QFETCH(QList<int>, km);
     zv::Tournament t;
     for (int x = 1; x <= zv::kTeams; ++x)
       for (int y = x + 1; y <= zv::kTeams; ++y) t.Distances[x][y] = 100 * x + y;
-    std::vector<zv::Visit> visits;
     for (int r = 0; r < games.size(); ++r)
-      visits.push_back({r + 1, 1, games[r] < 0 ? -games[r] : games[r] == 0 ? 0 : 1, games[r] <= 0});
-    const std::vector<Trip> got = ClubTrips(t, 1, visits);
+      t.Schedule[1][r + 1] = games[r] > 0 ? zv::GameSlot{1, zv::kTeams}
+                             : games[r] < 0 ? zv::GameSlot{-1, -games[r]}
+                                            : zv::GameSlot{0, 1};
+    const std::vector<Trip> got = ClubTrips(t, 1);
     QCOMPARE(int(got.size()), trips.size());
+    int32_t total = 0;
     for (int i = 0; i < trips.size(); ++i) {
       QCOMPARE(QList<int>(got[i].stops.begin(), got[i].stops.end()), trips[i]);
-      int32_t km = 0;
-      for (int s = 1; s < trips[i].size(); ++s) km += zv::TeamDistance(t, trips[i][s - 1], trips[i][s]);
-      QCOMPARE(got[i].km, km);
+      QCOMPARE(got[i].km, km[i]);
+      total += got[i].km;
     }
+    zv::EvaluateSchedule(t);
+    QCOMPARE(total, t.TeamTravel[1]);  // the trips are the club's whole travel
   }
 
   void routeOfAClub() {

@@ -404,7 +404,8 @@ class WindowsTest : public QObject {
     QTest::newRow("guest first in the cell, host 9") << -5 << 9 << "Flamengo X Corinthians";
     QTest::newRow("host 5") << 5 << 9 << "Corinthians X Flamengo";
     QTest::newRow("accented names") << 13 << 24 << QString::fromUtf8("Grêmio X São Paulo");
-    QTest::newRow("no host: empty") << 0 << 7 << "";
+    QTest::newRow("no host: still a game") << 0 << 7 << "(sem time) X Cruzeiro";
+    QTest::newRow("empty") << 0 << 0 << "";
     QTest::newRow("no guest") << 4 << 0 << "Botafogo X (sem time)";
   }
 

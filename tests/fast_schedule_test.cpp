@@ -12,7 +12,7 @@
 #include "solver/anneal.h"
 #include "solver/anneal_literal.h"
 #include "solver/evaluate.h"
-#include "solver/fast_state.h"
+#include "solver/fast_schedule.h"
 #include "solver/initial.h"
 #include "solver/metropolis.h"
 #include "solver/moves.h"
@@ -205,7 +205,7 @@ TEST(Metropolis, QuickTestAgreesWithTheExponential) {
 }
 
 // Counts the progress calls, to compare the two loops' calls too.
-class LevelCounter : public RunHooks {
+class LevelCounter : public AnnealHooks {
  public:
   void SetProgress(int position) override { positions.push_back(position); }
   std::vector<int> positions;
@@ -252,7 +252,7 @@ TEST(FastAnneal, ShortRunsEndAsTheLiteralLoop) {
 }
 
 // A hook that reads the shared data mid-run sees what the literal loop shows.
-class Snapshots : public RunHooks {
+class Snapshots : public AnnealHooks {
  public:
   explicit Snapshots(const Tournament& t) : t_(t) {}
   void SetProgress(int) override { seen.push_back(std::make_unique<Tournament>(t_)); }

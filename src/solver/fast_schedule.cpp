@@ -1,6 +1,6 @@
 // Building the run's form of the table from the shared data, checking the
 // shared measures against it, and writing its measures back.
-#include "solver/fast_state.h"
+#include "solver/fast_schedule.h"
 
 #include <bit>
 #include <cstring>
@@ -78,7 +78,7 @@ void FastSchedule::Load(const Tournament& t) {
   nTrials_ = 0;
 }
 
-bool FastSchedule::MatchesMeasuresOf(const Tournament& t) const {
+bool FastSchedule::MatchesMeasuresOf(const Measures& t) const {
   if (t.NI2 != ni2_ || t.NI3 != ni3_) return false;
   if (std::bit_cast<uint64_t>(t.TotalDistance) != std::bit_cast<uint64_t>(total_)) return false;
   for (int x = 1; x <= kTeams; ++x)
@@ -86,7 +86,7 @@ bool FastSchedule::MatchesMeasuresOf(const Tournament& t) const {
   return true;
 }
 
-void FastSchedule::StoreMeasures(Tournament& t) const {
+void FastSchedule::StoreMeasures(Measures& t) const {
   t.NI2 = ni2_;
   t.NI3 = ni3_;
   t.TotalDistance = total_;

@@ -11,6 +11,11 @@
 // wrapping at 32 bits), so the proposal equals a full evaluation exactly;
 // TotalDistance stays below 2^37 in magnitude, where double sums are exact.
 // The run then keeps the proposal or undoes the move; nothing is allocated.
+//
+// It is a copy of the club walk (model/club_walk.h) tuned for the run: the
+// walk re-visits every cell of the table, which is hundreds of times too slow
+// for 2.1 million moves. The tests check it against the full evaluation,
+// which is the club walk, move by move and run by run.
 #pragma once
 
 #include <cstdint>
@@ -30,10 +35,10 @@ class FastSchedule {
   // Builds the structure from t.Schedule and t.Distances, with the measures of
   // a full evaluation of that table.
   void Load(const Tournament& t);
-  // True when t's measures are, to the bit, those of a full evaluation.
-  bool MatchesMeasuresOf(const Tournament& t) const;
-  // NI2, NI3, TeamNI3, TeamTravel and TotalDistance into t.
-  void StoreMeasures(Tournament& t) const;
+  // True when the measures are, to the bit, those of a full evaluation.
+  bool MatchesMeasuresOf(const Measures& t) const;
+  // NI2, NI3, TeamNI3, TeamTravel and TotalDistance into t (FO stays).
+  void StoreMeasures(Measures& t) const;
 
   // Trial moves, positions from Position(), in different rounds for a swap.
   inline void TrySwap(int pos1, int pos2);
