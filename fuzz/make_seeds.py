@@ -76,6 +76,14 @@ SEEDS = {
         "short": b"swap\x001\x002\x003",
         "dir_missing": b"--dir",
     },
+    # Club names, then stadiums, one a line (LF); Windows-1252 bytes.
+    "exports": {
+        "plain": b"\n".join(names(CLUBS) + [b"Est\xe1dio %d" % i for i in range(1, CLUBS + 1)]),
+        "quotes_and_markup": b"\n".join([b'A "B", C', b"<x>&amp;", b" lead", b"trail ", b"semi;colon\\",
+                                         b"tab\there", b"cr\rin", b"\x01\x7f\x1a", b"\xe7\xe3o\x80\x9f"]),
+        "long_names": b"\n".join([b"L" * 250, b"\xe9" * 120, b"x" * 300]),
+        "empty_names": b"\n" * 60,
+    },
 }
 
 for harness, seeds in SEEDS.items():

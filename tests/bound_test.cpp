@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <limits>
 #include <numeric>
@@ -14,6 +16,7 @@
 #include "cli_fixture.h"
 #include "commands/tables.h"
 #include "json_value.h"
+#include "model/error.h"
 #include "model/tournament.h"
 #include "solver/anneal.h"
 #include "solver/bound.h"
@@ -284,12 +287,35 @@ TEST(Bound, ZeroDistancesGiveZero) {
   EXPECT_EQ(zv::ComputeLowerBound(t).LowerBound, 0);
 }
 
-// Distances so large that a club's 32-bit travel may wrap leave only the
-// trivial bound, which no wrapped travel of 26 clubs can undercut.
-TEST(Bound, TravelThatMayWrapGivesTheTrivialBound) {
-  const Distances d = RandomDistances(zv::kTeams, 40'000'000, 2'000'000'000, 3);
-  EXPECT_EQ(zv::ComputeTravelBound(d).LowerBound,
-            double(zv::kTeams) * std::numeric_limits<int32_t>::min());
+// Distances so large that a club's 32-bit travel may wrap are refused; at the
+// edge the bound is still computed, and stays below the brute force.
+TEST(Bound, TravelThatMayWrapIsRefused) {
+  Distances d = RandomDistances(zv::kTeams, 0, 3000, 3);
+  d[4][9] = d[9][4] = zv::kMaxSearchDistance + 1;
+  try {
+    zv::ComputeTravelBound(d);
+    ADD_FAILURE() << "no error";
+  } catch (const zv::Error& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "a distance beyond 42949672 km either way: a club's travel could overflow");
+  }
+  const Distances edge = RandomDistances(6, -zv::kMaxSearchDistance, zv::kMaxSearchDistance, 5);
+  EXPECT_LE(zv::ComputeTravelBound(edge).LowerBound, double(BruteForceRelaxation(edge)));
+}
+
+// A bound being computed can be given up at once; its process goes with it.
+TEST(Bound, CancelledOrStoppedAtOnce) {
+  zv::Tournament t;
+  const Distances d = RandomDistances(zv::kTeams, 0, 3000, 4);
+  for (int i = 1; i <= zv::kTeams; ++i)
+    for (int j = i + 1; j <= zv::kTeams; ++j) t.Distances[i][j] = d[i - 1][j - 1];
+  const std::atomic<bool> cancel{true};
+  EXPECT_THROW(zv::ComputeLowerBound(t, nullptr, &cancel), zv::Error);
+
+  zv::BoundProcess p(d, {});
+  EXPECT_FALSE(p.WaitUntil(zv::BoundProcess::Clock::now() + std::chrono::milliseconds(20)));
+  p.Stop();
+  EXPECT_THROW(p.Result(), zv::Error);
 }
 
 // The step prints the bound the library computes, as JSON or as text, and

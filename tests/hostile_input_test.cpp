@@ -101,7 +101,8 @@ TEST_F(HostileInput, MendedInputIsReadAsTheRulesSayAndTold) {
   Put("times.txt", lf);
   CliResult r = Run("--json");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, warn + P("times.txt") + ": lines end in LF, not CR LF; read as the platform does\n");
+  EXPECT_EQ(r.err, warn + P("times.txt") + ": lines end in LF, not CR LF; read as the platform does\n" +
+                       warn + P("times.txt") + ": 25 club name(s) short of 26; those clubs stay nameless\n");
   EXPECT_NE(r.out.find("\"TotalDistance\": 0,"), std::string::npos) << r.out;
   fs::copy_file(fs::path(ZV_DATA_DIR) / "times.txt", dir_ / "times.txt", fs::copy_options::overwrite_existing);
 

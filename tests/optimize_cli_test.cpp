@@ -127,7 +127,8 @@ TEST_F(OptimizeCli, ReportsNeverReplaceAnotherFile) {
 }
 
 TEST_F(OptimizeCli, TheTimeLimitAndTheTextLine) {
-  const CliResult r = Run("--threads 1 --seconds 0.2 optimize");
+  // The budget holds the bound too, which now runs beside the search.
+  const CliResult r = Run("--threads 1 --seconds 1 optimize");
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string line = r.out.substr(r.out.find("\noptimize") + 1);
   for (const char* k : {"NI2=0", "NI3=0", "Seed=1", "Threads=1", "report=otimizada-"})

@@ -178,9 +178,11 @@ TEST_F(HostileFiles, EndWithAMessageOrACorrectReadNeverAnAbort) {
     const char* what;
     std::function<void(const fs::path&)> make;
     int status;
-    std::string err;  // after "zuvodevezi-cli: DIR/times.txt: "; empty: no message
+    std::string err;  // after "zuvodevezi-cli: DIR/times.txt: " (or "...: warning: DIR/...");
+                      // empty: no message
   } cases[] = {
-      {"4 GiB with byte 26 first", [](const fs::path& p) { PutSparse(p, "\x1A", kHugeFile); }, 0, ""},
+      {"4 GiB with byte 26 first", [](const fs::path& p) { PutSparse(p, "\x1A", kHugeFile); }, 0,
+       "warning: 26 club name(s) short of 26; those clubs stay nameless\n"},
       {"4 GiB of zeros", [](const fs::path& p) { PutSparse(p, "", kHugeFile); }, 1,
        "Line longer than 262144 bytes\n"},
       {"/dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, 1,
@@ -196,7 +198,11 @@ TEST_F(HostileFiles, EndWithAMessageOrACorrectReadNeverAnAbort) {
     c.make(dir_ / "times.txt");
     const zvtest::CliResult r = Run("--json", limit);
     EXPECT_EQ(r.status, c.status) << r.err;
-    EXPECT_EQ(r.err, c.err.empty() ? "" : "zuvodevezi-cli: " + P("times.txt") + ": " + c.err);
+    const std::string warning = "warning: ";
+    if (c.err.rfind(warning, 0) == 0)
+      EXPECT_EQ(r.err, "zuvodevezi-cli: " + warning + P("times.txt") + ": " + c.err.substr(warning.size()));
+    else
+      EXPECT_EQ(r.err, c.err.empty() ? "" : "zuvodevezi-cli: " + P("times.txt") + ": " + c.err);
   }
   EXPECT_EQ(Entries(), (std::vector<std::string>{"Campeonato_2002.txt", "Estadios.txt", "times.txt"}));
 }

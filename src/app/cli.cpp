@@ -1,14 +1,18 @@
 // zuvodevezi-cli: the scriptable twin of the desktop program. It prepares the
 // initial table, runs the given steps in order and prints the measures.
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -184,6 +188,9 @@ void ReportNotices(const zv::ReadNotices& n,
     std::fprintf(stderr, "%s: warning: %s: no club of times.txt has the name on line(s) %s; stored as no club\n",
                  kProg, n.file.c_str(), lines.c_str());
   }
+  if (n.missingNames > 0)
+    std::fprintf(stderr, "%s: warning: %s: %d club name(s) short of 26; those clubs stay nameless\n",
+                 kProg, n.file.c_str(), n.missingNames);
   if (n.droppedLines > 0)
     std::fprintf(stderr, "%s: warning: %s: %d line(s) %s\n", kProg, n.file.c_str(), n.droppedLines,
                  droppedWhat);
@@ -261,6 +268,25 @@ void PrintClubs(const zv::Tournament& t, const Options& o) {
   FlushOutput();
 }
 
+// The target that names standard output, for the exports of one file.
+constexpr const char* kStdoutTarget = "-";
+// Where such an export writes: the real standard output, while the program's
+// own lines go to standard error (see main); -1 when no export asks for it.
+int g_dataFd = -1;
+
+bool ExportsToStandardOutput(const Step& step) {
+  return step.name == "export" && step.args.size() == 2 && step.args[1] == kStdoutTarget;
+}
+
+void WriteData(const std::string& bytes) {
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::write(g_dataFd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw zv::Error(std::strerror(n < 0 ? errno : ENOSPC), kStdoutName);
+    done += size_t(n);
+  }
+}
+
 // The planner's rules, each with whether the current table breaks it.
 void PrintRules(const zv::Tournament& t, const Options& o) {
   std::string out;
@@ -293,7 +319,13 @@ void Export(zv::Tournament& t, const Options& o, const Step& step) {
   zv::ExportFormat format = zv::ExportFormat::Csv;
   zv::ExportFormatFromName(name, format);  // checked when the arguments were read
   zv::ReadNotices n;
-  const std::vector<std::string> files = zv::ExportTable(t, format, target, o.dir, &n, RulesInForce());
+  std::vector<std::string> files;
+  if (ExportsToStandardOutput(step)) {
+    WriteData(zv::ExportText(t, format, o.dir, &n, RulesInForce()));  // main refused ics
+    files.push_back(target);
+  } else {
+    files = zv::ExportTable(t, format, target, o.dir, &n, RulesInForce());
+  }
   ReportStadiumNotices(n);
   Record r("export");
   r.Text("format", name).Files("files", files);
@@ -330,20 +362,27 @@ class TerminalProgress : public zv::RunHooks {
 // One line on a terminal, rewritten in place: elapsed time, best km, bound, gap.
 class OptimizeProgressLine : public zv::OptimizeHooks {
  public:
-  OptimizeProgressLine(bool enabled, double bound) : enabled_(enabled), bound_(bound) {}
+  OptimizeProgressLine(bool enabled, zv::BoundProcess& bound) : enabled_(enabled), boundJob_(bound) {}
   void Progress(const zv::OptimizeProgress& p) override {
     if (!enabled_) return;
+    if (!bound_ && !boundFailed_ && boundJob_.Ready()) {
+      try {
+        bound_ = boundJob_.Result().LowerBound;
+      } catch (const zv::Error&) {
+        boundFailed_ = true;  // told once the search has ended
+      }
+    }
     std::string best = "-", gap = "-";
     if (std::isfinite(p.bestDistance)) {
       best = JsonNumber(p.bestDistance) + " km";
-      if (bound_ > 0) {
+      if (bound_ && *bound_ > 0) {
         char buf[32];
-        std::snprintf(buf, sizeof buf, "%.2f %%", 100 * (p.bestDistance - bound_) / bound_);
+        std::snprintf(buf, sizeof buf, "%.2f %%", 100 * (p.bestDistance - *bound_) / *bound_);
         gap = buf;
       }
     }
     std::fprintf(stderr, "\r%7.1f s  best %s  bound %s km  gap %s   ", p.seconds, best.c_str(),
-                 JsonNumber(bound_).c_str(), gap.c_str());
+                 bound_ ? JsonNumber(*bound_).c_str() : "-", gap.c_str());
     std::fflush(stderr);
     shown_ = true;
   }
@@ -354,34 +393,73 @@ class OptimizeProgressLine : public zv::OptimizeHooks {
  private:
   static constexpr int kClearWidth = 79;
   bool enabled_;
-  double bound_;
+  zv::BoundProcess& boundJob_;
+  std::optional<double> bound_;
+  bool boundFailed_ = false;
   bool shown_ = false;
 };
 
+// The search, with the bound computed beside it in its own process, both
+// within the one time budget (unless moves are counted instead). A report
+// that cannot be written loses nothing: the table is kept, the line printed
+// with "report": null, and then the error ends the command.
 void RunOptimize(zv::Tournament& t, const Options& o) {
-  const double bound = zv::ComputeLowerBound(t, RulesInForce()).LowerBound;
+  using Clock = zv::BoundProcess::Clock;
+  const Clock::time_point begin = Clock::now();
+  zv::CheckSearchDistances(t, zv::JoinPath(o.dir, zv::kTeamsFile));
+  zv::BoundProcess boundJob(t, RulesInForce(), /*lowPriority=*/true);
   zv::OptimizeOptions options = o.optimize;
   options.rules = RulesInForce();
   zv::OptimizeRun run = zv::StartOptimize(options);
-  OptimizeProgressLine progress(isatty(STDERR_FILENO), bound);
-  zv::ReadNotices n;
+  // The search gets what is left of the budget; the report names the budget asked for.
+  const double spent = std::chrono::duration<double>(Clock::now() - begin).count();
+  if (run.options.moves == 0) run.options.seconds = std::max(0.0, o.optimize.seconds - spent);
+  OptimizeProgressLine progress(isatty(STDERR_FILENO), boundJob);
   zv::Search(t, run, progress);
   progress.Clear();
+  run.options.seconds = o.optimize.seconds;
+
+  std::optional<double> bound;
+  const Clock::time_point until =
+      o.optimize.moves > 0 ? Clock::time_point::max()
+                           : begin + std::chrono::duration_cast<Clock::duration>(
+                                         std::chrono::duration<double>(o.optimize.seconds));
+  if (boundJob.WaitUntil(until)) {
+    try {
+      bound = boundJob.Result().LowerBound;
+    } catch (const zv::Error& e) {
+      std::fprintf(stderr, "%s: warning: lower bound: %s\n", kProg, e.what());
+    }
+  } else {
+    boundJob.Stop();
+    std::fprintf(stderr, "%s: warning: the lower bound was not known within the time budget\n", kProg);
+  }
+
   zv::TakeSearchedTable(t, t, run);
-  const std::string report = zv::WriteSearchReport(t, run, o.dir, &n);
-  ReportStadiumNotices(n);
+  zv::ReadNotices n;
+  std::optional<zv::Error> reportError;
+  std::string report;
+  try {
+    report = zv::WriteSearchReport(t, run, o.dir, &n);
+    ReportStadiumNotices(n);
+  } catch (const zv::Error& e) {
+    reportError = e;
+  }
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%.3f", run.result.seconds);
   Record r = Measures(t, "optimize");
-  r.Number("LowerBound", bound)
-      .Whole("Seed", run.result.seed)
+  if (bound) r.Number("LowerBound", *bound);
+  else r.Null("LowerBound");
+  r.Whole("Seed", run.result.seed)
       .Whole("Threads", run.result.threads)
       .Whole("Moves", run.result.moves)
       .Formatted("Seconds", seconds)
       .Text("StartTime", t.StartTime)
-      .Text("EndTime", t.EndTime)
-      .File("report", report);
+      .Text("EndTime", t.EndTime);
+  if (reportError) r.Null("report");
+  else r.File("report", report);
   Print(r, o);
+  if (reportError) throw *reportError;
   // The report is written either way; the exit status says the aim was missed.
   if (!run.result.feasible) throw zv::Error("no table with NI2 = NI3 = 0 was found in the time given");
   if (!run.result.rulesMet)
@@ -428,6 +506,7 @@ const StepCommand kStepCommands[] = {
     {"clubs", [](zv::Tournament& t, const Options& o, const Step&) { PrintClubs(t, o); }},
     {"bound",
      [](zv::Tournament& t, const Options& o, const Step&) {
+       zv::CheckSearchDistances(t, zv::JoinPath(o.dir, zv::kTeamsFile));
        PrintBound(zv::ComputeLowerBound(t, RulesInForce()), o);
      }},
     {"optimize", [](zv::Tournament& t, const Options& o, const Step&) { RunOptimize(t, o); }},
@@ -463,6 +542,21 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (parsed.outcome == zv::cli::Outcome::Usage) return Usage(parsed.problem);
+  for (const Step& step : o.steps)
+    if (ExportsToStandardOutput(step) && step.args[0] == "ics")
+      return Usage("export ics writes a folder of files, not standard output ('-')");
+  for (const Step& step : o.steps)
+    if (ExportsToStandardOutput(step)) {
+      // Standard output carries the exported bytes alone; the lines the
+      // command prints go to standard error instead.
+      std::fflush(stdout);
+      g_dataFd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+      if (g_dataFd < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+        std::fprintf(stderr, "%s: %s: %s\n", kProg, kStdoutName, std::strerror(errno));
+        return kExitError;
+      }
+      break;
+    }
   zv::Tournament& t = g_tournament;
   try {
     zv::ReadNotices n;

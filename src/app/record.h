@@ -30,6 +30,8 @@ class Record {
   Record& Text(const char* name, const std::string& text) {
     return Add(name, JsonString(LocaleToUtf8(text)), text);
   }
+  // A value not known or not there: null in JSON, "-" as text.
+  Record& Null(const char* name) { return Add(name, "null", "-"); }
   // A file name, as given or chosen.
   Record& File(const char* name, const std::string& file) { return Add(name, JsonString(file), file); }
   // File names: JSON only; the text form says it in its own words (SetText).

@@ -27,4 +27,11 @@ std::vector<std::string> ExportTable(Tournament& t, ExportFormat format, const s
   return {target};
 }
 
+std::string ExportText(Tournament& t, ExportFormat format, const std::string& dir,
+                       ReadNotices* stadiumNotices, const Rules* rules) {
+  if (format == ExportFormat::RobinX) return RobinXText(t, rules);
+  LoadStadiums(t, JoinPath(dir, kStadiumsFile), stadiumNotices);
+  return CsvText(t, rules);
+}
+
 }  // namespace zv

@@ -25,4 +25,9 @@ std::vector<std::string> ExportTable(Tournament& t, ExportFormat format, const s
                                      const std::string& dir, ReadNotices* stadiumNotices = nullptr,
                                      const Rules* rules = nullptr);
 
+// The bytes a CSV or RobinX export writes, e.g. for standard output; CSV
+// reads the stadiums from dir first, as ExportTable does. Not for Ics.
+std::string ExportText(Tournament& t, ExportFormat format, const std::string& dir,
+                       ReadNotices* stadiumNotices = nullptr, const Rules* rules = nullptr);
+
 }  // namespace zv

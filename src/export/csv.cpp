@@ -35,7 +35,7 @@ std::string FixedBy(const Rules* rules, int32_t a, int32_t b) {
   return what;
 }
 
-void ExportCsv(const Tournament& t, const std::string& file, const Rules* rules) {
+std::string CsvText(const Tournament& t, const Rules* rules) {
   auto legs = std::make_unique<CellLegs>();
   ComputeLegs(t, *legs);
   std::string out =
@@ -52,7 +52,11 @@ void ExportCsv(const Tournament& t, const std::string& file, const Rules* rules)
                   std::to_string(guestIsClub && guest != host ? legs->km[l][k][guest] : 0),
                   std::to_string(hostIsClub ? legs->km[l][k][host] : 0), FixedBy(rules, host, guest)});
     }
-  WriteFileReplacing(file, out);
+  return out;
+}
+
+void ExportCsv(const Tournament& t, const std::string& file, const Rules* rules) {
+  WriteFileReplacing(file, CsvText(t, rules));
 }
 
 }  // namespace zv

@@ -43,6 +43,8 @@ std::string NextDay(const std::string& iso) {
   return buf;
 }
 
+constexpr size_t kMaxSlug = 100;  // of a club's name in its calendar's file name
+
 std::string TwoDigits(int n) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%02d", n);
@@ -96,7 +98,9 @@ std::vector<std::string> ExportIcs(const Tournament& t, const std::string& dir) 
   for (int32_t club = 1; club <= kTeams; ++club) {
     if (t.TeamNames[club].empty() && ClubGames(t, club).empty()) continue;  // no such club
     // The number keeps names that slug alike apart and the files in club order.
-    const std::string name = TwoDigits(club) + "-" + AsciiSlug(ClubName(t, club)) + ".ics";
+    // Cut so that a long club name still gives a name the system takes.
+    const std::string name =
+        TwoDigits(club) + "-" + AsciiSlug(ClubName(t, club)).substr(0, kMaxSlug) + ".ics";
     const std::string path = JoinPath(dir, name);
     WriteFileReplacing(path, Calendar(t, club));
     files.push_back(path);

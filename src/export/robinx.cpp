@@ -77,7 +77,7 @@ RuleConstraints ConstraintsOf(const Tournament& t, const Rules& rules, const std
 
 }  // namespace
 
-void ExportRobinX(const Tournament& t, const std::string& file, const Rules* rules) {
+std::string RobinXText(const Tournament& t, const Rules* rules) {
   // The measures of this table, from the club walk as the evaluation counts them.
   long long travel = 0, ni3 = 0, ni2 = 0;
   for (int32_t club = 1; club <= kTeams; ++club) {
@@ -197,7 +197,11 @@ void ExportRobinX(const Tournament& t, const std::string& file, const Rules* rul
   x += "  </Constraints>\r\n";
   x += "  <Games>\r\n" + games + "  </Games>\r\n";
   x += "</Instance>\r\n";
-  WriteFileReplacing(file, x);
+  return x;
+}
+
+void ExportRobinX(const Tournament& t, const std::string& file, const Rules* rules) {
+  WriteFileReplacing(file, RobinXText(t, rules));
 }
 
 }  // namespace zv

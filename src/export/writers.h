@@ -11,7 +11,9 @@
 namespace zv {
 
 // Each writer replaces its target atomically (temporary file, then rename) and
-// throws zv::Error naming the file when it cannot.
+// throws zv::Error naming the file when it cannot. Only a regular file, or a
+// link to one or to nothing, is replaced: a device, FIFO, socket or directory
+// is refused.
 // With rules, the CSV's last column `fixed` names what a rule fixes of a game
 // ("jogo": its round and host, "mando": its host); it is empty otherwise.
 void ExportCsv(const Tournament& t, const std::string& file, const Rules* rules = nullptr);
@@ -22,5 +24,9 @@ void ExportRobinX(const Tournament& t, const std::string& file, const Rules* rul
 
 // What the rules fix of the game between clubs a and b: "jogo", "mando" or "".
 std::string FixedBy(const Rules* rules, int32_t a, int32_t b);
+
+// The bytes the CSV and RobinX writers write, e.g. for standard output.
+std::string CsvText(const Tournament& t, const Rules* rules = nullptr);
+std::string RobinXText(const Tournament& t, const Rules* rules = nullptr);
 
 }  // namespace zv

@@ -62,6 +62,8 @@ void LoadTeams(Tournament& t, const std::string& fileName, ReadNotices* notices)
   }
   const int n = static_cast<int>(names.size());
   for (int i = 1; i <= n; ++i) t.TeamNames[i] = std::move(names[i - 1]);
+  // The table is still drawn for 26 clubs; the user is told of the nameless ones.
+  if (notices) notices->missingNames = kTeams - n;
 
   // Nothing after the last value needed is read.
   for (int i = 1; i <= n; ++i)

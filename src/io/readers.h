@@ -16,6 +16,7 @@ struct ReadNotices {
   bool bareLineFeeds = false;          // LF without CR: read as one long line
   std::vector<int> unmatchedLines;     // 1-based lines whose name matched no club
   int droppedLines = 0;                // lines past the table's edge, never stored
+  int missingNames = 0;                // club names short of 26: those clubs stay nameless
 };
 
 constexpr const char* kTeamsFile = "times.txt";

@@ -3,6 +3,7 @@
 #include "io/textfile.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -88,6 +89,7 @@ char g_tempPaths[kTempSlots][kTempPathMax];
 std::atomic<int> g_tempSlots[kTempSlots];
 constexpr int kCleanupSignals[] = {SIGINT, SIGTERM};
 
+constexpr size_t kMaxTempBase = NAME_MAX - 8;  // "." + base + ".XXXXXX" fits a name
 constexpr int kMaxNameSuffix = 9999;  // stem-2 ... stem-9999, then "File exists"
 constexpr int kLockTries = 2000;      // ~2 s of waiting for the directory lock
 constexpr long kLockPauseNs = 1000000;
@@ -97,8 +99,13 @@ void RemoveTemporariesAndDie(int sig) {
   for (int i = 0; i < kTempSlots; ++i)
     if (g_tempSlots[i].load() == kSlotInUse) ::unlink(g_tempPaths[i]);
   errno = savedErrno;
-  // SA_RESETHAND gave the signal back its default action; it is delivered
-  // as soon as this handler returns and ends the process with its status.
+  // The default action again (SA_RESETHAND did it already, unless a library
+  // put this handler back without it): the signal is delivered as soon as
+  // this handler returns and ends the process with its status.
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  ::sigaction(sig, &dfl, nullptr);
   ::raise(sig);
 }
 
@@ -126,7 +133,8 @@ class TempFile {
  public:
   TempFile(const std::string& dir, const std::string& base, const std::string& bytes,
            const std::string& errorPath) {
-    std::string templ = JoinPath(dir, "." + base + ".XXXXXX");
+    // A name near the system's limit still leaves room for the dot and suffix.
+    std::string templ = JoinPath(dir, "." + base.substr(0, kMaxTempBase) + ".XXXXXX");
     {
       SignalBlock quiet;
       FdGuard fd(::mkstemp(templ.data()));
@@ -390,7 +398,27 @@ int32_t TextReader::ReadInteger() {
   return value;
 }
 
+namespace {
+
+// Only a regular file, or a symbolic link to one (or to nothing), is ever
+// replaced: a device, FIFO or socket at path, or behind its link, would
+// otherwise become a regular file, and a directory cannot be.
+void CheckReplaceable(const std::string& path) {
+  if (path.empty()) throw Error(ErrorText(ENOENT), "''");
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return;
+    Fail(errno, path);
+  }
+  if (S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) != 0) return;  // a dangling link
+  if (S_ISDIR(st.st_mode)) Fail(EISDIR, path);
+  if (!S_ISREG(st.st_mode)) throw Error("Not a regular file", path);
+}
+
+}  // namespace
+
 void WriteFileReplacing(const std::string& path, const std::string& bytes) {
+  CheckReplaceable(path);
   size_t slash = path.rfind('/');
   std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
   std::string base = slash == std::string::npos ? path : path.substr(slash + 1);

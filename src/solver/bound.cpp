@@ -21,21 +21,41 @@
 // it) is at most that travel. Costs are whole km, so the optimum is a whole number and a proven
 // bound may be rounded up.
 //
-// Travel is kept per club in 32 bits and wraps; when the distances are large
-// enough that a club's travel could wrap, only the trivial bound is given.
+// Travel is kept per club in 32 bits and wraps; distances large enough that a
+// club's travel could wrap are refused.
+//
+// The solver runs in a forked child: it installs and restores its own SIGINT
+// handler (which would take the program's Ctrl-C, or loop on it), prints on
+// the standard streams, and may crash when memory is short. The child blocks
+// the signals, writes to /dev/null and answers through a pipe; the parent can
+// stop waiting at any time and kills it.
 #include "solver/bound.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <new>
 #include <string>
+#include <utility>
 
 #include "CbcModel.hpp"
 #include "CbcSolver.hpp"
 #include "CoinPackedMatrix.hpp"
 #include "OsiClpSolverInterface.hpp"
+#include "model/error.h"
 
 namespace zv {
 
@@ -89,34 +109,38 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 }  // namespace
 
-LowerBoundResult ComputeTravelBound(const std::vector<std::vector<int32_t>>& distance,
-                                    bool toOptimum, double maxSeconds) {
-  return ComputeTravelBound(distance, {}, toOptimum, maxSeconds);
+namespace {
+
+// The largest distance either way between two different clubs.
+int64_t LargestDistance(const std::vector<std::vector<int32_t>>& distance) {
+  int64_t largest = 0;
+  const size_t n = distance.size();
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = 0; j < n; ++j)
+      if (i != j) largest = std::max(largest, std::abs(int64_t(distance[i][j])));
+  return largest;
 }
 
-LowerBoundResult ComputeTravelBound(const std::vector<std::vector<int32_t>>& distance,
-                                    const std::vector<std::pair<int, int>>& hosts, bool toOptimum,
-                                    double maxSeconds) {
-  const auto start = std::chrono::steady_clock::now();
-  const auto elapsed = [&] {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  };
+[[noreturn]] void DistanceTooLarge(const std::string& file) {
+  throw Error("a distance beyond " + std::to_string(kMaxSearchDistance) +
+                  " km either way: a club's travel could overflow",
+              file);
+}
+
+// The solver itself, in whatever process calls it.
+double SolveBound(const std::vector<std::vector<int32_t>>& distance,
+                  const std::vector<std::pair<int, int>>& hosts, bool toOptimum, double maxSeconds) {
   const int n = static_cast<int>(distance.size());
-  if (n < 2) return {0, elapsed()};
+  if (n < 2) return 0;
 
   // A club charges at most one leg per away game and one way home per
-  // closed trip: 2 (n - 1) legs. Past 32 bits its travel wraps to anything.
-  int64_t largest = 0, smallest = 0;
+  // closed trip: 2 (n - 1) legs.
+  int64_t smallest = 0;
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < n; ++j)
-      if (i != j) {
-        largest = std::max(largest, std::abs(int64_t(distance[i][j])));
-        smallest = std::min(smallest, int64_t(distance[i][j]));
-      }
+      if (i != j) smallest = std::min(smallest, int64_t(distance[i][j]));
   const int64_t legs = 2 * int64_t(n - 1);
-  if (legs * largest > std::numeric_limits<int32_t>::max())
-    return {double(n) * std::numeric_limits<int32_t>::min(), elapsed()};
-  if (largest == 0) return {0, elapsed()};  // nothing to travel; spares the solver a degenerate LP
+  if (LargestDistance(distance) == 0) return 0;  // nothing to travel; spares the solver a degenerate LP
   // Whatever the solver manages, no club travels less than all its legs at
   // the most negative distance (0 when none is negative).
   const double trivial = double(n) * double(legs * smallest);
@@ -185,7 +209,7 @@ LowerBoundResult ComputeTravelBound(const std::vector<std::vector<int32_t>>& dis
   // Venues no table can meet leave nothing to bound: the bound without them
   // holds for every table all the same.
   if (!hosts.empty() && (model.isProvenInfeasible() || model.isInitialSolveProvenPrimalInfeasible()))
-    return ComputeTravelBound(distance, {}, toOptimum, maxSeconds);
+    return SolveBound(distance, {}, toOptimum, maxSeconds);
 
   // Every leg is a whole number of km, so the optimum is too; the margin
   // absorbs the solver's floating-point tolerances.
@@ -198,21 +222,192 @@ LowerBoundResult ComputeTravelBound(const std::vector<std::vector<int32_t>>& dis
       if (x[c] > 0.5) found += m.Costs()[c];
     bound = std::min(bound, found);
   }
-  bound = std::max(bound, trivial);  // also when the solver gave up early
-  return {bound, elapsed()};
+  return std::max(bound, trivial);  // also when the solver gave up early
 }
 
-LowerBoundResult ComputeLowerBound(const Tournament& t, const Rules* rules) {
+constexpr int kChildNice = 10;
+
+// The child's side: solve, answer on fd in one line, end without running
+// anything of the parent's (no atexit handlers, no stdio flushes).
+[[noreturn]] void ChildSolve(int fd, pid_t parent, const std::vector<std::vector<int32_t>>& distance,
+                             const std::vector<std::pair<int, int>>& hosts, bool toOptimum,
+                             double maxSeconds, bool lowPriority) {
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the parent
+  if (::getppid() != parent) ::_exit(1);
+  // Beside a search the bound is the lesser job: the search's threads come first.
+  if (lowPriority) ::setpriority(PRIO_PROCESS, 0, kChildNice);
+  // Ctrl-C and termination are the parent's business: the solver's handler
+  // must not take them, nor stop early and give a weaker bound.
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) sigaddset(&set, sig);
+  ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  // The solver prints on its own; only a debugging user wants to see it.
+  if (!std::getenv("ZV_SOLVER_LOG")) {
+    const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (null >= 0) {
+      ::dup2(null, STDOUT_FILENO);
+      ::dup2(null, STDERR_FILENO);
+    }
+  }
+  std::string answer;
+  try {
+    char text[64];
+    std::snprintf(text, sizeof text, "ok %.17g\n", SolveBound(distance, hosts, toOptimum, maxSeconds));
+    answer = text;
+  } catch (const std::bad_alloc&) {
+    answer = "nomem\n";
+  } catch (const std::exception& e) {
+    answer = std::string("error ") + e.what() + "\n";
+  } catch (...) {
+    answer = "error the lower bound's solver failed\n";
+  }
+  for (size_t done = 0; done < answer.size();) {
+    const ssize_t w = ::write(fd, answer.data() + done, answer.size() - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) break;
+    done += size_t(w);
+  }
+  ::_exit(0);
+}
+
+std::vector<std::vector<int32_t>> ClubDistances(const Tournament& t) {
   std::vector<std::vector<int32_t>> distance(kTeams, std::vector<int32_t>(kTeams, 0));
   for (int i = 0; i < kTeams; ++i)
     for (int j = 0; j < kTeams; ++j) distance[i][j] = TeamDistance(t, i + 1, j + 1);
-  // Only the fixed venues enter the relaxation, which has no rounds.
+  return distance;
+}
+
+// Only the fixed venues enter the relaxation, which has no rounds.
+std::vector<std::pair<int, int>> FixedHosts(const Rules* rules) {
   std::vector<std::pair<int, int>> hosts;
   if (rules)
     for (const Rule& r : rules->List)
       if ((r.Kind == RuleKind::Game || r.Kind == RuleKind::Venue) && IsClub(r.A) && IsClub(r.B))
         hosts.emplace_back(r.A - 1, r.B - 1);
-  return ComputeTravelBound(distance, hosts);
+  return hosts;
+}
+
+}  // namespace
+
+void CheckSearchDistances(const Tournament& t, const std::string& file) {
+  if (LargestDistance(ClubDistances(t)) > kMaxSearchDistance) DistanceTooLarge(file);
+}
+
+BoundProcess::BoundProcess(const std::vector<std::vector<int32_t>>& distance,
+                           const std::vector<std::pair<int, int>>& hosts, bool toOptimum,
+                           double maxSeconds, bool lowPriority)
+    : start_(Clock::now()) {
+  if (LargestDistance(distance) > kMaxSearchDistance) DistanceTooLarge({});
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0)
+    throw Error(std::string("the lower bound's solver could not be started: ") + std::strerror(errno));
+  const pid_t parent = ::getpid();
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    ::close(fds[0]);
+    ChildSolve(fds[1], parent, distance, hosts, toOptimum, maxSeconds, lowPriority);
+  }
+  const int err = errno;
+  ::close(fds[1]);
+  if (pid_ < 0) {
+    ::close(fds[0]);
+    throw Error(std::string("the lower bound's solver could not be started: ") + std::strerror(err));
+  }
+  fd_ = fds[0];
+}
+
+BoundProcess::BoundProcess(const Tournament& t, const Rules* rules, bool lowPriority)
+    : BoundProcess(ClubDistances(t), FixedHosts(rules), false, kBoundCpuSeconds, lowPriority) {}
+
+BoundProcess::~BoundProcess() { Stop(); }
+
+void BoundProcess::Stop() {
+  if (!ended_ && pid_ > 0) {
+    ::kill(pid_, SIGKILL);
+    stopped_ = true;
+    Reap();
+  }
+  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+}
+
+void BoundProcess::Reap() {
+  while (::waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
+  }
+  ended_ = true;
+  seconds_ = std::chrono::duration<double>(Clock::now() - start_).count();
+}
+
+void BoundProcess::Read(int timeoutMs) {
+  if (fd_ < 0) return;
+  pollfd p{fd_, POLLIN, 0};
+  const int r = ::poll(&p, 1, timeoutMs);
+  if (r <= 0) return;  // nothing yet (or EINTR: asked again later)
+  char buf[512];
+  const ssize_t n = ::read(fd_, buf, sizeof buf);
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+  if (n > 0) {
+    answer_.append(buf, size_t(n));
+    return;
+  }
+  // The end of the pipe: the child has answered and ended, or died.
+  ::close(std::exchange(fd_, -1));
+  Reap();
+}
+
+bool BoundProcess::Ready() {
+  if (!ended_) Read(0);
+  return ended_;
+}
+
+bool BoundProcess::WaitUntil(Clock::time_point until, const std::atomic<bool>* cancel) {
+  constexpr auto kPoll = std::chrono::milliseconds(50);  // how soon a cancel is seen
+  while (!ended_) {
+    if (cancel && cancel->load()) return false;
+    const auto now = Clock::now();
+    if (now >= until) return false;
+    const auto wait = std::min<Clock::duration>(until - now, kPoll);
+    Read(int(std::chrono::ceil<std::chrono::milliseconds>(wait).count()));
+  }
+  return true;
+}
+
+LowerBoundResult BoundProcess::Result() {
+  if (!ended_ || stopped_) throw Error("the lower bound was not computed");
+  if (answer_.rfind("ok ", 0) == 0) return {std::strtod(answer_.c_str() + 3, nullptr), seconds_};
+  if (answer_.rfind("nomem", 0) == 0) throw Error("Not enough memory for the lower bound");
+  if (answer_.rfind("error ", 0) == 0) {
+    std::string message = answer_.substr(6);
+    if (!message.empty() && message.back() == '\n') message.pop_back();
+    throw Error(message);
+  }
+  // The solver gives no other reason to end early than resources it lacks.
+  if (WIFSIGNALED(status_))
+    throw Error(std::string("the lower bound's solver crashed (") + ::strsignal(WTERMSIG(status_)) +
+                "), probably for lack of memory");
+  throw Error("the lower bound's solver ended without an answer (exit status " +
+              std::to_string(WIFEXITED(status_) ? WEXITSTATUS(status_) : -1) +
+              "), probably for lack of memory");
+}
+
+LowerBoundResult ComputeTravelBound(const std::vector<std::vector<int32_t>>& distance,
+                                    bool toOptimum, double maxSeconds) {
+  return ComputeTravelBound(distance, {}, toOptimum, maxSeconds);
+}
+
+LowerBoundResult ComputeTravelBound(const std::vector<std::vector<int32_t>>& distance,
+                                    const std::vector<std::pair<int, int>>& hosts, bool toOptimum,
+                                    double maxSeconds) {
+  BoundProcess p(distance, hosts, toOptimum, maxSeconds);
+  p.WaitUntil(BoundProcess::Clock::time_point::max());
+  return p.Result();
+}
+
+LowerBoundResult ComputeLowerBound(const Tournament& t, const Rules* rules,
+                                   const std::atomic<bool>* cancel) {
+  BoundProcess p(t, rules);
+  if (!p.WaitUntil(BoundProcess::Clock::time_point::max(), cancel)) throw Error("Cancelled");
+  return p.Result();
 }
 
 }  // namespace zv

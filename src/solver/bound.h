@@ -1,8 +1,17 @@
 // A proven lower bound on the total travel of any table without surplus games
 // and without a third away game in a row, for the clubs and distances loaded.
+//
+// The solver runs in a child process: its own signal handlers, its output and
+// a crash for lack of memory stay out of this program, and the wait for it can
+// be cut short at any moment.
 #pragma once
 
+#include <sys/types.h>
+
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -16,10 +25,25 @@ struct LowerBoundResult {
   double Seconds = 0;     // wall time spent computing it
 };
 
-// With rules, the bound holds for the tables that keep them: the venues that
-// "mando" and "jogo" fix are pinned; rounds ("jogo"'s round, "sem-casa",
-// "nao-juntos") are not in the relaxation and are ignored, which only lowers it.
-LowerBoundResult ComputeLowerBound(const Tournament& t, const Rules* rules = nullptr);
+// The solver's limit in CPU seconds; the root node stays well within it.
+constexpr double kBoundCpuSeconds = 8;
+
+// A club's travel is kept in 32 bits; 2 x 25 legs of this many km still fit,
+// so no table the bound or the optimizer judges can wrap.
+constexpr int32_t kMaxSearchDistance = 42'949'672;
+
+// Throws Error(..., file) when a distance between two clubs is beyond
+// kMaxSearchDistance either way.
+void CheckSearchDistances(const Tournament& t, const std::string& file = {});
+
+// Computes the bound; throws Error for distances beyond kMaxSearchDistance,
+// when the solver cannot be started or dies (e.g. for lack of memory), and
+// when *cancel turns true while it waits. With rules, the bound holds for the
+// tables that keep them: the venues that "mando" and "jogo" fix are pinned;
+// rounds ("jogo"'s round, "sem-casa", "nao-juntos") are not in the relaxation
+// and are ignored, which only lowers it.
+LowerBoundResult ComputeLowerBound(const Tournament& t, const Rules* rules = nullptr,
+                                   const std::atomic<bool>* cancel = nullptr);
 
 // The same bound for a round robin of any n >= 2 clubs, each playing n - 1
 // games: distance[i][j] is the symmetric distance between clubs i and j
@@ -29,12 +53,51 @@ LowerBoundResult ComputeLowerBound(const Tournament& t, const Rules* rules = nul
 // rounded up to whole km. Past maxSeconds of CPU time the solver stops and
 // its bound so far is given.
 LowerBoundResult ComputeTravelBound(const std::vector<std::vector<int32_t>>& distance,
-                                    bool toOptimum = false, double maxSeconds = 8);
+                                    bool toOptimum = false, double maxSeconds = kBoundCpuSeconds);
+
+// The bound being computed by a child process, for callers that do other work
+// meanwhile. The destructor stops the child if it is still running.
+class BoundProcess {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // Starts the child; throws Error as ComputeTravelBound does. lowPriority
+  // lets other work of this program (a search) go first.
+  BoundProcess(const std::vector<std::vector<int32_t>>& distance,
+               const std::vector<std::pair<int, int>>& hosts, bool toOptimum = false,
+               double maxSeconds = kBoundCpuSeconds, bool lowPriority = false);
+  explicit BoundProcess(const Tournament& t, const Rules* rules = nullptr, bool lowPriority = false);
+  ~BoundProcess();
+  BoundProcess(const BoundProcess&) = delete;
+  BoundProcess& operator=(const BoundProcess&) = delete;
+
+  // True once the child has answered or ended; never blocks.
+  bool Ready();
+  // Waits until Ready, until `until` or until *cancel turns true; gives Ready().
+  bool WaitUntil(Clock::time_point until, const std::atomic<bool>* cancel = nullptr);
+  // The bound, once Ready; throws Error when the child failed.
+  LowerBoundResult Result();
+  // Stops the child now; Result() then throws.
+  void Stop();
+
+ private:
+  void Read(int timeoutMs);
+  void Reap();
+
+  pid_t pid_ = -1;
+  int fd_ = -1;
+  std::string answer_;
+  int status_ = 0;
+  bool ended_ = false;  // the child has been reaped
+  bool stopped_ = false;
+  Clock::time_point start_;
+  double seconds_ = 0;
+};
 
 // The same with venues fixed beforehand: hosts holds (host, guest) pairs,
 // 0-based. When no table can have those venues, the bound without them.
 LowerBoundResult ComputeTravelBound(const std::vector<std::vector<int32_t>>& distance,
                                     const std::vector<std::pair<int, int>>& hosts,
-                                    bool toOptimum = false, double maxSeconds = 8);
+                                    bool toOptimum = false, double maxSeconds = kBoundCpuSeconds);
 
 }  // namespace zv

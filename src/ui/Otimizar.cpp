@@ -20,6 +20,7 @@
 #include "convergence.h"
 #include "dialogs.h"
 #include "io/readers.h"
+#include "io/textfile.h"
 #include "model/error.h"
 #include "solver/bound.h"
 #include "solver/optimize.h"
@@ -127,6 +128,7 @@ struct BoundJob {
   zv::Rules rules;
   std::string key;
   double km = -1;
+  std::atomic<bool> cancel{false};  // stops the solver's process at once
   std::unique_ptr<QThread> thread;
 };
 
@@ -167,7 +169,10 @@ TOtimizar::~TOtimizar() {
     search_->hooks.cancel = true;
     search_->thread->wait();
   }
-  if (boundJob_) boundJob_->thread->wait();  // at most a few seconds
+  if (boundJob_) {
+    boundJob_->cancel = true;
+    boundJob_->thread->wait();
+  }
 }
 
 void TOtimizar::showEvent(QShowEvent* event) {
@@ -204,7 +209,7 @@ void TOtimizar::StartBoundJob(const std::string& key) {
   BoundJob* p = job.get();
   job->thread.reset(QThread::create([p] {
     try {
-      p->km = zv::ComputeLowerBound(p->table, &p->rules).LowerBound;
+      p->km = zv::ComputeLowerBound(p->table, &p->rules, &p->cancel).LowerBound;
     } catch (const std::exception&) {
       p->km = -1;  // no bound: the gap stays unknown
     }
@@ -243,6 +248,13 @@ void TOtimizar::ShowBound() {
 
 void TOtimizar::IniciarClick() {
   if (Running()) return;
+  // Distances at which a club's travel could wrap would give a table measured wrongly.
+  bool accepted = false;
+  Guarded([&] {
+    zv::CheckSearchDistances(Data, zv::JoinPath(kWorkDir, zv::kTeamsFile));
+    accepted = true;
+  });
+  if (!accepted) return;
   auto s = std::make_unique<OptimizerSearch>();
   s->table = Data;
   zv::OptimizeOptions options;

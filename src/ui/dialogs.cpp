@@ -153,6 +153,9 @@ QString NoticeText(const zv::ReadNotices& notices) {
   if (notices.droppedLines > 0)
     lines << file + QStringLiteral(": %1 linha(s) além do limite foram ignoradas.")
                         .arg(notices.droppedLines);
+  if (notices.missingNames > 0)
+    lines << file + QStringLiteral(": faltam %1 nome(s) de time para os 26; esses times ficam sem nome.")
+                        .arg(notices.missingNames);
   return lines.join(QLatin1Char('\n'));
 }
 

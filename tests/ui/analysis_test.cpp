@@ -263,6 +263,45 @@ class AnalysisTest : public QObject {
     QCOMPARE(Otimizar->ui.Restante->text(), QStringLiteral("-"));
   }
 
+  // A search whose report cannot be written still hands over its table; the
+  // error is shown.
+  void searchWhoseReportFailsKeepsItsTable() {
+    Start();
+    const double startKm = Data.TotalDistance;
+    QVERIFY(QFile::remove(dir_->filePath(QStringLiteral("Estadios.txt"))));
+    Search(kMoves, 1, 600);
+    QCOMPARE(script_.errors, QStringList{QStringLiteral("File not found.")});
+    QCOMPARE(script_.details, QStringList{QStringLiteral("Arquivo: Estadios.txt")});
+    QCOMPARE(Data.NI2, 0);
+    QCOMPARE(Data.NI3, 0);
+    QVERIFY(Data.TotalDistance != startKm);
+    QCOMPARE(LastTrace.source, ConvergenceTrace::Source::Optimization);
+    QVERIFY(Otimizar->ReportName().isEmpty());
+  }
+
+  // Distances at which a club's travel could wrap start no search.
+  void distancesThatCouldWrapStartNoSearch() {
+    QFile times(dir_->filePath(QStringLiteral("times.txt")));
+    QVERIFY(times.open(QIODevice::ReadOnly));
+    QByteArray bytes = times.readAll();
+    times.close();
+    const int distances = bytes.indexOf("\r\n\r\n") + 4;
+    bytes.insert(distances, "2147483647\r\n");  // the first pair's; the others shift
+    QVERIFY(times.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    times.write(bytes);
+    times.close();
+    Start();
+    const zv::Tournament before = Data;
+    Menu("OTIMIZAR1")->trigger();
+    Otimizar->ui.Iniciar->click();
+    QVERIFY(!Otimizar->Running());
+    QCOMPARE(script_.errors, QStringList{QStringLiteral(
+                                 "a distance beyond 42949672 km either way: a club's travel could overflow.")});
+    QCOMPARE(script_.details, QStringList{QStringLiteral("Arquivo: times.txt")});
+    QCOMPARE(QString::fromStdString(zvtest::TableDifference(Data.Schedule, before.Schedule)), QString());
+    Otimizar->close();
+  }
+
   // "Cancelar" ends a long search early and keeps the best table found so far.
   void cancelKeepsTheBestTable() {
     Start();

@@ -956,24 +956,30 @@ class WindowsTest : public QObject {
   void noticeTexts_data() {
     QTest::addColumn<bool>("bareLineFeeds");
     QTest::addColumn<int>("dropped");
+    QTest::addColumn<int>("missing");
     QTest::addColumn<QString>("text");
-    QTest::newRow("nothing to tell") << false << 0 << "";
+    QTest::newRow("nothing to tell") << false << 0 << 0 << "";
     QTest::newRow("LF-only lines")
-        << true << 0
+        << true << 0 << 0
         << QString::fromUtf8("times.txt: as linhas terminam só em LF, sem CR; "
                              "o arquivo foi lido como uma linha só.");
     QTest::newRow("dropped lines")
-        << false << 3 << QString::fromUtf8("times.txt: 3 linha(s) além do limite foram ignoradas.");
+        << false << 3 << 0 << QString::fromUtf8("times.txt: 3 linha(s) além do limite foram ignoradas.");
+    QTest::newRow("fewer than 26 names")
+        << false << 0 << 23
+        << QString::fromUtf8("times.txt: faltam 23 nome(s) de time para os 26; esses times ficam sem nome.");
   }
 
   void noticeTexts() {
     QFETCH(bool, bareLineFeeds);
     QFETCH(int, dropped);
+    QFETCH(int, missing);
     QFETCH(QString, text);
     zv::ReadNotices n;
     n.file = "./times.txt";
     n.bareLineFeeds = bareLineFeeds;
     n.droppedLines = dropped;
+    n.missingNames = missing;
     QCOMPARE(NoticeText(n), text);
   }
 

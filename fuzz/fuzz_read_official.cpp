@@ -1,0 +1,68 @@
+// The official-table reader alone, against an independent reading: name lines
+// fill host and guest of slot after slot, an empty line starts the next round,
+// lines past slot 13 or round 29 are only counted, unknown names are no club.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fuzz_util.h"
+#include "io/readers.h"
+#include "reader_model.h"
+
+using namespace zv;
+
+namespace {
+
+const Tournament& ShippedClubs() {
+  static const std::unique_ptr<Tournament> base = [] {
+    auto t = std::make_unique<Tournament>();
+    LoadTeams(*t, std::string(ZV_DATA_DIR) + "/" + kTeamsFile);
+    return t;
+  }();
+  return *base;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string path = fuzz::InScratch(kReferenceFile);
+  fuzz::PutFile(path, data, size);
+  auto t = std::make_unique<Tournament>(ShippedClubs());
+  ReadNotices n;
+  LoadReferenceTable(*t, path, &n);
+
+  auto want = std::make_unique<Tournament>(ShippedClubs());
+  const fuzz::ModelLines m = fuzz::SplitLines(data, size);
+  std::vector<int> unmatched;
+  int dropped = 0, round = 1, slot = 1;
+  bool host = true;
+  for (size_t i = 0; i < m.lines.size(); ++i) {
+    const std::string& line = m.lines[i];
+    if (line.empty()) {
+      round = round <= kRounds ? round + 1 : round;
+      slot = 1;
+      continue;
+    }
+    if (round > kRounds || slot > kSlots) {
+      ++dropped;
+    } else {
+      int32_t team = 0;
+      for (int c = 1; c <= kTeams && team == 0; ++c)
+        if (want->TeamNames[c] == line) team = c;
+      if (team == 0) unmatched.push_back(int(i) + 1);
+      (host ? want->Schedule[slot][round].TeamA : want->Schedule[slot][round].TeamB) = team;
+    }
+    if (!host && slot <= kSlots) ++slot;
+    host = !host;
+  }
+  for (int l = 1; l <= kSlots; ++l)
+    for (int k = 1; k <= kRounds; ++k)
+      if (t->Schedule[l][k].TeamA != want->Schedule[l][k].TeamA ||
+          t->Schedule[l][k].TeamB != want->Schedule[l][k].TeamB)
+        fuzz::Fault("a cell differs from the file's reading");
+  if (n.unmatchedLines != unmatched) fuzz::Fault("the unmatched lines are wrong");
+  if (n.droppedLines != dropped) fuzz::Fault("the count of dropped lines is wrong");
+  if (n.bareLineFeeds != m.bareLineFeeds) fuzz::Fault("an LF alone was told wrongly");
+  return 0;
+}

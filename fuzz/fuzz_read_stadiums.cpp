@@ -1,0 +1,30 @@
+// The stadium reader alone, against an independent reading of the file: line
+// i is club i's stadium, later lines are counted, LF alone is noticed.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "fuzz_util.h"
+#include "io/readers.h"
+#include "reader_model.h"
+
+using namespace zv;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string path = fuzz::InScratch(kStadiumsFile);
+  fuzz::PutFile(path, data, size);
+  auto t = std::make_unique<Tournament>();
+  for (int i = 1; i <= kTeams; ++i) t->StadiumNames[i] = "old";
+  ReadNotices n;
+  LoadStadiums(*t, path, &n);
+
+  const fuzz::ModelLines m = fuzz::SplitLines(data, size);
+  for (int i = 1; i <= kTeams; ++i) {
+    const std::string want = size_t(i) <= m.lines.size() ? m.lines[size_t(i - 1)] : "old";
+    if (t->StadiumNames[i] != want) fuzz::Fault("a stadium differs from its line");
+  }
+  const int dropped = m.lines.size() > size_t(kTeams) ? int(m.lines.size()) - kTeams : 0;
+  if (n.droppedLines != dropped) fuzz::Fault("the count of ignored lines is wrong");
+  if (n.bareLineFeeds != m.bareLineFeeds) fuzz::Fault("an LF alone was told wrongly");
+  return 0;
+}
