@@ -5,13 +5,15 @@
 # Qt Charts (with the OpenGL headers its CMake files ask for) draws the analysis
 # charts, Qt SVG saves them as drawings, CBC solves the lower bound,
 # python3-icalendar reads the calendar exports back, Liberation fonts have the
-# designed metrics, locales generates the locales the format tests use.
+# designed metrics, locales generates the locales the format tests use, and
+# Qt's own Brazilian Portuguese translations put its standard dialogs and
+# buttons into the program's language.
 zv_install_deps() {
   local pkgs=(cmake g++ make libgtest-dev qt6-base-dev
               libgl-dev fonts-dejavu-core python3
               clang libclang-rt-14-dev
               qt6-charts-dev libqt6opengl6-dev qt6-svg-dev coinor-libcbc-dev pkgconf python3-icalendar
-              fonts-liberation locales "$@")
+              fonts-liberation locales qt6-translations-l10n "$@")
   local missing=()
   for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -11,10 +11,12 @@
 
 #include "commands/run.h"
 #include "commands/tables.h"
+#include "io/formats.h"
 #include "io/report.h"
 #include "solver/anneal.h"
 #include "solver/anneal_literal.h"
 #include "solver/evaluate.h"
+#include "solver/moves.h"
 #include "temp_dir.h"
 #include "tournament_diff.h"
 
@@ -115,6 +117,48 @@ TEST_F(AnnealRun, WritesTheReportAndLeavesTheFinalTable) {
   EXPECT_TRUE(fs::is_regular_file(dir_ / r.report));
   EXPECT_EQ(hooks.calls, "beep finished hide ");
   ExpectConsistentEnd(*t);
+}
+
+// A run ends with the measures of the table it leaves, also when the table was
+// changed after its objective was last computed and when it keeps no move:
+// the report then tells that table's own FO and distance, not an earlier one's.
+TEST_F(AnnealRun, EndsWithTheMeasuresOfTheTableItLeaves) {
+  struct Case {
+    const char* name;
+    int32_t SAmax;
+    bool staleFO;  // swaps made without computing FO, as the specified window does
+  };
+  const Case cases[] = {
+      {"no move at all, objective stale", 0, true},
+      {"no move at all, after a fresh objective", 0, false},
+      {"a short run from a stale objective", 50, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto t = std::make_unique<Tournament>();
+    PrepareSolution(*t, dir_.string());
+    LoadOfficialTable(*t, dir_.string());
+    if (c.staleFO) {
+      SwapGames(*t, 1, 1, 3, 4);  // a club twice in a round
+      SwapGames(*t, 2, 2, 5, 5);
+    } else {
+      SwapGamesByHand(*t, 1, 1, 3, 4);
+    }
+    t->SavedDistance = 343900;  // as an earlier run may have left it
+    const auto start = std::make_unique<Tournament>(*t);
+    RecordingHooks hooks;
+    const RunResult r = RunAnnealing(*t, c.SAmax, 0.5, kRunT0, dir_.string(), hooks);
+    ExpectConsistentEnd(*t);
+    if (c.SAmax == 0) {
+      EXPECT_EQ(zvtest::TableDifference(t->Schedule, start->Schedule), "");
+      EXPECT_GT(t->NI2, 0);
+    }
+    const std::string report = zvtest::Slurp(dir_ / r.report);
+    EXPECT_NE(report.find("FO_temp: " + FloatToStr(t->FO) + "\r\n"), std::string::npos);
+    EXPECT_NE(report.find(": " + FloatToStr(t->TotalDistance) + "  km"), std::string::npos);
+    EXPECT_EQ(report.find("343900"), std::string::npos);
+    fs::remove(dir_ / r.report);
+  }
 }
 
 }  // namespace

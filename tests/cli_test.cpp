@@ -6,8 +6,10 @@
 #include <cctype>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "cli_fixture.h"
+#include "json_value.h"
 
 namespace {
 
@@ -36,7 +38,7 @@ TEST_F(Cli, JsonLinesForStartAndTheOfficialTable) {
   EXPECT_EQ(r.err, "");
 }
 
-TEST_F(Cli, ManualMovesAreTheirOwnInverseAndKeepFO) {
+TEST_F(Cli, ManualMovesAreTheirOwnInverseAndRecomputeFO) {
   // A swap names round then game, twice; naming the cells the other way round
   // swaps them back.
   const CliResult r = Run("--json swap 1 2 3 4 swap 3 4 1 2 flip 5 7 flip 5 7");
@@ -52,9 +54,42 @@ TEST_F(Cli, ManualMovesAreTheirOwnInverseAndKeepFO) {
   EXPECT_EQ(body(swap2), body(start));
   EXPECT_EQ(body(flip2), body(start));
   EXPECT_NE(body(swap1), body(start));
-  // FO is not recomputed by a manual move.
-  auto fo = [](const std::string& l) { return l.substr(l.find("\"FO\""), l.find(", \"TotalDistance\"") - l.find("\"FO\"")); };
-  EXPECT_EQ(fo(swap1), fo(start));
+  // A manual move recomputes FO: it is that of the table the move leaves.
+  const auto v = JsonReader::Parse(swap1);
+  ASSERT_TRUE(v) << swap1;
+  EXPECT_EQ((*v)["FO"].number, 1e8 * (*v)["NI2"].number + 1e7 * (*v)["NI3"].number +
+                                   (*v)["TotalDistance"].number);
+}
+
+// Manual moves that make clubs play twice in a round, then a run: the run's
+// line, and its report, carry the measures of the table it leaves (which the
+// clubs' km add up to), never those of an earlier table.
+TEST_F(Cli, ARunAfterManualMovesReportsTheTableItLeaves) {
+  const CliResult r = Run("--json official swap 1 1 3 4 swap 2 2 5 5 run clubs");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::istringstream lines(r.out);
+  std::vector<JsonValue> steps;
+  for (std::string line; std::getline(lines, line);) {
+    const auto v = JsonReader::Parse(line);
+    ASSERT_TRUE(v) << line;
+    steps.push_back(*v);
+  }
+  ASSERT_EQ(steps.size(), 6u) << r.out;
+  for (size_t i : {2u, 3u, 4u}) {
+    const JsonValue& s = steps[i];
+    SCOPED_TRACE(s["step"].text);
+    EXPECT_EQ(s["FO"].number, 1e8 * s["NI2"].number + 1e7 * s["NI3"].number + s["TotalDistance"].number);
+  }
+  EXPECT_GT(steps[3]["NI2"].number, 0);  // the two swaps left surplus games
+  const JsonValue& run = steps[4];
+  double km = 0;
+  for (const JsonValue& club : steps[5]["clubs"].items) km += club["km"].number;
+  EXPECT_EQ(run["TotalDistance"].number, km);
+  EXPECT_GT(km, 200000);
+  const std::string report = Slurp(dir_ / run["report"].text);
+  EXPECT_NE(report.find("FO_temp: " + std::to_string(int64_t(run["FO"].number)) + "\r\n"),
+            std::string::npos);
+  EXPECT_NE(report.find(": " + std::to_string(int64_t(km)) + "  km\r\n"), std::string::npos);
 }
 
 TEST_F(Cli, ErrorsStopLaterStepsWithExitOne) {

@@ -286,6 +286,36 @@ TEST(Moves, RandomSequenceKeepsMeasuresExactAndUndoes) {
   }
 }
 
+// A move made by hand leaves FO that of the new table, as a fresh evaluation
+// gives it; a refused one leaves everything, FO included, as it was.
+TEST(Moves, ByHandTheObjectiveFollowsTheTable) {
+  auto t = Fresh();
+  GenerateInitialSolution(*t);
+  EvaluateSchedule(*t);
+  ComputeObjective(*t, kWeightNI2, kWeightNI3);
+  struct Case {
+    const char* name;
+    void (*move)(Tournament&);
+  };
+  const Case cases[] = {
+      {"swap into a round that has both clubs", [](Tournament& x) { SwapGamesByHand(x, 1, 1, 3, 4); }},
+      {"swap with an empty cell", [](Tournament& x) { SwapGamesByHand(x, 2, 1, 13, 7); }},
+      {"flip", [](Tournament& x) { FlipVenueByHand(x, 5, 5); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.move(*t);
+    auto fresh = std::make_unique<Tournament>(*t);
+    EvaluateSchedule(*fresh);
+    ComputeObjective(*fresh, kWeightNI2, kWeightNI3);
+    EXPECT_EQ(zvtest::Difference(*t, *fresh), "");
+  }
+  const auto before = std::make_unique<Tournament>(*t);
+  EXPECT_THROW(SwapGamesByHand(*t, 1, 1, 14, 1), Error);
+  EXPECT_THROW(FlipVenueByHand(*t, 1, 30), Error);
+  EXPECT_EQ(zvtest::Difference(*t, *before), "");
+}
+
 TEST(Moves, PositionsOutsideTheTableAreRefusedAndChangeNothing) {
   auto t = Fresh();
   GenerateInitialSolution(*t);

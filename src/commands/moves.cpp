@@ -17,13 +17,13 @@ void SwapGamesAsked(Tournament& t, const AskMoveNumber& ask) {
   const int32_t game1 = Number(ask, MovePrompt::Game);
   const int32_t round2 = Number(ask, MovePrompt::Round2);
   const int32_t game2 = Number(ask, MovePrompt::Game);
-  SwapGames(t, game1, round1, game2, round2);
+  SwapGamesByHand(t, game1, round1, game2, round2);
 }
 
 void FlipVenueAsked(Tournament& t, const AskMoveNumber& ask) {
   const int32_t round = Number(ask, MovePrompt::Round1);
   const int32_t game = Number(ask, MovePrompt::Game);
-  FlipVenue(t, game, round);
+  FlipVenueByHand(t, game, round);
 }
 
 }  // namespace zv

@@ -3,6 +3,7 @@
 
 #include "io/formats.h"
 #include "io/report.h"
+#include "solver/evaluate.h"
 
 namespace zv {
 
@@ -12,6 +13,12 @@ RunResult RunAnnealing(Tournament& t, int32_t SAmax, double Alfa, double T0,
                        const std::string& dir, RunHooks& hooks) {
   AnnealSchedule(t, SAmax, Alfa, T0, hooks);
   CopyTable(t.SavedSchedule, t.Schedule);
+  // The measures of the table the run leaves. After an accepted move they are
+  // already these, bit for bit; a run that kept no move would otherwise report
+  // an FO and a distance that belong to an earlier table.
+  EvaluateSchedule(t);
+  ComputeObjective(t, kWeightNI2, kWeightNI3);
+  t.SavedDistance = t.TotalDistance;
   const std::tm clock = hooks.Now();
   t.EndTime = LongTimeString(clock);
   hooks.Beep();

@@ -44,4 +44,14 @@ void FlipVenue(Tournament& t, int32_t game, int32_t round) {
   }
 }
 
+void SwapGamesByHand(Tournament& t, int32_t game1, int32_t round1, int32_t game2, int32_t round2) {
+  SwapGames(t, game1, round1, game2, round2);
+  ComputeObjective(t, kWeightNI2, kWeightNI3);
+}
+
+void FlipVenueByHand(Tournament& t, int32_t game, int32_t round) {
+  FlipVenue(t, game, round);
+  ComputeObjective(t, kWeightNI2, kWeightNI3);
+}
+
 }  // namespace zv

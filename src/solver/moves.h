@@ -16,4 +16,9 @@ void SwapGames(Tournament& t, int32_t game1, int32_t round1, int32_t game2, int3
 // table: throws Error and changes nothing.
 void FlipVenue(Tournament& t, int32_t game, int32_t round);
 
+// The same moves made by hand: the move, then FO of the table it leaves, so
+// that what is shown and what the next run starts from belong together.
+void SwapGamesByHand(Tournament& t, int32_t game1, int32_t round1, int32_t game2, int32_t round2);
+void FlipVenueByHand(Tournament& t, int32_t game, int32_t round);
+
 }  // namespace zv

@@ -25,9 +25,7 @@ TComparacao* Comparacao = nullptr;
 namespace {
 
 QString SideText(const char* name, double km, int ni3) {
-  return QStringLiteral("%1: %2 km, NI3 %3")
-      .arg(QString::fromUtf8(name), QString::fromStdString(zv::FloatToStr(km)))
-      .arg(ni3);
+  return QStringLiteral("%1: %2, NI3 %3").arg(QString::fromUtf8(name), KmText(km)).arg(ni3);
 }
 
 }  // namespace
@@ -99,10 +97,9 @@ void TComparacao::FormShow() {
 
   QString title = QStringLiteral("Km por time, tabela atual e oficial de 2002");
   if (haveOfficial && officialTotal > 0)
-    title += QStringLiteral(": diferença de %1 km (%2 %)")
-                 .arg(QString::fromStdString(zv::FloatToStr(currentTotal - officialTotal)))
-                 .arg(QLocale().toString(100.0 * (currentTotal - officialTotal) / officialTotal,
-                                         'f', 1));
+    title += QStringLiteral(": diferença de %1 (%2)")
+                 .arg(KmText(currentTotal - officialTotal))
+                 .arg(PercentText(100.0 * (currentTotal - officialTotal) / officialTotal));
   QChart* chart = NewChart(title);
   chart->addSeries(series);
   auto* names = new QBarCategoryAxis;

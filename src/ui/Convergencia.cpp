@@ -11,7 +11,10 @@
 #include <QValueAxis>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
+#include "appdata.h"
 #include "convergence.h"
 #include "io/formats.h"
 
@@ -19,7 +22,17 @@ TConvergencia* Convergencia = nullptr;
 
 namespace {
 
-QString Km(double km) { return QString::fromStdString(zv::FloatToStr(km)); }
+QString Km(double km) { return NumberText(km); }
+QString Objective(double fo) { return NumberText(fo); }
+
+// Whole decades around [lo, hi], at least one, so the log axis always has
+// labelled ticks at both ends.
+std::pair<double, double> Decades(double lo, double hi) {
+  const double from = std::pow(10.0, std::floor(std::log10(lo)));
+  double to = std::pow(10.0, std::ceil(std::log10(hi)));
+  if (to <= from) to = from * 10;
+  return {from, to};
+}
 
 QPen SeriesPen(int index) {
   QPen pen(SeriesColor(index));
@@ -50,7 +63,7 @@ void TConvergencia::FormShow() {
   } else if (trace.source == ConvergenceTrace::Source::Run) {
     const ConvergencePoint& last = trace.points.back();
     chart = NewChart(QStringLiteral("Convergência da última execução: FO %1, %2 km ao final")
-                         .arg(Km(last.fo), Km(last.km)));
+                         .arg(Objective(last.fo), Km(last.km)));
     auto* fo = new QLineSeries;
     fo->setName(QStringLiteral("FO (escala logarítmica, à esquerda)"));
     fo->setPen(SeriesPen(0));
@@ -75,10 +88,16 @@ void TConvergencia::FormShow() {
     y->setBase(10);
     y->setLabelFormat(QStringLiteral("%.0e"));
     StyleAxis(y, QStringLiteral("FO"));
-    if (foMin > 0) y->setRange(foMin / 1.5, foMax * 1.5);
+    y->setMinorTickCount(8);
+    if (foMin > 0) {
+      const auto [from, to] = Decades(foMin, foMax);
+      y->setRange(from, to);
+    }
     auto* y2 = new QValueAxis;
     y2->setLabelFormat(QStringLiteral("%.0f"));
     StyleAxis(y2, QStringLiteral("distância total (km)"));
+    // One grid only: the km axis's ticks fall elsewhere than the decades'.
+    y2->setGridLineVisible(false);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     chart->addAxis(y2, Qt::AlignRight);

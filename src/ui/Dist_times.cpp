@@ -6,6 +6,7 @@
 
 #include "appdata.h"
 #include "dialogs.h"
+#include "window_places.h"
 
 TDistancias* Distancias = nullptr;
 
@@ -31,6 +32,9 @@ void FillList(QComboBox& list) {
 
 TDistancias::TDistancias(QWidget* parent) : QDialog(parent) {
   ui.setupUi(this);
+  new WindowPlace(*this);  // kept on the screen at any scale
+  // Shows a result only; a typed number would pass for one.
+  ui.Edit1->setReadOnly(true);
   connect(ui.Button1, &QPushButton::clicked, this, &TDistancias::Button1Click);
   connect(ui.Button2, &QPushButton::clicked, this, &TDistancias::Button2Click);
 }
@@ -51,6 +55,7 @@ void TDistancias::Button2Click() {
   const int x = PickedClub(*ui.ComboBox1);
   const int y = PickedClub(*ui.ComboBox2);
   if (x == 0 || y == 0) {
+    ui.Edit1->clear();  // the last distance belongs to another pair
     dialogs().information(QString::fromUtf8(kPickBoth));
     return;
   }

@@ -5,11 +5,13 @@
 #include <QShowEvent>
 
 #include "appdata.h"
+#include "window_places.h"
 
 TTimes* Times = nullptr;
 
 TTimes::TTimes(QWidget* parent) : QDialog(parent) {
   ui.setupUi(this);
+  new WindowPlace(*this);  // kept on the screen at any scale
   connect(ui.Button1, &QPushButton::clicked, this, &TTimes::Button1Click);
 }
 

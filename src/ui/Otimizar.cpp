@@ -8,6 +8,7 @@
 #include <QShowEvent>
 #include <QThread>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <mutex>
 #include <vector>
@@ -23,12 +24,15 @@
 #include "model/error.h"
 #include "solver/bound.h"
 #include "solver/optimize.h"
+#include "table_history.h"
+#include "window_places.h"
 
 TOtimizar* Otimizar = nullptr;
 
 namespace {
 
-constexpr int kTickMs = 200;
+// Often enough that a cancel or the end of the budget is passed on at once.
+constexpr int kTickMs = 100;
 constexpr int kProgressSteps = 1000;  // the bar's range
 
 // What the search reports from its thread, read by the window's timer.
@@ -38,7 +42,18 @@ class SearchHooks : public zv::OptimizeHooks {
     std::lock_guard<std::mutex> lock(mutex_);
     points_.push_back(p);
   }
-  bool Cancelled() override { return cancel.load(std::memory_order_relaxed); }
+  // Cancelled, or past the time budget by the dialog's own clock, so that the
+  // search stops on time however it paces its own clock checks.
+  bool Cancelled() override {
+    if (cancel.load(std::memory_order_relaxed)) return true;
+    const int64_t deadline = deadlineNs.load(std::memory_order_relaxed);
+    return deadline > 0 && Now() >= deadline;
+  }
+  static int64_t Now() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
 
   bool Last(zv::OptimizeProgress& out) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -52,6 +67,7 @@ class SearchHooks : public zv::OptimizeHooks {
   }
 
   std::atomic<bool> cancel{false};
+  std::atomic<int64_t> deadlineNs{0};  // steady clock; 0: none (a move budget)
 
  private:
   std::mutex mutex_;
@@ -80,8 +96,6 @@ QString BrokenRulesText() {
              ? QStringLiteral(", NR %1").arg(zv::CountBroken(Data.Schedule, DataRules))
              : QString();
 }
-
-QString KmText(double km) { return RealText(km) + QStringLiteral(" km"); }
 
 }  // namespace
 
@@ -121,12 +135,28 @@ struct BoundJob {
 
 QString GapText(double km, double bound) {
   if (!(bound > 0) || !std::isfinite(km)) return QStringLiteral("-");
-  return QLocale().toString(100.0 * (km - bound) / bound, 'f', 1) + QStringLiteral(" %");
+  return PercentText(100.0 * (km - bound) / bound);
+}
+
+int Cores() { return std::max(1, QThread::idealThreadCount()); }
+
+QString ThreadsWarning(int threads) {
+  if (threads <= Cores()) return QString();
+  return QStringLiteral("Mais threads que os %1 núcleos desta máquina: cada uma anda mais devagar, "
+                        "e a busca acha menos no mesmo tempo.")
+      .arg(Cores());
 }
 
 TOtimizar::TOtimizar(QWidget* parent) : QDialog(parent) {
   ui.setupUi(this);
-  ui.Threads->setValue(std::max(1, QThread::idealThreadCount()));
+  new WindowPlace(*this);  // kept on the screen at any scale
+  // The cores' count is proposed; more threads only share them.
+  ui.Threads->setValue(Cores());
+  ui.AvisoThreads->setVisible(false);
+  connect(ui.Threads, &QSpinBox::valueChanged, this, [this](int threads) {
+    ui.AvisoThreads->setText(ThreadsWarning(threads));
+    ui.AvisoThreads->setVisible(!ui.AvisoThreads->text().isEmpty());
+  });
   ticker_.setInterval(kTickMs);
   connect(&ticker_, &QTimer::timeout, this, &TOtimizar::ShowProgress);
   connect(ui.Iniciar, &QPushButton::clicked, this, &TOtimizar::IniciarClick);
@@ -155,11 +185,7 @@ void TOtimizar::FormShow() {
   ui.Melhor->setText(KmText(Data.TotalDistance));
   ui.Restante->setText(QStringLiteral("-"));
   ui.Progresso->setValue(0);
-  ui.Situacao->setText(QStringLiteral("Tabela atual: %1, NI2 %2, NI3 %3")
-                           .arg(KmText(Data.TotalDistance))
-                           .arg(Data.NI2)
-                           .arg(Data.NI3) +
-                       BrokenRulesText() + QLatin1Char('.'));
+  ui.Situacao->setText(MeasuresLine(Data) + BrokenRulesText() + QLatin1Char('.'));
   StartBound();
 }
 
@@ -239,6 +265,8 @@ void TOtimizar::IniciarClick() {
   s->rules = DataRules;
   if (s->rules.Present) options.rules = &s->rules;
   s->run = zv::StartOptimize(options);
+  if (options.moves == 0)
+    s->hooks.deadlineNs = SearchHooks::Now() + int64_t(options.seconds * 1e9);
   OptimizerSearch* p = s.get();
   s->thread.reset(QThread::create([p] { p->Run(); }));
   connect(s->thread.get(), &QThread::finished, this, &TOtimizar::SearchEnded);
@@ -294,10 +322,13 @@ void TOtimizar::ShowProgress() {
   }
   double done = 0;
   if (o.moves > 0) {
-    ui.Restante->setText(QStringLiteral("até %1 movimentos por thread").arg(o.moves));
+    ui.Restante->setText(
+        QStringLiteral("até %1 movimentos por thread").arg(QLocale().toString(qulonglong(o.moves))));
     if (any && o.threads > 0) done = double(last.moves) / (double(o.moves) * o.threads);
   } else {
-    ui.Restante->setText(QStringLiteral("%1 s").arg(std::max(0.0, std::ceil(o.seconds - elapsed))));
+    ui.Restante->setText(elapsed < o.seconds
+                             ? QStringLiteral("%1 s").arg(QLocale().toString(std::ceil(o.seconds - elapsed), 'f', 0))
+                             : QStringLiteral("encerrando..."));
     done = elapsed / o.seconds;
   }
   ui.Progresso->setValue(int(std::clamp(done, 0.0, 1.0) * kProgressSteps));
@@ -311,6 +342,7 @@ void TOtimizar::SearchEnded() {
   bool taken = false;
   Guarded([&] {
     if (s->failed) throw zv::Error(s->error, s->errorFile);
+    History.Changed(TableState::Of(Data));
     zv::TakeSearchedTable(Data, s->table, s->run);
     taken = true;
 
@@ -337,15 +369,15 @@ void TOtimizar::SearchEnded() {
     ui.Melhor->setText(KmText(Data.TotalDistance));
     ui.Diferenca->setText(GapText(Data.TotalDistance, bound_));
     QString text = QStringLiteral("%1: %2, NI2 %3, NI3 %4")
-                       .arg(s->run.result.cancelled ? QStringLiteral("Cancelada")
-                                                    : QStringLiteral("Terminada"))
+                       .arg(s->hooks.cancel ? QStringLiteral("Cancelada")
+                                            : QStringLiteral("Terminada"))
                        .arg(KmText(Data.TotalDistance))
                        .arg(Data.NI2)
                        .arg(Data.NI3) +
                    BrokenRulesText() +
                    QStringLiteral(", %1 movimentos em %2 s.")
-                       .arg(s->run.result.moves)
-                       .arg(QLocale().toString(s->run.result.seconds, 'f', 1));
+                       .arg(QLocale().toString(qulonglong(s->run.result.moves)))
+                       .arg(NumberText(s->run.result.seconds, 1));
     if (DataRules.Present && zv::CountBroken(Data.Schedule, DataRules) > 0)
       text += QStringLiteral(" Nenhuma tabela que cumpra todas as restrições foi encontrada.");
     if (!report_.isEmpty()) text += QStringLiteral(" Relatório: ") + report_ + QLatin1Char('.');

@@ -27,6 +27,8 @@
 #include "io/report.h"
 #include "rodadas.h"
 #include "solver/anneal.h"
+#include "table_history.h"
+#include "window_places.h"
 
 TZuvodevezi* Zuvodevezi = nullptr;
 
@@ -75,7 +77,9 @@ class WindowRunHooks : public zv::RunHooks {
 }  // namespace
 
 void CreateForms() {
+  UsePortuguese();
   UseDesignedFonts();
+  History.Clear();
   Zuvodevezi = new TZuvodevezi;
   Solucao = new TSolucao(Zuvodevezi);
   Times = new TTimes(Zuvodevezi);
@@ -88,6 +92,8 @@ void CreateForms() {
   Convergencia = new TConvergencia(Zuvodevezi);
   RotaTime = new TRotaTime(Zuvodevezi);
   Restricoes = new TRestricoes(Zuvodevezi);
+  // The optimizer hands its table over when its search ends.
+  QObject::connect(Otimizar, &TOtimizar::SearchFinished, Zuvodevezi, &TZuvodevezi::TableChanged);
 }
 
 void ShowModeless(QWidget& window) {
@@ -99,6 +105,7 @@ void ShowModeless(QWidget& window) {
 TZuvodevezi::TZuvodevezi(QWidget* parent) : QMainWindow(parent) {
   InitResources();
   ui.setupUi(this);
+  new WindowPlace(*this);  // kept on the screen at any scale
   // The bar keeps its place while hidden, so showing it needs no new layout.
   QSizePolicy policy = ui.ProgressBar1->sizePolicy();
   policy.setRetainSizeWhenHidden(true);
@@ -107,6 +114,12 @@ TZuvodevezi::TZuvodevezi(QWidget* parent) : QMainWindow(parent) {
   // them on the bar instead of behind an overflow button.
   ui.MainMenu1->setStyleSheet(
       QStringLiteral("QMenuBar { spacing: 0px; } QMenuBar::item { padding: 2px 2px; }"));
+  // Eight menus need a little more than the designed width: the window widens
+  // so that none hides behind the bar's overflow button.
+  ensurePolished();
+  ui.MainMenu1->ensurePolished();
+  const int menus = ui.MainMenu1->sizeHint().width();
+  if (menus > width()) resize(menus, height());
 
   connect(ui.Times1, &QAction::triggered, this, &TZuvodevezi::Times1Click);
   connect(ui.Solinicial1, &QAction::triggered, this, &TZuvodevezi::Solinicial1Click);
@@ -122,6 +135,11 @@ TZuvodevezi::TZuvodevezi(QWidget* parent) : QMainWindow(parent) {
   connect(ui.Convergencia1, &QAction::triggered, this, &TZuvodevezi::Convergencia1Click);
   connect(ui.RotaTime1, &QAction::triggered, this, &TZuvodevezi::RotaTime1Click);
   connect(ui.Exportar1, &QAction::triggered, this, &TZuvodevezi::Exportar1Click);
+  connect(ui.Desfazer1, &QAction::triggered, this, &TZuvodevezi::Desfazer1Click);
+  connect(ui.Refazer1, &QAction::triggered, this, &TZuvodevezi::Refazer1Click);
+  ui.Desfazer1->setShortcut(QKeySequence::Undo);
+  ui.Refazer1->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                             QKeySequence(Qt::CTRL | Qt::Key_Y)});
   connect(ui.Restricoes1, &QAction::triggered, this, &TZuvodevezi::Restricoes1Click);
   connect(ui.Button1, &QPushButton::clicked, this, &TZuvodevezi::Button1Click);
   connect(ui.Button2, &QPushButton::clicked, this, &TZuvodevezi::Button2Click);
@@ -139,6 +157,35 @@ void TZuvodevezi::FormShow() {
     ui.ProgressBar1->setValue(0);
     ui.ProgressBar1->setMaximum(zv::kProgressMax);
   });
+  TableChanged();
+}
+
+void TZuvodevezi::Changing(const std::function<void()>& body) {
+  TableState before = TableState::Of(Data);
+  Guarded(body);  // a command stopped half-way may have changed the table too
+  if (!(TableState::Of(Data) == before)) History.Changed(std::move(before));
+  TableChanged();
+}
+
+void TZuvodevezi::TableChanged() {
+  ui.StatusLine->setText(MeasuresLine(Data));
+  ui.Desfazer1->setEnabled(History.CanUndo());
+  ui.Refazer1->setEnabled(History.CanRedo());
+  // Unlike the specified windows' "filled when shown", open windows follow the table.
+  if (Solucao->isVisible()) Solucao->Rodadas();
+  if (Resultado->isVisible()) Resultado->FormShow();
+  for (TChartWindow* chart : {static_cast<TChartWindow*>(Comparacao),
+                              static_cast<TChartWindow*>(Convergencia),
+                              static_cast<TChartWindow*>(RotaTime)})
+    if (chart->isVisible()) chart->FormShow();
+}
+
+void TZuvodevezi::Desfazer1Click() {
+  if (History.Undo(Data)) TableChanged();
+}
+
+void TZuvodevezi::Refazer1Click() {
+  if (History.Redo(Data)) TableChanged();
 }
 
 void TZuvodevezi::PrepareSolution() {
@@ -157,7 +204,7 @@ void TZuvodevezi::Distncias1Click() { dialogs().execModal(*Distancias); }
 void TZuvodevezi::FO1Click() { ShowModeless(*Resultado); }
 
 void TZuvodevezi::tabela2002Click() {
-  Guarded([] {
+  Changing([] {
     zv::ReadNotices notices;
     zv::LoadOfficialTable(Data, kWorkDir, &notices);
     ShowNotices(notices);
@@ -166,7 +213,7 @@ void TZuvodevezi::tabela2002Click() {
 }
 
 void TZuvodevezi::RODAR1Click() {
-  Guarded([this] {
+  Changing([this] {
     ui.ProgressBar1->setVisible(true);
     WindowRunHooks hooks(*ui.ProgressBar1);
     StartRunTrace();
@@ -179,7 +226,7 @@ void TZuvodevezi::RODAR1Click() {
 }
 
 void TZuvodevezi::SoluoInicial1Click() {
-  Guarded([this] {
+  Changing([this] {
     PrepareSolution();
     dialogs().information(QString::fromUtf8(kSolutionBuilt));
   });
@@ -202,9 +249,9 @@ void TZuvodevezi::Exportar1Click() { Guarded([] { ExportTable(); }); }
 void TZuvodevezi::Restricoes1Click() { ShowModeless(*Restricoes); }
 
 void TZuvodevezi::Button1Click() {
-  Guarded([] { zv::SwapGamesAsked(Data, AskNumber); });
+  Changing([] { zv::SwapGamesAsked(Data, AskNumber); });
 }
 
 void TZuvodevezi::Button2Click() {
-  Guarded([] { zv::FlipVenueAsked(Data, AskNumber); });
+  Changing([] { zv::FlipVenueAsked(Data, AskNumber); });
 }

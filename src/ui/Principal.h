@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
 
 #include "ui_Principal.h"
 
@@ -30,9 +31,20 @@ class TZuvodevezi : public QMainWindow {
   void Convergencia1Click();
   void RotaTime1Click();
   void Exportar1Click();
+  // Beside the specified menus: undo and redo over every command that
+  // changes the table.
+  void Desfazer1Click();
+  void Refazer1Click();
   void Restricoes1Click();
   // Builds and measures the first table from "times.txt".
   void PrepareSolution();
+
+  // Runs a command that may change the table: the table it found becomes an
+  // undo step when it changed, and the open windows show the new one.
+  void Changing(const std::function<void()>& body);
+  // The current table everywhere it is shown: the status line, the undo
+  // commands and the open windows that show the table or its measures.
+  void TableChanged();
 
   Ui::TZuvodevezi ui;
 

@@ -1,12 +1,14 @@
 // Draws a club's routes: each trip a line from home over its away venues,
-// coloured from the season's start (light) to its end (dark); the capitals
-// are placed by longitude and latitude, with their states as labels.
+// numbered in the season's order and coloured from its start (light) to its
+// end (dark); the capitals are placed by longitude and latitude, with their
+// states as labels above the lines.
 #include "RotaTime.h"
 
 #include <QChart>
 #include <QApplication>
 #include <QChartView>
 #include <QComboBox>
+#include <QGraphicsRectItem>
 #include <QGraphicsSimpleTextItem>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -46,7 +48,47 @@ namespace {
 
 constexpr double kMapMargin = 1.5;  // degrees around the capitals
 
-QString Km(double km) { return QString::fromStdString(zv::FloatToStr(km)); }
+QString Km(double km) { return NumberText(km); }
+
+// Above the lines and points the chart draws.
+constexpr qreal kOverSeries = 100;
+
+// Where a map item stands: a point in degrees, and how the item sits there.
+enum class Anchor { Beside, Centred };
+
+void Pin(QGraphicsItem* item, QPointF at, Anchor anchor) {
+  item->setData(0, at);
+  item->setData(1, int(anchor));
+  item->setZValue(kOverSeries);
+}
+
+// A small text on a backing of the plot's colour, so lines never run through it.
+QGraphicsSimpleTextItem* MapText(const QString& text, QChart* chart, const QColor& colour, bool bold) {
+  auto* backing = new QGraphicsRectItem(chart);
+  backing->setPen(Qt::NoPen);
+  QColor base = QApplication::palette().base().color();
+  base.setAlpha(210);
+  backing->setBrush(base);
+  auto* label = new QGraphicsSimpleTextItem(text, backing);
+  QFont font = QApplication::font();
+  font.setBold(bold);
+  label->setFont(font);
+  label->setBrush(colour);
+  backing->setRect(label->boundingRect().adjusted(-2, 0, 2, 0));
+  return label;
+}
+
+// Moves the pinned items onto the plot as it is now laid out.
+void PlaceOnMap(QChart* chart, QAbstractSeries* series, const QList<QGraphicsItem*>& items) {
+  for (QGraphicsItem* item : items) {
+    const QPointF at = chart->mapToPosition(item->data(0).toPointF(), series);
+    const QRectF box = item->boundingRect();
+    if (Anchor(item->data(1).toInt()) == Anchor::Centred)
+      item->setPos(at - box.center());
+    else
+      item->setPos(at + QPointF(5, -box.height() - 2));
+  }
+}
 
 // The capitals of the clubs loaded, by state, and the map's frame around them.
 struct Map {
@@ -133,6 +175,8 @@ void TRotaTime::Draw(Side& side, const zv::Tournament& t, const QString& tableNa
   const int32_t club = ComboBox1->currentIndex() + 1;
   side.trips.clear();
   side.labels.clear();
+  side.order.clear();
+  side.home = nullptr;
   side.km = 0;
   side.placed = false;
   if (club < 1 || club > zv::kTeams) return;
@@ -169,6 +213,8 @@ void TRotaTime::Draw(Side& side, const zv::Tournament& t, const QString& tableNa
   for (const auto& [state, place] : map.capitals) capitals->append(At(place));
   attach(capitals);
 
+  // Items drawn over the chart at map points, placed whenever the plot area changes.
+  QList<QGraphicsItem*> pinned;
   if (side.placed) {
     // Trips from light (early in the season) to full colour (late).
     const QColor late = SeriesColor(0);
@@ -192,31 +238,47 @@ void TRotaTime::Draw(Side& side, const zv::Tournament& t, const QString& tableNa
                            : QStringLiteral("última (rodada %1)").arg(trip.firstRound));
       attach(line);
       if (i != 0 && i + 1 != n) chart->legend()->markers(line).first()->setVisible(false);
+      // The trip's number along its first leg, in the line's colour; trips that
+      // leave by the same leg put theirs at different points of it.
+      if (line->count() >= 2) {
+        const double along = 0.3 + 0.4 * double(i % 4) / 3.0;
+        QGraphicsSimpleTextItem* number =
+            MapText(QString::number(i + 1), chart, late.darker(110 + int(40 * f)), true);
+        QGraphicsItem* backing = number->parentItem();
+        Pin(backing, line->at(0) + along * (line->at(1) - line->at(0)), Anchor::Centred);
+        pinned << backing;
+        side.order << number;
+      }
     }
+    // The home square is drawn over the map, centred on the point the trips
+    // leave from; the empty series gives it its place in the legend.
     auto* home = new QScatterSeries;
     home->setName(QStringLiteral("Sede: %1").arg(QString::fromStdString(map.clubPlace[club]->city)));
     home->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
     home->setMarkerSize(13);
     home->setColor(SeriesColor(2));
-    home->append(At(*map.clubPlace[club]));
     attach(home);
+    side.home = new QGraphicsRectItem(QRectF(0, 0, 13, 13), chart);
+    side.home->setBrush(SeriesColor(2));
+    side.home->setPen(QPen(SeriesColor(2).darker(150)));
+    Pin(side.home, At(*map.clubPlace[club]), Anchor::Centred);
+    side.home->setZValue(kOverSeries - 1);  // under the labels and numbers
+    pinned << side.home;
   }
 
   if (!map.capitals.empty()) {
     x->setRange(map.west - kMapMargin, map.east + kMapMargin);
     y->setRange(map.south - kMapMargin, map.north + kMapMargin);
   }
-  // State labels beside the capitals, moved whenever the plot area changes.
+  // State labels beside the capitals.
   for (const auto& [state, place] : map.capitals) {
-    auto* label = new QGraphicsSimpleTextItem(QString::fromStdString(state), chart);
-    label->setBrush(QApplication::palette().text());
-    label->setData(0, At(place));
+    QGraphicsSimpleTextItem* label =
+        MapText(QString::fromStdString(state), chart, QApplication::palette().text().color(), false);
+    Pin(label->parentItem(), At(place), Anchor::Beside);
+    pinned << label->parentItem();
     side.labels << label;
   }
-  const auto place = [chart, capitals, labels = side.labels] {
-    for (QGraphicsSimpleTextItem* label : labels)
-      label->setPos(chart->mapToPosition(label->data(0).toPointF(), capitals) + QPointF(5, -14));
-  };
+  const auto place = [chart, capitals, pinned] { PlaceOnMap(chart, capitals, pinned); };
   connect(chart, &QChart::plotAreaChanged, chart, place);
 
   QChart* old = side.view->chart();

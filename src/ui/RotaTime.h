@@ -12,6 +12,7 @@
 class QChart;
 class QChartView;
 class QComboBox;
+class QGraphicsRectItem;
 class QGraphicsSimpleTextItem;
 
 // One trip: home, the venues of a run of away games, and home again unless
@@ -42,7 +43,9 @@ class TRotaTime : public TChartWindow {
     std::vector<Trip> trips;
     int32_t km = 0;      // the club's travel by the walk rules
     bool placed = false;  // the club's capital is known, so the map is drawn
-    QList<QGraphicsSimpleTextItem*> labels;
+    QList<QGraphicsSimpleTextItem*> labels;  // the states beside their capitals
+    QList<QGraphicsSimpleTextItem*> order;   // each trip's number, on its first leg
+    QGraphicsRectItem* home = nullptr;       // the home square, on the club's capital
   };
   Side Atual, Oficial;
   bool haveOfficial = false;

@@ -6,12 +6,14 @@
 #include <QShowEvent>
 
 #include "appdata.h"
+#include "window_places.h"
 
 TAbout* About = nullptr;
 
 TAbout::TAbout(QWidget* parent) : QDialog(parent) {
   InitResources();
   ui.setupUi(this);
+  new WindowPlace(*this);  // kept on the screen at any scale
   setFixedSize(size());  // a dialog frame: the designed client area, never resized
   setWindowFlags(windowFlags() & ~(Qt::WindowContextHelpButtonHint | Qt::WindowMinMaxButtonsHint));
 }

@@ -2,6 +2,10 @@
 // for the windows.
 #include "appdata.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QtGlobal>
 
 #include "io/encoding.h"
@@ -14,6 +18,31 @@ QString ShownName(const std::string& cp1252) { return QString::fromUtf8(zv::Cp12
 QString RealText(double value) { return QString::fromUtf8(zv::FloatToStr(value)); }
 
 QString DistanceText(double kilometres) { return RealText(kilometres) + QStringLiteral(" Km"); }
+
+QString NumberText(double value, int decimals) { return QLocale().toString(value, 'f', decimals); }
+
+QString KmText(double km) { return NumberText(km) + QStringLiteral(" km"); }
+
+QString PercentText(double value, int decimals) {
+  return NumberText(value, decimals) + QStringLiteral(" %");
+}
+
+QString MeasuresLine(const zv::Tournament& t) {
+  return QStringLiteral("Tabela atual: %1 · NI2 %2 · NI3 %3")
+      .arg(KmText(t.TotalDistance), QLocale().toString(t.NI2), QLocale().toString(t.NI3));
+}
+
+void UsePortuguese() {
+  static bool done = false;
+  if (done || !QCoreApplication::instance()) return;
+  done = true;
+  QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+  // Without the translations installed Qt's texts stay in English; nothing else changes.
+  auto* qt = new QTranslator(QCoreApplication::instance());
+  if (qt->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"),
+               QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(qt);
+}
 
 void InitResources() {
   static bool done = false;

@@ -21,5 +21,18 @@ QString ShownName(const std::string& cp1252);
 QString RealText(double value);
 QString DistanceText(double kilometres);
 
+// Beside the specified windows numbers are written for a Brazilian reader,
+// through the locale UsePortuguese makes the default: "343.900 km", "43,3 %".
+QString NumberText(double value, int decimals = 0);
+QString KmText(double km);
+QString PercentText(double value, int decimals = 1);
+// The measures of the current table in one line, for the main window.
+QString MeasuresLine(const zv::Tournament& t);
+
+// Qt's own texts (file dialogs, standard buttons) in Brazilian Portuguese, and
+// that locale as the default for numbers. Once per program, after the
+// application object exists.
+void UsePortuguese();
+
 // Registers the emblem picture held in this library's resource file.
 void InitResources();

@@ -18,6 +18,7 @@
 
 #include "dialogs.h"
 #include "io/safe_write.h"
+#include "window_places.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ const QStringList& ImageFilters() {
 TChartWindow::TChartWindow(const QString& caption, const QString& imageStem, QWidget* parent)
     : QWidget(parent, Qt::Window), imageStem_(imageStem) {
   setWindowTitle(caption);
+  new WindowPlace(*this);  // kept on the screen at any scale
   auto* layout = new QVBoxLayout(this);
   controls_ = new QHBoxLayout;
   layout->addLayout(controls_);
@@ -96,6 +98,7 @@ QChart* NewChart(const QString& title) {
   const QPalette palette = QApplication::palette();
   auto* chart = new QChart;
   chart->setTitle(title);
+  chart->setLocalizeNumbers(true);  // axis labels as the default locale writes numbers
   QFont font = QApplication::font();
   font.setBold(true);
   font.setPointSizeF(font.pointSizeF() * 1.2);

@@ -32,6 +32,31 @@ class CornerText : public QObject {
   }
 };
 
+// A header that writes each name in the part of its section on view: scrolled
+// by pixels, a section cut at the fixed column's edge keeps its name instead
+// of showing a blank piece that looks like part of the corner.
+class NamedSections : public QHeaderView {
+ public:
+  using QHeaderView::QHeaderView;
+
+ protected:
+  void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
+    const QRect shown = rect.intersected(viewport()->rect());
+    QHeaderView::paintSection(painter, shown.isEmpty() ? rect : shown, logicalIndex);
+  }
+};
+
+void UseNamedSections(QTableWidget& grid, Qt::Orientation orientation) {
+  const QHeaderView& old = orientation == Qt::Horizontal ? *grid.horizontalHeader() : *grid.verticalHeader();
+  auto* header = new NamedSections(orientation, &grid);
+  header->setMinimumSectionSize(old.minimumSectionSize());
+  header->setDefaultSectionSize(old.defaultSectionSize());
+  if (orientation == Qt::Horizontal)
+    grid.setHorizontalHeader(header);
+  else
+    grid.setVerticalHeader(header);
+}
+
 QAbstractButton* Corner(QTableWidget& grid) {
   return grid.findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
 }
@@ -39,6 +64,8 @@ QAbstractButton* Corner(QTableWidget& grid) {
 }  // namespace
 
 void KeepFixedCellsInView(QTableWidget& grid) {
+  UseNamedSections(grid, Qt::Horizontal);
+  UseNamedSections(grid, Qt::Vertical);
   QHeaderView& top = *grid.horizontalHeader();
   QHeaderView& left = *grid.verticalHeader();
   // Sized before the row and column are hidden, while they still have a size.

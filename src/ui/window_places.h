@@ -1,10 +1,13 @@
-// Where a modeless window opens: the first time at its designed place, moved
-// entirely onto the screen; after that where the user left it.
+// Where a window opens: the first time at its designed place (or where the
+// platform puts it), after that where the user left it; either way shrunk to
+// the screen's free area when larger and moved entirely onto it.
 #pragma once
 
 #include <QObject>
 #include <QPoint>
+#include <QMargins>
 #include <QRect>
+#include <QSize>
 #include <optional>
 
 class QWidget;
@@ -13,8 +16,12 @@ class QWidget;
 // area; a frame larger than the area keeps its top-left on the area.
 QPoint KeepInside(const QRect& frame, const QRect& area);
 
+// The client size a window of this size gets on an area, given its frame.
+QSize FitInside(const QSize& client, const QMargins& frame, const QRect& area);
+
 // Watches a window's showing and hiding. The designed place is the window's
-// "designedPlace" property (its frame's top-left, set in its form).
+// "designedPlace" property (its frame's top-left, set in its form); a window
+// without one opens first where the platform puts it.
 class WindowPlace : public QObject {
  public:
   // Installs itself on the window, which owns it.
@@ -24,6 +31,9 @@ class WindowPlace : public QObject {
 
  private:
   void PlaceFirstTime();
+  // Sets the client area: shrunk to the screen's free area, moved onto it.
+  void PlaceOnScreen(QRect client);
+  QMargins Margins() const;
 
   QWidget& window_;
   std::optional<QRect> left_;  // the client area when last hidden

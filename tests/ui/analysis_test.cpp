@@ -1,11 +1,20 @@
 // Tests of the windows beside the specified ones, on the offscreen platform:
 // the optimizer dialog, the three charts, saving them and the exports.
+#include <QAbstractSeries>
 #include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QGraphicsRectItem>
+#include <QGraphicsSimpleTextItem>
+#include <QLogValueAxis>
+#include <QThread>
+#include <QValueAxis>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTimer>
 #include <QFile>
 #include <QImage>
@@ -20,6 +29,7 @@
 #include <cmath>
 #include <memory>
 #include <numeric>
+#include <optional>
 
 #include "Comparacao.h"
 #include "Convergencia.h"
@@ -30,11 +40,13 @@
 #include "appdata.h"
 #include "commands/tables.h"
 #include "convergence.h"
+#include "export/facts_2002.h"
 #include "io/formats.h"
 #include "io/optimized_report.h"
 #include "io/report.h"
 #include "rodadas.h"
 #include "scripted_dialogs.h"
+#include "table_history.h"
 #include "solver/anneal.h"
 #include "solver/evaluate.h"
 #include "tournament_diff.h"
@@ -87,7 +99,7 @@ class AnalysisTest : public QObject {
       QTest::qWait(cancelAfterMs);
       if (Otimizar->Running()) {
         // The window kept running its event loop: the time left counts down.
-        QVERIFY(QRegularExpression(QStringLiteral("^\\d+ s$")).match(Otimizar->ui.Restante->text()).hasMatch());
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d{1,3}(\\.\\d{3})* s$")).match(Otimizar->ui.Restante->text()).hasMatch());
         QVERIFY(!Otimizar->ui.Iniciar->isEnabled());
         QVERIFY(!Otimizar->ui.Fechar->isEnabled());
         // Closing while it runs only asks it to stop.
@@ -152,8 +164,11 @@ class AnalysisTest : public QObject {
     const double startKm = Data.TotalDistance;
     const bool startClean = Data.NI2 == 0 && Data.NI3 == 0;
 
+    const TableState before = TableState::Of(Data);
     Search(kMoves, threads, 600);
     QVERIFY2(script_.errors.isEmpty(), qPrintable(script_.errors.join('\n')));
+    const TableState searched = TableState::Of(Data);
+    QVERIFY(Otimizar->ui.Situacao->text().startsWith(QStringLiteral("Terminada")));
 
     // Measures are those of the table, as after a run.
     zv::Tournament fresh = Data;
@@ -187,12 +202,12 @@ class AnalysisTest : public QObject {
     const int host = zv::HostOf(g);
     QCOMPARE(Solucao->ui.StringGrid1->item(1, 1)->text(),
              ShownName(Data.TeamNames[host]) + " X " + ShownName(Data.TeamNames[zv::GuestOf(g)]));
-    QCOMPARE(Otimizar->ui.Melhor->text(), RealText(Data.TotalDistance) + " km");
+    QCOMPARE(Otimizar->ui.Melhor->text(), KmText(Data.TotalDistance));
     if (Otimizar->LowerBound() < 0) {
       QSignalSpy bound(Otimizar, &TOtimizar::BoundKnown);
       QVERIFY(bound.wait(kSearchTimeoutMs));
     }
-    QCOMPARE(Otimizar->ui.Limite->text(), RealText(Otimizar->LowerBound()) + " km");
+    QCOMPARE(Otimizar->ui.Limite->text(), KmText(Otimizar->LowerBound()));
     QVERIFY(Otimizar->LowerBound() <= Data.TotalDistance);
 
     QCOMPARE(LastTrace.source, ConvergenceTrace::Source::Optimization);
@@ -209,6 +224,43 @@ class AnalysisTest : public QObject {
     QCOMPARE(Data.NI2, 0);
     QCOMPARE(Data.NI3, 0);
     if (startClean) QVERIFY(Data.TotalDistance <= startKm);
+
+    // The table the search replaced is one "Desfazer" away, and the open
+    // windows and the status line follow it back.
+    Otimizar->close();
+    Menu("Desfazer1")->trigger();
+    QVERIFY(TableState::Of(Data) == before);
+    QCOMPARE(Resultado->ui.Dist_Star->text(), DistanceText(startKm));
+    QVERIFY(Zuvodevezi->ui.StatusLine->text().contains(KmText(startKm)));
+    Menu("Refazer1")->trigger();
+    QVERIFY(TableState::Of(Data) == searched);
+  }
+
+  // The dialog proposes as many threads as the machine has cores and says
+  // when more are asked for.
+  void threadsProposedAndWarned() {
+    Start();
+    Menu("OTIMIZAR1")->trigger();
+    const int cores = std::max(1, QThread::idealThreadCount());
+    QCOMPARE(Otimizar->ui.Threads->value(), cores);
+    QVERIFY(Otimizar->ui.AvisoThreads->isHidden());
+    Otimizar->ui.Threads->setValue(cores + 1);
+    QVERIFY(!Otimizar->ui.AvisoThreads->isHidden());
+    QVERIFY(Otimizar->ui.AvisoThreads->text().contains(QStringLiteral("%1 núcleos").arg(cores)));
+    Otimizar->ui.Threads->setValue(cores);
+    QVERIFY(Otimizar->ui.AvisoThreads->isHidden());
+  }
+
+  // A search given a time budget ends by itself, told as ended, not cancelled.
+  void searchEndsAtItsBudget() {
+    Start();
+    QElapsedTimer clock;
+    clock.start();
+    Search(0, 1, 1);
+    QVERIFY(clock.elapsed() < kSearchTimeoutMs);
+    QVERIFY2(Otimizar->ui.Situacao->text().startsWith(QStringLiteral("Terminada")),
+             qPrintable(Otimizar->ui.Situacao->text()));
+    QCOMPARE(Otimizar->ui.Restante->text(), QStringLiteral("-"));
   }
 
   // A search whose report cannot be written still hands over its table; the
@@ -257,6 +309,7 @@ class AnalysisTest : public QObject {
     clock.start();
     Search(0, 1, 3600, 500);
     QVERIFY(clock.elapsed() < kSearchTimeoutMs);
+    QVERIFY(Otimizar->ui.Situacao->text().startsWith(QStringLiteral("Cancelada")));
     QVERIFY2(script_.errors.isEmpty(), qPrintable(script_.errors.join('\n')));
     zv::Tournament fresh = Data;
     zv::EvaluateSchedule(fresh);
@@ -446,6 +499,40 @@ class AnalysisTest : public QObject {
     QCOMPARE(Convergencia->points, kRunLevels + 1);
   }
 
+  // The objective's log axis always spans whole decades, so it has labelled
+  // ticks, also for a run that starts without surplus games; only the left
+  // axis draws a grid, so no two grids cross.
+  void convergenceAxes_data() {
+    QTest::addColumn<bool>("official");
+    QTest::newRow("from the start-up table") << false;
+    QTest::newRow("from the official table, no surplus games") << true;
+  }
+
+  void convergenceAxes() {
+    QFETCH(bool, official);
+    Start();
+    if (official) Menu("tabela2002")->trigger();
+    Menu("RODAR1")->trigger();
+    Menu("Convergencia1")->trigger();
+    QChart* chart = Convergencia->View->chart();
+    QLogValueAxis* log = nullptr;
+    QValueAxis* km = nullptr;
+    for (QAbstractAxis* a : chart->axes(Qt::Vertical)) {
+      if (auto* l = qobject_cast<QLogValueAxis*>(a)) log = l;
+      if (auto* v = qobject_cast<QValueAxis*>(a)) km = v;
+    }
+    QVERIFY(log && km);
+    const double from = std::log10(log->min()), to = std::log10(log->max());
+    QCOMPARE(from, std::round(from));
+    QCOMPARE(to, std::round(to));
+    QVERIFY(to >= from + 1);
+    for (const ConvergencePoint& p : LastTrace.points)
+      if (p.fo > 0) QVERIFY(p.fo >= log->min() && p.fo <= log->max());
+    QVERIFY(log->isGridLineVisible());
+    QVERIFY(!km->isGridLineVisible());
+    QVERIFY(chart->localizeNumbers());
+  }
+
   void clubTrips_data() {
     QTest::addColumn<QList<int>>("games");  // venue per round, negative: away at that club
     QTest::addColumn<QList<QList<int>>>("trips");
@@ -505,6 +592,31 @@ class AnalysisTest : public QObject {
     int32_t sum = 0;
     for (const Trip& trip : RotaTime->Oficial.trips) sum += trip.km;
     QCOMPARE(sum, RotaTime->Oficial.km);
+
+    // Each trip carries its number, over the lines; the home square sits on
+    // the point the trips leave from; the state labels lie over the lines.
+    const std::optional<zv::Place> home = zv::ClubPlace(Data.TeamNames[3]);
+    QVERIFY(home);
+    for (TRotaTime::Side* side : {&RotaTime->Atual, &RotaTime->Oficial}) {
+      QCOMPARE(side->order.size(), int(side->trips.size()));
+      for (int i = 0; i < side->order.size(); ++i) {
+        QCOMPARE(side->order[i]->text(), QString::number(i + 1));
+        QVERIFY(side->order[i]->parentItem()->zValue() > side->home->zValue());
+      }
+      QChart* chart = side->view->chart();
+      QAbstractSeries* any = chart->series().first();
+      // Everything the chart draws itself (lines, points, axes, legend) lies below.
+      QSet<QGraphicsItem*> ours{side->home};
+      for (QGraphicsSimpleTextItem* t : side->order + side->labels) ours << t->parentItem();
+      for (QGraphicsItem* item : chart->childItems())
+        if (!ours.contains(item)) QVERIFY(item->zValue() < side->home->zValue());
+      const QPointF at = chart->mapToPosition(QPointF(home->longitude, home->latitude), any);
+      const QPointF centre = side->home->mapToParent(side->home->rect().center());
+      QVERIFY2(std::abs(centre.x() - at.x()) < 0.5 && std::abs(centre.y() - at.y()) < 0.5,
+               qPrintable(QStringLiteral("%1,%2 vs %3,%4").arg(centre.x()).arg(centre.y()).arg(at.x()).arg(at.y())));
+      for (QGraphicsSimpleTextItem* label : side->labels)
+        QVERIFY(label->parentItem()->zValue() > side->home->zValue());
+    }
   }
 
   void saveChartImage_data() {

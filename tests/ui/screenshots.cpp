@@ -1,13 +1,20 @@
-// Renders the main window, "Solução", "Nossa FO" and the three analysis charts
-// after a run, "Resultados 2002", and a short search from the official table
-// to PNG files: zv_ui_screenshots OUTPUT_DIR, run in data/.
+// Renders the windows to PNG files for the documentation: the main window,
+// "Solução" (also scrolled sideways), "Nossa FO" and the three analysis charts
+// after a run, "Resultados 2002", a short search from the official table and
+// the export's file dialog. zv_ui_screenshots OUTPUT_DIR [SUFFIX], run in a
+// copy of data/. Under X (a real server with a window manager) each picture
+// is taken from the screen, frame included; offscreen, the window alone.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
-#include <QPushButton>
-#include <QSpinBox>
 #include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTimer>
 #include <cstdio>
 #include <memory>
 
@@ -23,10 +30,31 @@
 
 namespace {
 
+QString g_suffix;
+
+void Wait(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
 bool Save(QWidget& window, const QDir& out, const char* name) {
-  QApplication::processEvents();
-  const QString path = out.filePath(QString::fromLatin1(name));
-  if (!window.grab().save(path)) {
+  QPixmap picture;
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+    window.raise();
+    window.activateWindow();
+    // The window manager maps and decorates it in its own time.
+    for (int tries = 0; tries < 10 && picture.width() < 50; ++tries) {
+      Wait(600);
+      const QRect frame = window.frameGeometry();
+      picture = window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    }
+  } else {
+    QApplication::processEvents();
+    picture = window.grab();
+  }
+  const QString path = out.filePath(QString::fromLatin1(name) + g_suffix + QStringLiteral(".png"));
+  if (!picture.save(path)) {
     std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
     return false;
   }
@@ -38,11 +66,12 @@ bool Save(QWidget& window, const QDir& out, const char* name) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: zv_ui_screenshots OUTPUT_DIR  (working directory: data/)\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: zv_ui_screenshots OUTPUT_DIR [SUFFIX]  (working directory: data/)\n");
     return 2;
   }
   const QDir out(QString::fromLocal8Bit(argv[1]));
+  if (argc == 3) g_suffix = QString::fromLocal8Bit(argv[2]);
   ScriptedDialogs script;
   SetDialogs(&script);
 
@@ -50,23 +79,45 @@ int main(int argc, char** argv) {
   const std::unique_ptr<TZuvodevezi> owner(Zuvodevezi);
   Zuvodevezi->show();
 
-  bool ok = Save(*Zuvodevezi, out, "main-window.png");
+  bool ok = true;
   Zuvodevezi->RODAR1Click();
+  ok = Save(*Zuvodevezi, out, "main-window") && ok;
   Zuvodevezi->Solinicial1Click();
-  ok = Save(*Solucao, out, "solucao-after-run.png") && ok;
+  ok = Save(*Solucao, out, "solucao-after-run") && ok;
+  QScrollBar& sideways = *Solucao->ui.StringGrid1->horizontalScrollBar();
+  sideways.setValue(sideways.maximum());  // the fixed row and column stay
+  ok = Save(*Solucao, out, "solucao-scrolled") && ok;
+  Solucao->close();
   Zuvodevezi->FO1Click();
-  ok = Save(*Resultado, out, "nossa-fo-after-run.png") && ok;
+  ok = Save(*Resultado, out, "nossa-fo-after-run") && ok;
+  Resultado->close();
   Zuvodevezi->Comparacao1Click();
-  ok = Save(*Comparacao, out, "comparacao-after-run.png") && ok;
+  ok = Save(*Comparacao, out, "comparacao-after-run") && ok;
+  Comparacao->close();
   Zuvodevezi->Convergencia1Click();
-  ok = Save(*Convergencia, out, "convergencia-after-run.png") && ok;
+  ok = Save(*Convergencia, out, "convergencia-after-run") && ok;
+  Convergencia->close();
   Zuvodevezi->RotaTime1Click();
   // A club from the far north, whose trips cross the whole map.
   const int club = RotaTime->ComboBox1->findText(QStringLiteral("Paysandu"));
   RotaTime->ComboBox1->setCurrentIndex(club >= 0 ? club : 0);
-  ok = Save(*RotaTime, out, "rota-do-time-after-run.png") && ok;
+  ok = Save(*RotaTime, out, "rota-do-time-after-run") && ok;
+  RotaTime->close();
+
+  // The export's own file dialog, as Qt draws it in Portuguese.
+  SetDialogs(nullptr);
+  QTimer::singleShot(0, [&] {
+    if (QWidget* box = QApplication::activeModalWidget()) {
+      ok = Save(*box, out, "exportar-dialogo") && ok;
+      box->close();
+    }
+  });
+  Zuvodevezi->Exportar1Click();
+  SetDialogs(&script);
+
   Zuvodevezi->tabela2002Click();
-  ok = Save(*CBF, out, "resultados-2002.png") && ok;
+  ok = Save(*CBF, out, "resultados-2002") && ok;
+  CBF->close();
   // A short, reproducible search from the official table.
   Zuvodevezi->OTIMIZAR1Click();
   Otimizar->ui.Movimentos->setValue(200000);
@@ -79,7 +130,7 @@ int main(int argc, char** argv) {
     QObject::connect(Otimizar, &TOtimizar::BoundKnown, &wait, &QEventLoop::quit);
     wait.exec();
   }
-  ok = Save(*Otimizar, out, "otimizar-after-search.png") && ok;
+  ok = Save(*Otimizar, out, "otimizar-after-search") && ok;
   for (const QString& e : script.errors + script.warnings)
     std::fprintf(stderr, "%s\n", qPrintable(e));
   return ok && script.errors.isEmpty() ? 0 : 1;

@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -14,8 +16,10 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyleOptionViewItem>
@@ -40,6 +44,7 @@
 #include "rodadas.h"
 #include "scripted_dialogs.h"
 #include "solver/anneal.h"
+#include "table_history.h"
 #include "tournament_diff.h"
 #include "window_places.h"
 
@@ -73,6 +78,13 @@ QString Text(const char* objectName) {
   for (QWidget* top : QApplication::topLevelWidgets())
     if (auto* label = top->findChild<QLabel*>(QString::fromLatin1(objectName))) return label->text();
   return QStringLiteral("<no label %1>").arg(QString::fromLatin1(objectName));
+}
+
+QStringList GridTexts(const QTableWidget& grid) {
+  QStringList texts;
+  for (int r = 1; r < grid.rowCount(); ++r)
+    for (int c = 1; c < grid.columnCount(); ++c) texts << Cell(grid, c, r);
+  return texts;
 }
 
 QAction* Menu(const char* objectName) {
@@ -181,12 +193,20 @@ class WindowsTest : public QObject {
                  {"SAIR1", "&SAIR"}};
     for (const auto& item : items) QCOMPARE(Menu(item.name)->text(), QString::fromUtf8(item.text));
     // The bar's order: EXIBIR, EXECUTAR, GERAR, CRÉDITOS, SAIR, with the
-    // optimizer and the analysis menus standing between GERAR and CRÉDITOS.
+    // optimizer and the analysis menus standing between GERAR and CRÉDITOS,
+    // and undo/redo in a menu of its own after them all.
     QStringList bar;
     for (QAction* a : Zuvodevezi->ui.MainMenu1->actions()) bar << a->text();
     QCOMPARE(bar, QStringList({"&EXIBIR", "&EXECUTAR", "&GERAR", "&OTIMIZAR",
                                QString::fromUtf8("&ANÁLISE"), QString::fromUtf8("CRÉDITOS"),
-                               "&SAIR"}));
+                               "&SAIR", "E&DITAR"}));
+    // Every menu stands on the bar itself, none behind its overflow button.
+    QMenuBar& menus = *Zuvodevezi->ui.MainMenu1;
+    for (QAction* a : menus.actions()) {
+      const QRect at = menus.actionGeometry(a);
+      QVERIFY2(!at.isEmpty() && menus.rect().contains(at),
+               qPrintable(a->text() + QStringLiteral(" at %1..%2 of %3").arg(at.left()).arg(at.right()).arg(menus.width())));
+    }
     QStringList exibir;
     for (QAction* a : Zuvodevezi->ui.Exibir1->actions()) exibir << a->objectName();
     // The planner's rules come after the specified items.
@@ -309,6 +329,18 @@ class WindowsTest : public QObject {
     QCOMPARE(corner->geometry(), QRect(view.left() - 145, view.top() - 24, 145, 24));
     QCOMPARE(corner->text(), QStringLiteral("Rod/Jogos"));
 
+    // The column cut at the fixed one's edge still shows its name in its header:
+    // text is drawn in its piece (a blank piece would pass for part of the corner).
+    const int cut = grid.columnAt(0);
+    QVERIFY(grid.columnViewportPosition(cut) < 0);
+    const int piece = grid.columnViewportPosition(cut) + grid.columnWidth(cut);
+    QVERIFY(piece > 20);
+    const QImage header = grid.horizontalHeader()->grab().toImage();
+    int ink = 0;
+    for (int x = 3; x < piece - 3; ++x)
+      for (int y = 4; y < header.height() - 4; ++y)
+        if (qGray(header.pixel(x, y)) < 96) ++ink;
+    QVERIFY2(ink > 10, qPrintable(QStringLiteral("%1 dark pixels in a piece of %2").arg(ink).arg(piece)));
     // The last game is on view, under "Jogo 13" and beside "Rodada 29".
     const QRect last = grid.visualItemRect(grid.item(zv::kRounds, zv::kSlots));
     QVERIFY(QRect(QPoint(), view.size()).contains(last));
@@ -395,8 +427,8 @@ class WindowsTest : public QObject {
     QVERIFY(CBF->isVisible());
     QVERIFY(script_.errors.isEmpty());
     QVERIFY(script_.warnings.isEmpty());
-    // Left open, the grid keeps the earlier table.
-    QCOMPARE(Cell(*Solucao->ui.StringGrid1, 1, 1), before);
+    // Left open, the grid follows the table.
+    QVERIFY(Cell(*Solucao->ui.StringGrid1, 1, 1) != before);
     Solucao->close();
     Menu("Solinicial1")->trigger();
     // The file's first game: Vasco at home against Figueirense.
@@ -493,7 +525,9 @@ class WindowsTest : public QObject {
     ui.ComboBox2->setCurrentIndex(4);
     ui.Button2->click();
     QCOMPARE(script_.infos, QStringList{QStringLiteral("Escolha um time em cada lista.")});
-    QCOMPARE(ui.Edit1->text(), QStringLiteral("123"));
+    // No distance stands beside a pair that has none, and none can be typed.
+    QCOMPARE(ui.Edit1->text(), QString());
+    QVERIFY(ui.Edit1->isReadOnly());
   }
 
   void resultLabelFormats() {
@@ -559,7 +593,12 @@ class WindowsTest : public QObject {
     QCOMPARE(shown->objectName(), window);
     ShowModeless(*shown);
     QApplication::processEvents();
-    QCOMPARE(shown->size(), size);
+    if (shown == Zuvodevezi) {  // widened just enough to show all eight menus
+      QCOMPARE(shown->height(), size.height());
+      QVERIFY(shown->width() >= size.width() && shown->width() <= size.width() + 60);
+    } else {
+      QCOMPARE(shown->size(), size);
+    }
     if (values == 2) return;  // beyond any real table a value may be cut short
     for (const QLabel* label : shown->findChildren<QLabel*>()) {
       if (!label->isVisible() || label->wordWrap() || label->text().isEmpty()) continue;
@@ -609,9 +648,9 @@ class WindowsTest : public QObject {
              : QStringList{QString::fromUtf8("DIGITE A RODADA DO 1º JOGO"), "DIGITE O JOGO"};
     QCOMPARE(script_.prompts, prompts.mid(0, boxesOpened));
     QCOMPARE(script_.captions, QStringList(boxesOpened, QStringLiteral("TROCAR JOGOS")));
-    QCOMPARE(Data.FO, fo);  // a manual move never recomputes FO
     QVERIFY(script_.infos.isEmpty());
     if (!error.isEmpty()) {
+      QCOMPARE(Data.FO, fo);
       QCOMPARE(script_.errors, QStringList{error});
       QCOMPARE(QString::fromStdString(zvtest::TableDifference(Data.Schedule, before)), QString());
       return;
@@ -625,39 +664,231 @@ class WindowsTest : public QObject {
       expected[7][5].TeamA = -expected[7][5].TeamA;
     }
     QCOMPARE(QString::fromStdString(zvtest::TableDifference(Data.Schedule, expected)), QString());
+    // A manual move recomputes FO: it belongs to the table the move left.
+    QCOMPARE(Data.FO, 1e8 * Data.NI2 + 1e7 * Data.NI3 + Data.TotalDistance);
+    QVERIFY(Data.FO != fo);
   }
 
-  // Windows left open keep their values; reopened they show the new ones.
-  void openWindowsAreNotRefreshed() {
+  // Windows left open follow every command that changes the table, and the
+  // main window's status line always tells the current km, NI2 and NI3; the
+  // 2002 window keeps the official measures it was opened with.
+  void openWindowsFollowTheTable_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("answers");
+    QTest::newRow("manual swap") << "Button1" << QStringList{"1", "1", "3", "4"};
+    QTest::newRow("manual venue change") << "Button2" << QStringList{"5", "7"};
+    QTest::newRow("run") << "RODAR1" << QStringList{};
+    QTest::newRow("Solução Inicial") << "SoluoInicial1" << QStringList{};
+    QTest::newRow("undo") << "Desfazer1" << QStringList{};
+  }
+
+  void openWindowsFollowTheTable() {
+    QFETCH(QString, command);
+    QFETCH(QStringList, answers);
     Start();
     Menu("tabela2002")->trigger();
     Menu("Solinicial1")->trigger();
     Menu("FO1")->trigger();
-    const QString cbfNi3 = Text("NI3_CBF");
-    const QString cbfDistance = Text("Dist_CBF");
-    const QString cell = Cell(*Solucao->ui.StringGrid1, 1, 1);
-    const QString ni3 = Text("NI3");
-    const QString fo = Text("FO");
+    const QString cbf = Text("NI3_CBF") + Text("Dist_CBF") + Text("FO_CBF");
+    const QStringList grid = GridTexts(*Solucao->ui.StringGrid1);
+    const QString status = Zuvodevezi->ui.StatusLine->text();
+    QCOMPARE(status, QString::fromUtf8("Tabela atual: 475.297 km · NI2 0 · NI3 8"));
 
-    script_.answers = QStringList{"1", "1", "2", "1"};
-    Zuvodevezi->ui.Button1->click();
+    script_.answers = answers;
+    if (command.startsWith(QLatin1String("Button")))
+      Zuvodevezi->findChild<QPushButton*>(command)->click();
+    else
+      Menu(command.toLatin1().constData())->trigger();
     QVERIFY(script_.errors.isEmpty());
-    Menu("Solinicial1")->trigger();
-    Menu("FO1")->trigger();
-    QCOMPARE(Cell(*Solucao->ui.StringGrid1, 1, 1), cell);
-    QCOMPARE(Text("NI3"), ni3);
-    QCOMPARE(Text("NI3_CBF"), cbfNi3);
-    QCOMPARE(Text("Dist_CBF"), cbfDistance);
-
-    Solucao->close();
-    Resultado->close();
-    QVERIFY(!Solucao->isVisible());
-    Menu("Solinicial1")->trigger();
-    Menu("FO1")->trigger();
-    QVERIFY(Cell(*Solucao->ui.StringGrid1, 1, 1) != cell);
+    QVERIFY(Solucao->isVisible() && Resultado->isVisible() && CBF->isVisible());
+    QVERIFY(GridTexts(*Solucao->ui.StringGrid1) != grid);
+    for (int r = 1; r <= zv::kRounds; ++r)
+      for (int c = 1; c <= zv::kSlots; ++c) {
+        const zv::GameSlot& g = Data.Schedule[c][r];
+        const QString shown = Cell(*Solucao->ui.StringGrid1, c, r);
+        QCOMPARE(shown.isEmpty(), zv::IsEmpty(g));
+        if (!zv::IsEmpty(g)) QVERIFY(shown.startsWith(Name(zv::HostOf(g)) + " X "));
+      }
+    QCOMPARE(Text("FO"), QString::fromUtf8(zv::FloatToStr(Data.FO)));
+    QCOMPARE(Data.FO, 1e8 * Data.NI2 + 1e7 * Data.NI3 + Data.TotalDistance);
+    QCOMPARE(Text("NI2"), QString::number(Data.NI2));
     QCOMPARE(Text("NI3"), QString::number(Data.NI3));
     QCOMPARE(Text("Dist_Star"), QString::fromUtf8(zv::FloatToStr(Data.TotalDistance)) + " Km");
-    QCOMPARE(Text("FO"), fo);  // FO still belongs to the table before the move
+    QCOMPARE(Text("inicio"), QString::fromUtf8(Data.StartTime));
+    QCOMPARE(Text("termino"), QString::fromUtf8(Data.EndTime));
+    QCOMPARE(Text("NI3_CBF") + Text("Dist_CBF") + Text("FO_CBF"), cbf);
+    QCOMPARE(Zuvodevezi->ui.StatusLine->text(),
+             QString::fromUtf8("Tabela atual: %1 km · NI2 %2 · NI3 %3")
+                 .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(Data.TotalDistance, 'f', 0))
+                 .arg(Data.NI2)
+                 .arg(Data.NI3));
+    QVERIFY(Zuvodevezi->ui.StatusLine->text() != status);
+  }
+
+  // Every command that changes the table can be taken back with Ctrl+Z and
+  // done again with Ctrl+Y or Ctrl+Shift+Z: the table, its measures and the
+  // run's times, also when the command failed half-way.
+  void undoRestoresEveryReplacedTable_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<bool>("withoutOfficialFile");
+    QTest::newRow("manual swap") << "Button1" << QStringList{"1", "1", "3", "4"} << false;
+    QTest::newRow("manual venue change") << "Button2" << QStringList{"5", "7"} << false;
+    QTest::newRow("a second run (Alt+E twice)") << "RODAR1" << QStringList{} << false;
+    QTest::newRow("Solução Inicial") << "SoluoInicial1" << QStringList{} << false;
+    QTest::newRow("Resultados 2002 over a better table") << "tabela2002" << QStringList{} << false;
+    QTest::newRow("Resultados 2002 without its file") << "tabela2002" << QStringList{} << true;
+  }
+
+  void undoRestoresEveryReplacedTable() {
+    QFETCH(QString, command);
+    QFETCH(QStringList, answers);
+    QFETCH(bool, withoutOfficialFile);
+    Start();
+    QVERIFY(!Menu("Desfazer1")->isEnabled());
+    QVERIFY(!Menu("Refazer1")->isEnabled());
+    Menu("RODAR1")->trigger();  // an annealed table, with its times
+    const TableState annealed = TableState::Of(Data);
+    if (withoutOfficialFile) QVERIFY(QFile::remove(QStringLiteral("Campeonato_2002.txt")));
+    script_.answers = answers;
+    if (command.startsWith(QLatin1String("Button")))
+      Zuvodevezi->findChild<QPushButton*>(command)->click();
+    else
+      Menu(command.toLatin1().constData())->trigger();
+    QCOMPARE(script_.errors.size(), withoutOfficialFile ? 1 : 0);
+    const TableState replaced = TableState::Of(Data);
+    QVERIFY(!(replaced == annealed));
+    QVERIFY(Menu("Desfazer1")->isEnabled());
+
+    QApplication::setActiveWindow(Zuvodevezi);
+    Menu("FO1")->trigger();
+    QApplication::setActiveWindow(Zuvodevezi);
+    QTest::keySequence(Zuvodevezi, QKeySequence(QStringLiteral("Ctrl+Z")));
+    QVERIFY(TableState::Of(Data) == annealed);
+    QCOMPARE(Text("Dist_Star"), QString::fromUtf8(zv::FloatToStr(Data.TotalDistance)) + " Km");
+    QVERIFY(Menu("Refazer1")->isEnabled());
+    QTest::keySequence(Zuvodevezi, QKeySequence(QStringLiteral("Ctrl+Y")));
+    QVERIFY(TableState::Of(Data) == replaced);
+    QTest::keySequence(Zuvodevezi, QKeySequence(QStringLiteral("Ctrl+Z")));
+    QTest::keySequence(Zuvodevezi, QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
+    QVERIFY(TableState::Of(Data) == replaced);
+    QCOMPARE(Menu("Desfazer1")->text(), QStringLiteral("&Desfazer"));
+    QCOMPARE(Menu("Refazer1")->text(), QStringLiteral("&Refazer"));
+  }
+
+  // Many steps back and forth: at least twenty are kept, a command that
+  // changes nothing (a refused move) adds none, and a new command drops
+  // the steps that were undone.
+  void undoKeepsManySteps() {
+    Start();
+    const TableState start = TableState::Of(Data);
+    constexpr int kMoves = 25;
+    for (int i = 0; i < kMoves; ++i) {
+      script_.answers = QStringList{QString::number(1 + i % 29), QString::number(1 + i % 11)};
+      Zuvodevezi->ui.Button2->click();
+    }
+    const TableState end = TableState::Of(Data);
+    script_.answers = QStringList{"30", "1"};  // refused: nothing changes
+    Zuvodevezi->ui.Button2->click();
+    QCOMPARE(script_.errors.size(), 1);
+    for (int i = 0; i < kMoves; ++i) Menu("Desfazer1")->trigger();
+    QVERIFY(TableState::Of(Data) == start);
+    QVERIFY(!Menu("Desfazer1")->isEnabled());
+    for (int i = 0; i < kMoves; ++i) Menu("Refazer1")->trigger();
+    QVERIFY(TableState::Of(Data) == end);
+    Menu("Desfazer1")->trigger();
+    script_.answers = QStringList{"2", "2"};
+    Zuvodevezi->ui.Button2->click();
+    QVERIFY(!Menu("Refazer1")->isEnabled());
+  }
+
+  // Qt's own dialogs and buttons speak Portuguese, and the windows added
+  // beside the specified ones write numbers as a Brazilian reader does.
+  void qtTextsAndNumbersInPortuguese() {
+    Start();
+    QDialogButtonBox box(QDialogButtonBox::Save | QDialogButtonBox::Cancel | QDialogButtonBox::Yes |
+                         QDialogButtonBox::No);
+    QCOMPARE(box.button(QDialogButtonBox::Save)->text(), QStringLiteral("Salvar"));
+    QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancelar"));
+    QCOMPARE(box.button(QDialogButtonBox::Yes)->text(), QStringLiteral("&Sim"));
+    QCOMPARE(box.button(QDialogButtonBox::No)->text(), QString::fromUtf8("&Não"));
+    QFileDialog files(Zuvodevezi);
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    files.setAcceptMode(QFileDialog::AcceptSave);
+    const QLabel* lookIn = files.findChild<QLabel*>(QStringLiteral("lookInLabel"));
+    QVERIFY(lookIn);
+    QVERIFY2(!lookIn->text().isEmpty() && lookIn->text() != QStringLiteral("Look in:"),
+             qPrintable(lookIn->text()));
+    const char* replace = "%1 already exists.\nDo you want to replace it?";
+    QVERIFY(QCoreApplication::translate("QFileDialog", replace) != QLatin1String(replace));
+
+    QCOMPARE(KmText(343900), QStringLiteral("343.900 km"));
+    QCOMPARE(PercentText(43.3), QStringLiteral("43,3 %"));
+    QCOMPARE(NumberText(1234567.25, 1), QStringLiteral("1.234.567,3"));
+    QCOMPARE(Zuvodevezi->ui.StatusLine->text(),
+             QString::fromUtf8("Tabela atual: 408.857 km · NI2 170 · NI3 73"));
+  }
+
+  // At scale factor 1 (and again at 1.5 and 2: the test runs once more for
+  // each) every window opens wholly on the screen, shrunk where it must, and
+  // one dragged mostly off the screen reopens wholly on it.
+  void windowsFitTheScreen_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("main window") << "" << "TZuvodevezi";
+    QTest::newRow("Times") << "Times1" << "TTimes";
+    QTest::newRow("Solução") << "Solinicial1" << "TSolucao";
+    QTest::newRow("Distâncias") << "Distncias1" << "TDistancias";
+    QTest::newRow("Nossa FO") << "FO1" << "TResultado";
+    QTest::newRow("Resultados 2002") << "tabela2002" << "TCBF";
+    QTest::newRow("CRÉDITOS") << "Sobre1" << "TAbout";
+    QTest::newRow("OTIMIZAR") << "OTIMIZAR1" << "TOtimizar";
+    QTest::newRow("Comparação") << "Comparacao1" << "TComparacao";
+    QTest::newRow("Convergência") << "Convergencia1" << "TConvergencia";
+    QTest::newRow("Rota do time") << "RotaTime1" << "TRotaTime";
+  }
+
+  void windowsFitTheScreen() {
+    QFETCH(QString, action);
+    QFETCH(QString, window);
+    Start();
+    QWidget* w = Zuvodevezi;
+    const auto open = [&] {
+      if (action.isEmpty()) {
+        w->show();
+        return;
+      }
+      Menu(action.toLatin1().constData())->trigger();
+      for (QWidget* c : Zuvodevezi->findChildren<QWidget*>())
+        if (c->isWindow() && c->objectName() == window) w = c;
+    };
+    open();
+    QCOMPARE(w->objectName(), window);
+    QVERIFY(w->isVisible());
+    QApplication::processEvents();
+    const QRect area = w->screen()->availableGeometry();
+    const auto onScreen = [&] {
+      return QStringLiteral("%1: frame %2,%3 %4x%5 on %6x%7")
+          .arg(window)
+          .arg(w->frameGeometry().x())
+          .arg(w->frameGeometry().y())
+          .arg(w->frameGeometry().width())
+          .arg(w->frameGeometry().height())
+          .arg(area.width())
+          .arg(area.height());
+    };
+    QVERIFY2(area.contains(w->frameGeometry()), qPrintable(onScreen()));
+    QVERIFY2(area.contains(w->findChildren<QPushButton*>().value(0, nullptr)
+                               ? w->findChildren<QPushButton*>().first()->mapToGlobal(QPoint(0, 0))
+                               : w->geometry().topLeft()),
+             qPrintable(onScreen()));
+
+    w->move(area.right() - 40, area.bottom() - 30);  // dragged nearly off the screen
+    w->hide();
+    open();
+    QVERIFY(w->isVisible());
+    QApplication::processEvents();
+    QVERIFY2(area.contains(w->frameGeometry()), qPrintable(onScreen()));
   }
 
   void solucaoInicialRebuildsTheTable() {
@@ -944,7 +1175,10 @@ class WindowsTest : public QObject {
     QVERIFY(!Data.EndTime.empty());
     QCOMPARE(QDir().entryList({QStringLiteral("tabela*.txt")}).size(), 1);
 
-    QCOMPARE(Text("FO"), foBefore);  // left open during the run
+    // Left open during the run, it shows the table the run left: the
+    // specified run from the start-up table.
+    QVERIFY(Text("FO") != foBefore);
+    QCOMPARE(Text("FO"), QStringLiteral("343900"));
     Resultado->close();
     Menu("FO1")->trigger();
     QCOMPARE(Text("FO"), QString::fromUtf8(zv::FloatToStr(Data.FO)));

@@ -1,0 +1,45 @@
+// Undo and redo over every command that replaces or changes the current
+// table: what is kept is the table with its measures and the run's times.
+#pragma once
+
+#include <array>
+#include <deque>
+#include <string>
+
+#include "model/tournament.h"
+
+// The part of the shared data a command changes; the club list, distances and
+// the generator's state stay as they are when a step is undone.
+struct TableState {
+  zv::Table Schedule = {};
+  zv::Table SavedSchedule = {};
+  int32_t NI2 = 0, NI3 = 0;
+  std::array<int32_t, zv::kTeams + 1> TeamNI3 = {}, TeamTravel = {};
+  double TotalDistance = 0, SavedDistance = 0, FO = 0;
+  std::string StartTime, EndTime;
+
+  static TableState Of(const zv::Tournament& t);
+  void RestoreInto(zv::Tournament& t) const;
+  friend bool operator==(const TableState&, const TableState&);
+};
+
+class TableHistory {
+ public:
+  static constexpr size_t kSteps = 100;  // the oldest steps go beyond this
+
+  // A command changed the table; before is what it found. Clears the redo steps.
+  void Changed(TableState before);
+  bool CanUndo() const { return !undo_.empty(); }
+  bool CanRedo() const { return !redo_.empty(); }
+  size_t UndoSteps() const { return undo_.size(); }
+  // Put the table back one step; false (and nothing changed) when there is none.
+  bool Undo(zv::Tournament& t);
+  bool Redo(zv::Tournament& t);
+  void Clear();
+
+ private:
+  std::deque<TableState> undo_, redo_;
+};
+
+// The desktop's one history, over the shared data.
+extern TableHistory History;
