@@ -1,5 +1,5 @@
 // The export writers with any club and stadium names (the input's lines, in
-// Windows-1252): the CSV parses back to 8 fields a row, the RobinX XML to
+// Windows-1252): the CSV parses back to 9 fields a row, the RobinX XML to
 // well-formed tags with 26 teams, every calendar file has a name the system
 // takes and lines of at most 75 octets; everything written is valid UTF-8.
 #include <cstdint>
@@ -129,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!ValidUtf8(csv)) fuzz::Fault("the CSV is not UTF-8");
   const std::vector<size_t> records = CsvRecords(csv);
   for (size_t r : records)
-    if (r != 8) fuzz::Fault("a CSV record without 8 fields");
+    if (r != 9) fuzz::Fault("a CSV record without 9 fields");
 
   const std::string xml = RobinXText(*t);
   if (!ValidUtf8(xml)) fuzz::Fault("the RobinX file is not UTF-8");
