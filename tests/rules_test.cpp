@@ -135,6 +135,7 @@ TEST_F(RulesFileTest, BadLinesAndContradictionsAreRefusedWithTheirLine) {
       {"jogo; Vasco; Figueirense; 0\r\n", "line 1: round '0' is not a whole number from 1 to 29"},
       {"jogo; Vasco; Figueirense; x\r\n", "line 1: round 'x' is not a whole number from 1 to 29"},
       {"jogo; Vasco; Figueirense; +1\r\n", "line 1: round '+1' is not a whole number from 1 to 29"},
+      {"sem-casa; Bahia; 2147483648123\r\n", "line 1: round '2147483648123' is not a whole number from 1 to 29"},
       {"sem-casa; Bahia; 3-\r\n", "line 1: round '' is not a whole number from 1 to 29"},
       {"sem-casa; Bahia; 12-10\r\n", "line 1: rounds 12-10 run backwards"},
       {"jogo; Vasco; Vasco; 3\r\n", "line 1: a club cannot play itself"},

@@ -163,6 +163,7 @@ class Parser {
     bool ok = !field.empty() && field.size() <= 2;
     for (char c : field) {
       ok = ok && c >= '0' && c <= '9';
+      if (!ok) break;  // a long run of digits must not overflow
       value = value * 10 + (c - '0');
     }
     if (!ok || value < 1 || value > kRounds)
