@@ -408,9 +408,7 @@ void RunOptimize(zv::Tournament& t, const Options& o) {
   using Clock = zv::BoundProcess::Clock;
   const Clock::time_point begin = Clock::now();
   zv::CheckSearchDistances(t, zv::JoinPath(o.dir, zv::kTeamsFile));
-  // At the search's own priority: a lowered one starved it for a whole minute
-  // on two cores, and it costs the search only a second or two of one core.
-  zv::BoundProcess boundJob(t, RulesInForce());
+  zv::BoundProcess boundJob(t, RulesInForce(), /*lowPriority=*/true);
   zv::OptimizeOptions options = o.optimize;
   options.rules = RulesInForce();
   zv::OptimizeRun run = zv::StartOptimize(options);
