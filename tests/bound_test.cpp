@@ -11,6 +11,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli_fixture.h"
@@ -316,6 +317,19 @@ TEST(Bound, CancelledOrStoppedAtOnce) {
   EXPECT_FALSE(p.WaitUntil(zv::BoundProcess::Clock::now() + std::chrono::milliseconds(20)));
   p.Stop();
   EXPECT_THROW(p.Result(), zv::Error);
+}
+
+// An answer that came while nobody read the pipe (a search kept the caller
+// busy past its deadline) is still taken: the deadline cuts waiting, not
+// reading what is already there.
+TEST(Bound, AnAnswerWaitingAtTheDeadlineCounts) {
+  const Distances d = RandomDistances(6, 0, 3000, 7);
+  const double direct = zv::ComputeTravelBound(d).LowerBound;
+  zv::BoundProcess p(d, {});
+  // The small instance is solved long before; generous for a slow machine.
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  ASSERT_TRUE(p.WaitUntil(zv::BoundProcess::Clock::now() - std::chrono::seconds(1)));
+  EXPECT_EQ(p.Result().LowerBound, direct);
 }
 
 // The step prints the bound the library computes, as JSON or as text, and

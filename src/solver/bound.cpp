@@ -365,7 +365,15 @@ bool BoundProcess::WaitUntil(Clock::time_point until, const std::atomic<bool>* c
   while (!ended_) {
     if (cancel && cancel->load()) return false;
     const auto now = Clock::now();
-    if (now >= until) return false;
+    if (now >= until) {
+      // One last look: an answer that came while nobody was reading counts.
+      while (!ended_ && fd_ >= 0) {
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, 0) <= 0) break;
+        Read(0);
+      }
+      return ended_;
+    }
     const auto wait = std::min<Clock::duration>(until - now, kPoll);
     Read(int(std::chrono::ceil<std::chrono::milliseconds>(wait).count()));
   }
