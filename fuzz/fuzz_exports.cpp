@@ -17,17 +17,6 @@ using namespace zv;
 
 namespace {
 
-const Tournament& Official() {
-  static const std::unique_ptr<Tournament> base = [] {
-    auto t = std::make_unique<Tournament>();
-    PrepareSolution(*t, ZV_DATA_DIR);
-    LoadOfficialTable(*t, ZV_DATA_DIR);
-    t->Schedule[13][29] = GameSlot{0, 5};  // a side that is no club
-    return t;
-  }();
-  return *base;
-}
-
 bool ValidUtf8(const std::string& s) {
   for (size_t i = 0; i < s.size();) {
     const unsigned char b = s[i];
@@ -114,7 +103,8 @@ std::string Slurp(const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  auto t = std::make_unique<Tournament>(Official());
+  auto t = std::make_unique<Tournament>(fuzz::OfficialTournament());
+  t->Schedule[13][29] = GameSlot{0, 5};  // a side that is no club
   // Line by line: 26 club names, then 26 stadiums; missing ones stay as shipped.
   const std::string text(reinterpret_cast<const char*>(data), size);
   size_t pos = 0;

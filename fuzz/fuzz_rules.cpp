@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "commands/tables.h"
 #include "fuzz_util.h"
 #include "io/rules_file.h"
 #include "model/error.h"
@@ -14,16 +13,6 @@
 using namespace zv;
 
 namespace {
-
-const Tournament& Official() {
-  static const std::unique_ptr<Tournament> base = [] {
-    auto t = std::make_unique<Tournament>();
-    PrepareSolution(*t, ZV_DATA_DIR);
-    LoadOfficialTable(*t, ZV_DATA_DIR);
-    return t;
-  }();
-  return *base;
-}
 
 bool InRange(const Rule& r) {
   const bool rounds = r.Kind == RuleKind::Venue || r.Kind == RuleKind::NotTogether
@@ -40,7 +29,7 @@ bool SameRule(const Rule& a, const Rule& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const Tournament& t = Official();
+  const Tournament& t = fuzz::OfficialTournament();
   Rules rules;
   try {
     TextReader in(std::string(reinterpret_cast<const char*>(data), size), kRulesFile);

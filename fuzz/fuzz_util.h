@@ -14,9 +14,21 @@
 #include <memory>
 #include <string>
 
+#include "commands/tables.h"
 #include "model/tournament.h"
 
 namespace zv::fuzz {
+
+// The shipped club list with the official 2002 table, read once per process.
+inline const Tournament& OfficialTournament() {
+  static const std::unique_ptr<Tournament> base = [] {
+    auto t = std::make_unique<Tournament>();
+    PrepareSolution(*t, ZV_DATA_DIR);
+    LoadOfficialTable(*t, ZV_DATA_DIR);
+    return t;
+  }();
+  return *base;
+}
 
 // A fresh directory under $TMPDIR (or /tmp), removed when the process exits.
 inline const std::string& ScratchDir() {
