@@ -9,6 +9,7 @@
 #include <limits>
 #include <numeric>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -162,6 +163,32 @@ TEST_P(BoundSmall, FixedVenuesPinThePairs) {
     const std::vector<std::pair<int, int>> allAway = {{1, 0}, {2, 0}, {3, 0}};
     ASSERT_EQ(BruteForceRelaxation(d, allAway), kNone);
     EXPECT_EQ(zv::ComputeTravelBound(d, allAway, true).LowerBound, zv::ComputeTravelBound(d, true).LowerBound);
+  }
+}
+
+// The venues the optimizer takes from the relaxation: one host for every
+// pair, the fixed ones kept, and a best point of the relaxation (pinning them
+// all costs nothing more than the free optimum).
+TEST_P(BoundSmall, RelaxationVenuesAreABestPointKeepingFixedOnes) {
+  const SmallCase c = GetParam();
+  for (uint32_t seed = 1; seed <= 3; ++seed) {
+    SCOPED_TRACE(seed);
+    const Distances d = RandomDistances(c.clubs, c.lo, c.hi, seed);
+    std::vector<std::pair<int, int>> fixed;
+    if (c.clubs >= 3) fixed = {{c.clubs - 1, 0}};  // the last club hosts the first
+    zv::BoundProcess job(d, fixed, zv::RelaxationJob::Hosts, zv::kHostsCpuSeconds, false);
+    job.WaitUntil(zv::BoundProcess::Clock::time_point::max());
+    const std::vector<std::pair<int, int>> venues = job.Hosts();
+    ASSERT_EQ(venues.size(), size_t(c.clubs * (c.clubs - 1) / 2));
+    std::set<std::pair<int, int>> pairs;
+    for (const auto& [host, guest] : venues) {
+      ASSERT_NE(host, guest);
+      pairs.insert({std::min(host, guest), std::max(host, guest)});
+    }
+    EXPECT_EQ(pairs.size(), venues.size());
+    for (const auto& f : fixed) EXPECT_NE(std::find(venues.begin(), venues.end(), f), venues.end());
+    EXPECT_EQ(BruteForceRelaxation(d, venues), BruteForceRelaxation(d, fixed));
+    EXPECT_THROW(job.Result(), zv::Error);  // venues, not a bound
   }
 }
 

@@ -13,6 +13,7 @@
 #include "model/error.h"
 #include "model/rules.h"
 #include "solver/anneal_literal.h"
+#include "solver/bound.h"
 #include "solver/evaluate.h"
 #include "solver/moves.h"
 #include "solver/optimize.h"
@@ -270,6 +271,45 @@ TEST_F(Optimizer, KeepsThePlannersRules) {
       EXPECT_LT(t->TotalDistance, 400000);
     }
   }
+}
+
+// The venues of the relaxation stay on every pair of clubs that are not at
+// distance 0 (those may flip: it costs nothing), whatever the moves did, and
+// the table is the same for the same seed, threads and moves.
+TEST_F(Optimizer, KeepsTheRelaxationsVenuesWhileOrderingGames) {
+  zv::BoundProcess job(*t_, nullptr, zv::RelaxationJob::Hosts);
+  job.WaitUntil(zv::BoundProcess::Clock::time_point::max());
+  const std::vector<std::pair<int, int>> venues = job.Hosts();
+  std::unique_ptr<zv::Tournament> got[2];
+  for (auto& g : got) {
+    g = std::make_unique<zv::Tournament>(*t_);
+    zv::OptimizeOptions o;
+    o.threads = 2;
+    o.moves = kShortMoves;
+    o.venues = zv::RelaxationVenueUse::Always;
+    zv::OptimizeHooks quiet;
+    zv::Optimize(*g, o, quiet);
+    ExpectValidResult(*g, t_->Schedule);
+  }
+  EXPECT_TRUE(SameTable(got[0]->Schedule, got[1]->Schedule));
+  int kept = 0;
+  for (const auto& [host, guest] : venues) {
+    if (zv::TeamDistance(*t_, host + 1, guest + 1) == 0) continue;
+    bool found = false;
+    for (int k = 1; k <= zv::kRounds; ++k)
+      for (int l = 1; l <= zv::kSlots; ++l) {
+        const zv::GameSlot& c = got[0]->Schedule[l][k];
+        if (c.TeamA == 0) continue;
+        const int a = zv::ClubA(c), b = c.TeamB;
+        if ((a == host + 1 && b == guest + 1) || (a == guest + 1 && b == host + 1)) {
+          found = true;
+          EXPECT_EQ(zv::VenueOf(c), host + 1) << host + 1 << " x " << guest + 1;
+        }
+      }
+    EXPECT_TRUE(found);
+    ++kept;
+  }
+  EXPECT_GT(kept, 250);  // 325 pairs, 42 of them at distance 0
 }
 
 TEST_F(Optimizer, ATimeLimitStopsTheSearch) {

@@ -127,9 +127,13 @@ int64_t LargestDistance(const std::vector<std::vector<int32_t>>& distance) {
               file);
 }
 
-// The solver itself, in whatever process calls it.
+// The solver itself, in whatever process calls it. For the job Hosts it
+// gives 0 and, in *venues, one character per pair i < j in row order: '1'
+// when i hosts j in the best integer solution found at the root node.
 double SolveBound(const std::vector<std::vector<int32_t>>& distance,
-                  const std::vector<std::pair<int, int>>& hosts, bool toOptimum, double maxSeconds) {
+                  const std::vector<std::pair<int, int>>& hosts, RelaxationJob job, double maxSeconds,
+                  std::string* venues = nullptr) {
+  const bool toOptimum = job == RelaxationJob::Optimum;
   const int n = static_cast<int>(distance.size());
   if (n < 2) return 0;
 
@@ -201,6 +205,10 @@ double SolveBound(const std::vector<std::vector<int32_t>>& distance,
   std::vector<const char*> argv = {"bound", "-log", "0", "-sec", seconds.c_str()};
   if (toOptimum)
     argv.insert(argv.end(), {"-allowableGap", "0", "-ratioGap", "0"});
+  else if (job == RelaxationJob::Hosts)
+    // CBC's heuristics find a good integer point at the root; a node limit,
+    // not a clock, ends the search, so the same data give the same venues.
+    argv.insert(argv.end(), {"-maxNodes", "0"});
   else
     argv.insert(argv.end(), {"-maxNodes", "0", "-heuristicsOnOff", "off", "-feasibilityPump",
                              "off", "-preprocess", "off"});
@@ -209,7 +217,15 @@ double SolveBound(const std::vector<std::vector<int32_t>>& distance,
   // Venues no table can meet leave nothing to bound: the bound without them
   // holds for every table all the same.
   if (!hosts.empty() && (model.isProvenInfeasible() || model.isInitialSolveProvenPrimalInfeasible()))
-    return SolveBound(distance, {}, toOptimum, maxSeconds);
+    return SolveBound(distance, {}, job, maxSeconds, venues);
+
+  if (job == RelaxationJob::Hosts) {
+    const double* x = model.bestSolution();
+    if (!x) throw Error("the relaxation gave no venues");
+    venues->clear();
+    for (int c = 0; c < n * (n - 1) / 2; ++c) venues->push_back(x[c] > 0.5 ? '1' : '0');
+    return 0;
+  }
 
   // Every leg is a whole number of km, so the optimum is too; the margin
   // absorbs the solver's floating-point tolerances.
@@ -230,7 +246,7 @@ constexpr int kChildNice = 10;
 // The child's side: solve, answer on fd in one line, end without running
 // anything of the parent's (no atexit handlers, no stdio flushes).
 [[noreturn]] void ChildSolve(int fd, pid_t parent, const std::vector<std::vector<int32_t>>& distance,
-                             const std::vector<std::pair<int, int>>& hosts, bool toOptimum,
+                             const std::vector<std::pair<int, int>>& hosts, RelaxationJob job,
                              double maxSeconds, bool lowPriority) {
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the parent
   if (::getppid() != parent) ::_exit(1);
@@ -252,9 +268,15 @@ constexpr int kChildNice = 10;
   }
   std::string answer;
   try {
-    char text[64];
-    std::snprintf(text, sizeof text, "ok %.17g\n", SolveBound(distance, hosts, toOptimum, maxSeconds));
-    answer = text;
+    if (job == RelaxationJob::Hosts) {
+      std::string venues;
+      SolveBound(distance, hosts, job, maxSeconds, &venues);
+      answer = "hosts " + venues + "\n";
+    } else {
+      char text[64];
+      std::snprintf(text, sizeof text, "ok %.17g\n", SolveBound(distance, hosts, job, maxSeconds));
+      answer = text;
+    }
   } catch (const std::bad_alloc&) {
     answer = "nomem\n";
   } catch (const std::exception& e) {
@@ -297,8 +319,15 @@ void CheckSearchDistances(const Tournament& t, const std::string& file) {
 BoundProcess::BoundProcess(const std::vector<std::vector<int32_t>>& distance,
                            const std::vector<std::pair<int, int>>& hosts, bool toOptimum,
                            double maxSeconds, bool lowPriority)
+    : BoundProcess(distance, hosts, toOptimum ? RelaxationJob::Optimum : RelaxationJob::RootBound,
+                   maxSeconds, lowPriority) {}
+
+BoundProcess::BoundProcess(const std::vector<std::vector<int32_t>>& distance,
+                           const std::vector<std::pair<int, int>>& hosts, RelaxationJob job,
+                           double maxSeconds, bool lowPriority)
     : start_(Clock::now()) {
   if (LargestDistance(distance) > kMaxSearchDistance) DistanceTooLarge({});
+  clubs_ = int(distance.size());
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0)
     throw Error(std::string("the lower bound's solver could not be started: ") + std::strerror(errno));
@@ -306,7 +335,7 @@ BoundProcess::BoundProcess(const std::vector<std::vector<int32_t>>& distance,
   pid_ = ::fork();
   if (pid_ == 0) {
     ::close(fds[0]);
-    ChildSolve(fds[1], parent, distance, hosts, toOptimum, maxSeconds, lowPriority);
+    ChildSolve(fds[1], parent, distance, hosts, job, maxSeconds, lowPriority);
   }
   const int err = errno;
   ::close(fds[1]);
@@ -319,6 +348,10 @@ BoundProcess::BoundProcess(const std::vector<std::vector<int32_t>>& distance,
 
 BoundProcess::BoundProcess(const Tournament& t, const Rules* rules, bool lowPriority)
     : BoundProcess(ClubDistances(t), FixedHosts(rules), false, kBoundCpuSeconds, lowPriority) {}
+
+BoundProcess::BoundProcess(const Tournament& t, const Rules* rules, RelaxationJob job, bool lowPriority)
+    : BoundProcess(ClubDistances(t), FixedHosts(rules), job,
+                   job == RelaxationJob::Hosts ? kHostsCpuSeconds : kBoundCpuSeconds, lowPriority) {}
 
 BoundProcess::~BoundProcess() { Stop(); }
 
@@ -380,9 +413,26 @@ bool BoundProcess::WaitUntil(Clock::time_point until, const std::atomic<bool>* c
   return true;
 }
 
+std::vector<std::pair<int, int>> BoundProcess::Hosts() {
+  if (ended_ && !stopped_ && answer_.rfind("hosts ", 0) == 0) {
+    std::vector<std::pair<int, int>> venues;
+    size_t at = 6;
+    for (int i = 0; i < clubs_; ++i)
+      for (int j = i + 1; j < clubs_; ++j, ++at) {
+        if (at >= answer_.size() || (answer_[at] != '0' && answer_[at] != '1'))
+          throw Error("the relaxation's venues came back garbled");
+        venues.emplace_back(answer_[at] == '1' ? std::make_pair(i, j) : std::make_pair(j, i));
+      }
+    return venues;
+  }
+  Result();  // throws the child's failure
+  throw Error("the relaxation gave no venues");
+}
+
 LowerBoundResult BoundProcess::Result() {
   if (!ended_ || stopped_) throw Error("the lower bound was not computed");
   if (answer_.rfind("ok ", 0) == 0) return {std::strtod(answer_.c_str() + 3, nullptr), seconds_};
+  if (answer_.rfind("hosts ", 0) == 0) throw Error("the child computed venues, not a bound");
   if (answer_.rfind("nomem", 0) == 0) throw Error("Not enough memory for the lower bound");
   if (answer_.rfind("error ", 0) == 0) {
     std::string message = answer_.substr(6);

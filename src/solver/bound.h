@@ -27,6 +27,8 @@ struct LowerBoundResult {
 
 // The solver's limit in CPU seconds; the root node stays well within it.
 constexpr double kBoundCpuSeconds = 8;
+// The limit for the venues; the root node and its heuristics take 2 to 5 s.
+constexpr double kHostsCpuSeconds = 30;
 
 // A club's travel is kept in 32 bits; 2 x 25 legs of this many km still fit,
 // so no table the bound or the optimizer judges can wrap.
@@ -55,6 +57,12 @@ LowerBoundResult ComputeLowerBound(const Tournament& t, const Rules* rules = nul
 LowerBoundResult ComputeTravelBound(const std::vector<std::vector<int32_t>>& distance,
                                     bool toOptimum = false, double maxSeconds = kBoundCpuSeconds);
 
+// What a child process solves: the bound at the root node (heuristics off),
+// the relaxation to its optimum, or the venues of a good integer point of the
+// relaxation found at its root node, which the optimizer keeps while it
+// orders the games.
+enum class RelaxationJob { RootBound, Optimum, Hosts };
+
 // The bound being computed by a child process, for callers that do other work
 // meanwhile. The destructor stops the child if it is still running.
 class BoundProcess {
@@ -66,7 +74,12 @@ class BoundProcess {
   BoundProcess(const std::vector<std::vector<int32_t>>& distance,
                const std::vector<std::pair<int, int>>& hosts, bool toOptimum = false,
                double maxSeconds = kBoundCpuSeconds, bool lowPriority = false);
+  BoundProcess(const std::vector<std::vector<int32_t>>& distance,
+               const std::vector<std::pair<int, int>>& hosts, RelaxationJob job, double maxSeconds,
+               bool lowPriority);
   explicit BoundProcess(const Tournament& t, const Rules* rules = nullptr, bool lowPriority = false);
+  // The job on the loaded clubs and distances, the rules' venues pinned.
+  BoundProcess(const Tournament& t, const Rules* rules, RelaxationJob job, bool lowPriority = false);
   ~BoundProcess();
   BoundProcess(const BoundProcess&) = delete;
   BoundProcess& operator=(const BoundProcess&) = delete;
@@ -77,6 +90,9 @@ class BoundProcess {
   bool WaitUntil(Clock::time_point until, const std::atomic<bool>* cancel = nullptr);
   // The bound, once Ready; throws Error when the child failed.
   LowerBoundResult Result();
+  // For the job Hosts, once Ready: (host, guest) of every pair, 0-based;
+  // throws Error when the child failed.
+  std::vector<std::pair<int, int>> Hosts();
   // Stops the child now; Result() then throws.
   void Stop();
 
@@ -92,6 +108,7 @@ class BoundProcess {
   bool stopped_ = false;
   Clock::time_point start_;
   double seconds_ = 0;
+  int clubs_ = 0;
 };
 
 // The same with venues fixed beforehand: hosts holds (host, guest) pairs,

@@ -11,8 +11,12 @@
 // games and the venues.
 //
 // The search. A start table with surplus games is first repaired by moving
-// games between rounds under a penalty, and a planner's fixed games and venues
-// are put in place. From then on every move keeps NI2 = 0 and the fixed games
+// games between rounds under a penalty. Meanwhile a child process solves the
+// lower bound's relaxation for good venues (see optimize_hosts.h); when they
+// come in time, the table takes them and the moves keep them, so the search
+// only orders games, which measured 2,000 km better after a minute and
+// 5,000 km after a few. Then a planner's fixed games and venues are put in
+// place. From then on every move keeps NI2 = 0 and the fixed games
 // (see optimize_chain.h and the optimize_moves_* files). Each thread anneals
 // its own chain from its own seed, the temperature falling geometrically with
 // the fraction of the budget spent. Threads meet at the end of every epoch (a
@@ -41,6 +45,7 @@
 #include "model/error.h"
 #include "solver/evaluate.h"
 #include "solver/optimize_chain.h"
+#include "solver/optimize_hosts.h"
 
 namespace zv {
 
@@ -52,6 +57,11 @@ constexpr uint64_t kEpochMoves = 100000;      // moves per thread between meetin
 constexpr uint64_t kRepairMoves = 20000000;   // give up repairing after this many
 constexpr uint64_t kPlannedMovesPerSecond = 2000000;  // first guess of a time budget's pace
 constexpr auto kPollPeriod = std::chrono::milliseconds(40);  // cancel and clock, while threads run
+// The relaxation's venues take 2 to 5 s of a core: shorter searches choose
+// venues themselves, and a time budget waits for them a share of itself at most.
+constexpr uint64_t kPinMinMoves = 10000000;  // per thread
+constexpr double kPinMinSeconds = 10;
+constexpr double kPinMaxWaitShare = 0.3;
 constexpr double kProgressPeriod = 0.25;  // seconds between progress reports during a long epoch
 
 double Seconds(std::chrono::steady_clock::time_point since) {
@@ -185,6 +195,15 @@ OptimizeResult Optimize(Tournament& t, const OptimizeOptions& options, OptimizeH
     startObjective = probe->FO;
   }
 
+  // The relaxation's venues are solved for meanwhile, for searches long
+  // enough to pay for them; a move budget always waits for them, so that its
+  // table stays the same.
+  std::unique_ptr<optimize::RelaxationVenues> venues;
+  const bool longEnough = byMoves ? options.moves >= kPinMinMoves : seconds >= kPinMinSeconds;
+  if (options.venues == RelaxationVenueUse::Always ||
+      (options.venues == RelaxationVenueUse::Auto && longEnough))
+    venues = std::make_unique<optimize::RelaxationVenues>(t, options.rules);
+
   // A table with surplus games is repaired first; the search keeps none.
   Table repaired;
   CopyTable(start, repaired);
@@ -203,10 +222,23 @@ OptimizeResult Optimize(Tournament& t, const OptimizeOptions& options, OptimizeH
   double lastBest = std::numeric_limits<double>::infinity();
   if (noSurplus) {
     optimize::ToClubRounds(repaired, *first);
+    auto pins = std::make_unique<optimize::HostPins>();
+    bool pinned = false;
+    if (venues) {
+      const auto deadline =
+          byMoves ? std::chrono::steady_clock::time_point::max()
+                  : started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                  std::chrono::duration<double>(seconds * kPinMaxWaitShare));
+      pinned = venues->Wait(deadline, poll, *pins);
+      venues.reset();
+      if (failure) std::rethrow_exception(failure);
+      if (pinned) optimize::ApplyPins(*pins, *first);
+    }
     optimize::PlaceFixedGames(*rules, *first);
     for (int i = 0; i < threads; ++i) {
       chains.push_back(std::make_unique<Chain>());
       chains.back()->Init(t, rules.get(), options.seed, i);
+      if (pinned) chains.back()->Pin(*pins);
       chains.back()->Load(*first);
     }
   }

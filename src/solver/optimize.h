@@ -10,12 +10,18 @@
 
 namespace zv {
 
+// Whether the search keeps the venues of the lower bound's relaxation while
+// it orders the games; Auto: when the budget pays for the 2 to 5 s of a core
+// they take (10 M moves per thread, or 10 s).
+enum class RelaxationVenueUse { Auto, Never, Always };
+
 struct OptimizeOptions {
   uint64_t seed = 1;
   int threads = 0;       // 0: the number of cores
   double seconds = 30;   // time limit, used when moves == 0
   uint64_t moves = 0;    // moves per thread; when > 0 it replaces the time limit
   const Rules* rules = nullptr;  // the planner's rules, kept as hard constraints; null: none
+  RelaxationVenueUse venues = RelaxationVenueUse::Auto;
 };
 
 struct OptimizeProgress {

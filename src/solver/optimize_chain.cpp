@@ -31,13 +31,15 @@ constexpr double kWeightRaise = 1.05;
 constexpr double kWeightLower = 0.98;
 constexpr int kAdaptEvery = 256;  // trials between weight adjustments
 
-// Move mix, out of kMixTotal; the rest exchanges whole rounds.
+// Move mixes, out of kMixTotal; the rest exchanges whole rounds. With the
+// venues pinned only the pairs of one state can flip, so ordering games
+// gets the draws the flips would waste.
 constexpr int kMixTotal = 1000;
-constexpr int kMixFlip = 150;
-constexpr int kMixFlipPair = 200;
-constexpr int kMixRoundChain = 600;
-constexpr int kMixTeam = 40;
-constexpr int kMixShift = 5;
+struct Mix {
+  int flip, flipPair, roundChain, team, shift;
+};
+constexpr Mix kMixFree = {150, 200, 600, 40, 5};
+constexpr Mix kMixPinned = {50, 50, 850, 40, 5};
 
 // exp(-delta/T) below e^-40 never beats a draw of 2^-53 or more.
 constexpr double kCertainReject = 40;
@@ -200,6 +202,7 @@ void Chain::AdaptWeight() {
 uint64_t Chain::Anneal(uint64_t moves, double fracStart, double fracEnd,
                        const std::atomic<bool>& abort) {
   double temperature = kStartTemperature * scale_;
+  const Mix& mix = pinned_ ? kMixPinned : kMixFree;
   uint64_t i = 0;
   for (; i < moves; ++i) {
     if (i % kTemperatureEvery == 0) {
@@ -208,17 +211,17 @@ uint64_t Chain::Anneal(uint64_t moves, double fracStart, double fracEnd,
       temperature =
           kStartTemperature * scale_ * ExpNonPositive(kLogCooling * std::clamp(f, 0.0, 1.0));
     }
-    const int kind = rng_.Below(kMixTotal);
+    int kind = rng_.Below(kMixTotal);
     bool kept;
-    if (kind < kMixFlip)
+    if ((kind -= mix.flip) < 0)
       kept = TryFlip(temperature);
-    else if (kind < kMixFlip + kMixFlipPair)
+    else if ((kind -= mix.flipPair) < 0)
       kept = TryFlipPair(temperature);
-    else if (kind < kMixFlip + kMixFlipPair + kMixRoundChain)
+    else if ((kind -= mix.roundChain) < 0)
       kept = TryRoundChain(temperature);
-    else if (kind < kMixFlip + kMixFlipPair + kMixRoundChain + kMixTeam)
+    else if ((kind -= mix.team) < 0)
       kept = TryTeamChain(temperature);
-    else if (kind < kMixFlip + kMixFlipPair + kMixRoundChain + kMixTeam + kMixShift)
+    else if ((kind -= mix.shift) < 0)
       kept = TryShiftRound(temperature);
     else
       kept = TryWholeRounds(temperature);

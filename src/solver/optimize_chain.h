@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "model/tournament.h"
+#include "solver/optimize_hosts.h"
 #include "solver/optimize_numbers.h"
 #include "solver/optimize_rounds.h"
 #include "solver/optimize_rules.h"
@@ -27,6 +28,11 @@ class Chain {
   // Distances from t; rules may be null. The rules are shared, not copied.
   void Init(const Tournament& t, const SearchRules* rules, uint64_t seed, int index);
   void Load(const ClubRounds& rounds);
+  // Venues the moves keep from now on, beside the rules' fixed ones.
+  void Pin(const HostPins& pins) {
+    pins_ = pins;
+    pinned_ = true;
+  }
 
   // Anneals for up to `moves` trials with the temperature falling as the
   // fraction of the whole search goes from fracStart to fracEnd; stops early
@@ -67,7 +73,10 @@ class Chain {
   int OtherRound(int round);
   void IndexRounds(int club);  // roundOf_ of the club from its rows
   bool Locked(int club, int round) const { return rules_ && rules_->Locked(now_, club, round); }
-  int FixedHost(int a, int b) const { return rules_ ? rules_->fixedHost[a][b] : 0; }
+  int FixedHost(int a, int b) const {
+    const int fixed = rules_ ? rules_->fixedHost[a][b] : 0;
+    return fixed ? fixed : pins_.host[a][b];
+  }
 
   // The neighbourhoods, each in a file of its own.
   bool TryFlip(double temperature);
@@ -86,6 +95,8 @@ class Chain {
   int32_t ni3_ = 0;
   int32_t broken_ = 0;  // counted rules' breaks
   const SearchRules* rules_ = nullptr;
+  HostPins pins_;
+  bool pinned_ = false;
   Rng rng_;
   double scale_ = 1;   // mean distance between two clubs: temperatures and weights follow it
   double weight_ = 0;  // of a third away game or a counted break
