@@ -6,6 +6,7 @@ rebuilds the table from the report's game lines (host first, round by round,
 in slot order), walks every club and compares FO, distance, NI2 and NI3 with
 the report's header. Exit status 0 when they agree. Lines before the header
 (a kept best table says there what it is) are skipped."""
+import re
 import sys
 
 
@@ -68,7 +69,11 @@ def main():
     names, dist = load_teams(sys.argv[1])
     index = {n: i for i, n in reversed(list(enumerate(names)))}
     lines = lines_of(open(sys.argv[2], "rb").read())
-    lines = lines[next(i for i, l in enumerate(lines) if l.startswith(b"Inicio:")):]
+    start = next(i for i, l in enumerate(lines) if l.startswith(b"Inicio:"))
+    # A kept best table states its km above the report ("274873 km com ..."):
+    # that figure must be the table's too.
+    stated = [int(l.split()[0]) for l in lines[:start] if re.match(rb"\d+ km com ", l)]
+    lines = lines[start:]
     header = {l.split(b":")[0]: l.split(b":", 1)[1].strip() for l in lines[:9]}
     rounds, sep = [], b"   X   "
     for l in lines[12:]:
@@ -87,6 +92,9 @@ def main():
     print(f"{games} games in {len(rounds)} rounds: NI2={ni2} NI3={ni3} distance={total} FO={fo}")
     if got != want:
         print(f"report says NI2, NI3, distance, FO = {got}", file=sys.stderr)
+        return 1
+    if any(km != total for km in stated):
+        print(f"the header says {stated[0]} km", file=sys.stderr)
         return 1
     return 0
 
