@@ -90,16 +90,6 @@ int XmlCount(const std::string& s, const std::string& element) {
   return count;
 }
 
-std::string Slurp(const std::string& path) {
-  std::string out;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
-    std::fclose(f);
-  }
-  return out;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -132,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (files.size() != size_t(kTeams)) fuzz::Fault("not one calendar per club");
   for (const std::string& f : files) {
     if (f.size() - dir.size() - 1 > 255) fuzz::Fault("a calendar's name is too long");
-    const std::string ics = Slurp(f);
+    const std::string ics = fuzz::Slurp(f);
     if (!ValidUtf8(ics)) fuzz::Fault("a calendar is not UTF-8");
     for (size_t at = 0, end; at < ics.size(); at = end + 2) {
       end = ics.find("\r\n", at);

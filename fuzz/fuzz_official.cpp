@@ -26,15 +26,6 @@ constexpr double kRunT0Short = 16;
 constexpr uint32_t kFnvOffset = 2166136261u;
 constexpr uint32_t kFnvPrime = 16777619u;
 
-const Tournament& ShippedClubs() {
-  static const std::unique_ptr<Tournament> base = [] {
-    auto t = std::make_unique<Tournament>();
-    LoadTeams(*t, std::string(ZV_DATA_DIR) + "/" + kTeamsFile);
-    return t;
-  }();
-  return *base;
-}
-
 uint32_t Hash(const uint8_t* data, size_t size) {
   uint32_t h = kFnvOffset;
   for (size_t i = 0; i < size; ++i) h = (h ^ data[i]) * kFnvPrime;
@@ -44,7 +35,7 @@ uint32_t Hash(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  auto t = std::make_unique<Tournament>(ShippedClubs());
+  auto t = std::make_unique<Tournament>(fuzz::ShippedClubs());
   fuzz::PutFile(fuzz::InScratch(kReferenceFile), data, size);
 
   ReadNotices notices;

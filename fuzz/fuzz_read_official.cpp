@@ -12,27 +12,14 @@
 
 using namespace zv;
 
-namespace {
-
-const Tournament& ShippedClubs() {
-  static const std::unique_ptr<Tournament> base = [] {
-    auto t = std::make_unique<Tournament>();
-    LoadTeams(*t, std::string(ZV_DATA_DIR) + "/" + kTeamsFile);
-    return t;
-  }();
-  return *base;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = fuzz::InScratch(kReferenceFile);
   fuzz::PutFile(path, data, size);
-  auto t = std::make_unique<Tournament>(ShippedClubs());
+  auto t = std::make_unique<Tournament>(fuzz::ShippedClubs());
   ReadNotices n;
   LoadReferenceTable(*t, path, &n);
 
-  auto want = std::make_unique<Tournament>(ShippedClubs());
+  auto want = std::make_unique<Tournament>(fuzz::ShippedClubs());
   const fuzz::ModelLines m = fuzz::SplitLines(data, size);
   std::vector<int> unmatched;
   int dropped = 0, round = 1, slot = 1;

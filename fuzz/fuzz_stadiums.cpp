@@ -34,16 +34,6 @@ const Tournament& Base() {
   return *base;
 }
 
-std::string Slurp(const std::string& path) {
-  std::string out;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
-    std::fclose(f);
-  }
-  return out;
-}
-
 bool IsReportName(const std::string& name) {
   if (name.size() != 16 || name.rfind("tabela", 0) != 0 || name.compare(12, 4, ".txt") != 0)
     return false;
@@ -78,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   t->EndTime = "14:09:58";
   const std::string name = WriteReport(*t, fuzz::ScratchDir(), clock);
   const std::string path = fuzz::InScratch(name);
-  if (Slurp(path) != ReportText(*t)) fuzz::Fault("the written report differs from its text");
+  if (fuzz::Slurp(path) != ReportText(*t)) fuzz::Fault("the written report differs from its text");
   if (fuzz::CountEntries(fuzz::ScratchDir()) != 2) fuzz::Fault("something besides the report was left");
   std::remove(path.c_str());
   return 0;

@@ -15,9 +15,20 @@
 #include <string>
 
 #include "commands/tables.h"
+#include "io/readers.h"
 #include "model/tournament.h"
 
 namespace zv::fuzz {
+
+// The shipped club list alone, read once per process.
+inline const Tournament& ShippedClubs() {
+  static const std::unique_ptr<Tournament> base = [] {
+    auto t = std::make_unique<Tournament>();
+    LoadTeams(*t, std::string(ZV_DATA_DIR) + "/" + kTeamsFile);
+    return t;
+  }();
+  return *base;
+}
 
 // The shipped club list with the official 2002 table, read once per process.
 inline const Tournament& OfficialTournament() {
@@ -50,6 +61,17 @@ inline const std::string& ScratchDir() {
 }
 
 inline std::string InScratch(const std::string& name) { return ScratchDir() + "/" + name; }
+
+// The whole file, or "" when it cannot be read.
+inline std::string Slurp(const std::string& path) {
+  std::string out;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
+    std::fclose(f);
+  }
+  return out;
+}
 
 // Writes the bytes as the whole file; a failure here is the harness's, not the code's.
 inline void PutFile(const std::string& path, const uint8_t* data, size_t size) {

@@ -58,21 +58,18 @@ void TableHistory::Changed(TableState before) {
   redo_.clear();
 }
 
-bool TableHistory::Undo(zv::Tournament& t) {
-  if (undo_.empty()) return false;
-  redo_.push_back(TableState::Of(t));
-  undo_.back().RestoreInto(t);
-  undo_.pop_back();
+// Restores the newest state of `from`; the table it replaces goes onto `to`.
+bool TableHistory::Step(std::deque<TableState>& from, std::deque<TableState>& to, zv::Tournament& t) {
+  if (from.empty()) return false;
+  to.push_back(TableState::Of(t));
+  from.back().RestoreInto(t);
+  from.pop_back();
   return true;
 }
 
-bool TableHistory::Redo(zv::Tournament& t) {
-  if (redo_.empty()) return false;
-  undo_.push_back(TableState::Of(t));
-  redo_.back().RestoreInto(t);
-  redo_.pop_back();
-  return true;
-}
+bool TableHistory::Undo(zv::Tournament& t) { return Step(undo_, redo_, t); }
+
+bool TableHistory::Redo(zv::Tournament& t) { return Step(redo_, undo_, t); }
 
 void TableHistory::Clear() {
   undo_.clear();

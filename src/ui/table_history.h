@@ -38,6 +38,7 @@ class TableHistory {
   void Clear();
 
  private:
+  static bool Step(std::deque<TableState>& from, std::deque<TableState>& to, zv::Tournament& t);
   std::deque<TableState> undo_, redo_;
 };
 
