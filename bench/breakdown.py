@@ -20,35 +20,17 @@ import sys
 from functools import lru_cache
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "checker"))
-from check_report import lines_of, load_teams  # noqa: E402
+from check_report import lines_of, load_teams, measure, read_rounds  # noqa: E402
 
 
-def read_rounds(names, report):
-    index = {n: i for i, n in reversed(list(enumerate(names)))}
+def report_rounds(names, report):
     lines = lines_of(open(report, "rb").read())
-    lines = lines[next(i for i, l in enumerate(lines) if l.startswith(b"Inicio:")):]
-    rounds, sep = [], b"   X   "
-    for l in lines[12:]:
-        if l.startswith(b"Rodada "):
-            rounds.append([])
-        elif sep in l:
-            host, rest = l.split(sep, 1)
-            rounds[-1].append((index[host], index[rest.split(b" " * 11)[0]]))
-    return rounds
+    return read_rounds(names, lines[next(i for i, l in enumerate(lines) if l.startswith(b"Inicio:")):])
 
 
 def club_measures(club, hosts, dist):
-    """(table, ideal, own end, closed, ends away) for one club; hosts in order."""
+    """(ideal, own end, closed, ends away) for one club; hosts in order."""
     d = lambda a, b: 0 if a == b else dist[(a, b)]
-    travel, loc, streak = 0, club, 0
-    for h in hosts:
-        if h != club:
-            travel += d(loc, h)
-            loc, streak = h, streak + 1
-        else:
-            if streak:
-                travel += d(loc, club)
-            loc, streak = club, 0
     away = [h for h in hosts if h != club]
     last_run = []
     for h in reversed(hosts):
@@ -85,7 +67,7 @@ def club_measures(club, hosts, dist):
     if last_run:
         run_cost = d(club, last_run[0]) + sum(d(x, y) for x, y in zip(last_run, last_run[1:]))
     own_end = run_cost + trips(others, False)
-    return travel, trips(everything, True), own_end, trips(everything, False), bool(last_run)
+    return trips(everything, True), own_end, trips(everything, False), bool(last_run)
 
 
 def main():
@@ -93,15 +75,16 @@ def main():
         print(__doc__.strip().splitlines()[2], file=sys.stderr)
         return 2
     names, dist = load_teams(sys.argv[1])
-    rounds = read_rounds(names, sys.argv[2])
-    totals = [0, 0, 0, 0]
+    rounds = report_rounds(names, sys.argv[2])
+    totals = [0, 0, 0]
     ends_away = 0
     for club in range(len(names)):
         hosts = [h for games in rounds for h, g in games if club in (h, g)]
         *measures, away_end = club_measures(club, hosts, dist)
         totals = [t + m for t, m in zip(totals, measures)]
         ends_away += away_end
-    table, ideal, own_end, closed = totals
+    table = measure(names, dist, rounds)[2]
+    ideal, own_end, closed = totals
     print(f"table                    {table:>9,} km")
     print(f"ideal (bound's count)    {ideal:>9,} km")
     print(f"own end, trips re-paired {own_end:>9,} km   pairing loss {table - own_end:,} km")

@@ -43,6 +43,21 @@ def load_teams(path):
     return names, dist
 
 
+def read_rounds(names, lines):
+    """The games of a report, lines from its header on: per round (host, guest)
+    as indexes into names, in slot order."""
+    index = {n: i for i, n in reversed(list(enumerate(names)))}
+    rounds, sep = [], b"   X   "
+    for l in lines[12:]:
+        if l.startswith(b"Rodada "):
+            rounds.append([])
+        elif sep in l:
+            host, rest = l.split(sep, 1)
+            guest = rest.split(b" " * 11)[0]
+            rounds[-1].append((index[host], index[guest]))
+    return rounds
+
+
 def measure(names, dist, rounds):
     ni2 = ni3 = total = 0
     for club in range(len(names)):
@@ -67,7 +82,6 @@ def measure(names, dist, rounds):
 
 def main():
     names, dist = load_teams(sys.argv[1])
-    index = {n: i for i, n in reversed(list(enumerate(names)))}
     lines = lines_of(open(sys.argv[2], "rb").read())
     start = next(i for i, l in enumerate(lines) if l.startswith(b"Inicio:"))
     # A kept best table states its km above the report ("274873 km com ..."):
@@ -75,14 +89,7 @@ def main():
     stated = [int(l.split()[0]) for l in lines[:start] if re.match(rb"\d+ km com ", l)]
     lines = lines[start:]
     header = {l.split(b":")[0]: l.split(b":", 1)[1].strip() for l in lines[:9]}
-    rounds, sep = [], b"   X   "
-    for l in lines[12:]:
-        if l.startswith(b"Rodada "):
-            rounds.append([])
-        elif sep in l:
-            host, rest = l.split(sep, 1)
-            guest = rest.split(b" " * 11)[0]
-            rounds[-1].append((index[host], index[guest]))
+    rounds = read_rounds(names, lines)
     ni2, ni3, total = measure(names, dist, rounds)
     fo = ni2 * 10**8 + ni3 * 10**7 + total
     got = (int(header[b"NI2"]), int(header[b"NI3"]), int(header[b"Dist\xe2ncia total percorrida"].split()[0]),
