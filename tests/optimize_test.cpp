@@ -285,7 +285,7 @@ TEST_F(Optimizer, KeepsTheRelaxationsVenuesWhileOrderingGames) {
     g = std::make_unique<zv::Tournament>(*t_);
     zv::OptimizeOptions o;
     o.threads = 2;
-    o.moves = kShortMoves;
+    o.moves = 10 * kShortMoves;  // the pinned venues first cost some third away games
     o.venues = zv::RelaxationVenueUse::Always;
     zv::OptimizeHooks quiet;
     zv::Optimize(*g, o, quiet);

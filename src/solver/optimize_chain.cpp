@@ -23,9 +23,12 @@ constexpr uint64_t kThreadSeedMix = 0xd1b54a32d192ed03ull;  // each thread's dra
 // Strategic oscillation on the weight of a third away game (and of a counted
 // rule's break): raised while the chain sits among tables that have some,
 // lowered while it sits among tables that have none, so the search crosses
-// the border from both sides. Shares of the mean distance.
-constexpr double kStartWeight = 1.78;
-constexpr double kMinWeight = 0.12;
+// the border from both sides. Shares of the mean distance. The floor is high:
+// a chain whose weight sinks to a few hundred km settles among tables with a
+// third away game, cheaper than any without, and its best clear table lags
+// (about 5,000 km after a minute on the shipped data with a floor of 0.12).
+constexpr double kStartWeight = 6;
+constexpr double kMinWeight = 6;
 constexpr double kMaxWeight = 240;
 constexpr double kWeightRaise = 1.05;
 constexpr double kWeightLower = 0.98;
