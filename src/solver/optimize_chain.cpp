@@ -27,8 +27,8 @@ constexpr uint64_t kThreadSeedMix = 0xd1b54a32d192ed03ull;  // each thread's dra
 // a chain whose weight sinks to a few hundred km settles among tables with a
 // third away game, cheaper than any without, and its best clear table lags
 // (about 5,000 km after a minute on the shipped data with a floor of 0.12).
-constexpr double kStartWeight = 6;
 constexpr double kMinWeight = 6;
+constexpr double kStartWeight = kMinWeight;
 constexpr double kMaxWeight = 240;
 constexpr double kWeightRaise = 1.05;
 constexpr double kWeightLower = 0.98;
