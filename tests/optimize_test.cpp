@@ -17,6 +17,7 @@
 #include "solver/evaluate.h"
 #include "solver/moves.h"
 #include "solver/optimize.h"
+#include "solver/optimize_chain.h"
 #include "solver/optimize_numbers.h"
 #include "solver/optimize_rounds.h"
 #include "solver/optimize_table.h"
@@ -310,6 +311,38 @@ TEST_F(Optimizer, KeepsTheRelaxationsVenuesWhileOrderingGames) {
     ++kept;
   }
   EXPECT_GT(kept, 250);  // 325 pairs, 42 of them at distance 0
+}
+
+// A trial measures only the rounds its move changed, from each club's kept
+// steps; after many kept and undone moves, hot (third away games come and go)
+// and cold, the chain's km and NI3 are still those of its table walked anew.
+TEST_F(Optimizer, TheChainsMeasuresFollowItsTable) {
+  zv::Table table;
+  zv::CopyTable(t_->Schedule, table);
+  uint64_t repairMoves = 0;
+  ASSERT_TRUE(zv::optimize::RepairSurplus(*t_, table, 1, 20000000, &repairMoves));
+  auto start = std::make_unique<zv::optimize::ClubRounds>();
+  zv::optimize::ToClubRounds(table, *start);
+  auto chain = std::make_unique<zv::optimize::Chain>();
+  auto fresh = std::make_unique<zv::optimize::Chain>();
+  chain->Init(*t_, nullptr, 7, 0);
+  fresh->Init(*t_, nullptr, 7, 0);
+  chain->Load(*start);
+  const std::atomic<bool> go{false};
+  bool sawNi3 = false;
+  for (const double f : {0.0, 0.1, 0.3, 0.5, 0.7, 0.9, 1.0}) {
+    chain->Anneal(50000, f, f, go);
+    sawNi3 = sawNi3 || chain->NI3() > 0;
+    fresh->Load(chain->Now());
+    EXPECT_EQ(chain->Distance(), fresh->Distance()) << f;
+    EXPECT_EQ(chain->NI3(), fresh->NI3()) << f;
+    auto t = std::make_unique<zv::Tournament>(*t_);
+    zv::optimize::ToTable(chain->Now(), t->Schedule);
+    zv::EvaluateSchedule(*t);
+    EXPECT_EQ(chain->Distance(), int64_t(t->TotalDistance)) << f;
+    EXPECT_EQ(chain->NI3(), t->NI3) << f;
+  }
+  EXPECT_TRUE(sawNi3);  // the hot slices did cross into third away games
 }
 
 TEST_F(Optimizer, ATimeLimitStopsTheSearch) {

@@ -3,6 +3,7 @@
 #include "solver/optimize_chain.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -70,8 +71,12 @@ void Chain::Init(const Tournament& t, const SearchRules* rules, uint64_t seed, i
 }
 
 void Chain::IndexRounds(int club) {
-  for (int k = 1; k <= kRounds; ++k)
+  uint32_t away = 0;
+  for (int k = 1; k <= kRounds; ++k) {
     if (now_.opponent[club][k]) roundOf_[club][now_.opponent[club][k]] = uint8_t(k);
+    if (now_.venue[club][k] && now_.venue[club][k] != club) away |= RoundBit(k);
+  }
+  awayRounds_[club] = away;
 }
 
 void Chain::Load(const ClubRounds& rounds) {
@@ -103,32 +108,80 @@ void Chain::OfferBest(const ClubRounds& rounds, int32_t broken, int64_t distance
 }
 
 // The club walk over the club's rounds: trips from home or from the last
-// venue, back home before a home game, nothing at the end.
-Chain::Walk Chain::WalkClub(int club) const {
+// venue, back home before a home game, nothing at the end. The club's steps
+// are kept for later trials.
+Chain::Walk Chain::WalkClub(int club) {
   const uint8_t* venue = now_.venue[club];
   int64_t travel = 0;
   int32_t ni3 = 0;
   int streak = 0, at = club;
+  stepTravel_[club][0] = 0, stepNi3_[club][0] = 0;
+  stepAt_[club][0] = uint8_t(club), stepStreak_[club][0] = 0;
   for (int k = 1; k <= kRounds; ++k) {
     const int v = venue[k];
-    if (v == 0) continue;
     if (v == club) {
-      if (streak) travel += dist_[at][club];
+      travel += dist_[at][club];  // 0 when already home
       streak = 0;
       at = club;
-    } else {
+    } else if (v != 0) {
       travel += dist_[at][v];
       at = v;
-      ++streak;
+      streak = std::min(streak + 1, 3);  // a longer run counts the same from here
       ni3 += streak > 2;
     }
+    stepTravel_[club][k] = travel, stepNi3_[club][k] = ni3;
+    stepAt_[club][k] = uint8_t(at), stepStreak_[club][k] = uint8_t(streak);
   }
   return {travel, ni3};
 }
 
-void Chain::BeginTrial() {
+// The same walk for a trial that changed only the rounds in changed_: it
+// starts from the kept step before the first of them, and wherever it stands
+// as the kept walk did (same place, same run), the unchanged rounds up to the
+// next changed one, or to the end, cost what they cost before.
+Chain::Walk Chain::WalkChanged(int club) const {
+  uint32_t rest = changed_;
+  if (rest == 0) return {travel_[club], teamNi3_[club]};
+  const uint8_t* venue = now_.venue[club];
+  const int64_t* stepTravel = stepTravel_[club];
+  const int32_t* stepNi3 = stepNi3_[club];
+  const uint8_t* stepAt = stepAt_[club];
+  const uint8_t* stepStreak = stepStreak_[club];
+  int k = std::countr_zero(rest);
+  int64_t travel = stepTravel[k - 1];
+  int32_t ni3 = stepNi3[k - 1];
+  int at = stepAt[k - 1], streak = stepStreak[k - 1];
+  for (;;) {
+    const int v = venue[k];
+    if (v == club) {
+      travel += dist_[at][club];
+      streak = 0;
+      at = club;
+    } else if (v != 0) {
+      travel += dist_[at][v];
+      at = v;
+      streak = std::min(streak + 1, 3);
+      ni3 += streak > 2;
+    }
+    if (at == stepAt[k] && streak == stepStreak[k]) {
+      rest &= ~((2u << k) - 1);
+      if (rest == 0)
+        return {travel + stepTravel[kRounds] - stepTravel[k], ni3 + stepNi3[kRounds] - stepNi3[k]};
+      const int next = std::countr_zero(rest);
+      travel += stepTravel[next - 1] - stepTravel[k];
+      ni3 += stepNi3[next - 1] - stepNi3[k];
+      at = stepAt[next - 1], streak = stepStreak[next - 1];
+      k = next;
+    } else if (++k > kRounds) {
+      return {travel, ni3};
+    }
+  }
+}
+
+void Chain::BeginTrial(uint32_t rounds) {
   ++stamp_;
   nTouched_ = 0;
+  changed_ = rounds;
   oldTotal_ = total_, oldNi3Total_ = ni3_, oldBroken_ = broken_;
 }
 
@@ -148,7 +201,7 @@ bool Chain::Settle(double temperature) {
   int nRecounted = 0;
   for (int i = 0; i < nTouched_; ++i) {
     const int x = touched_[i];
-    const Walk w = WalkClub(x);
+    const Walk w = WalkChanged(x);
     total_ += w.travel - travel_[x];
     ni3_ += w.ni3 - teamNi3_[x];
     travel_[x] = w.travel;
@@ -164,7 +217,10 @@ bool Chain::Settle(double temperature) {
       }
   }
   if (Accept(Energy() - before, temperature)) {
-    for (int i = 0; i < nTouched_; ++i) IndexRounds(touched_[i]);
+    for (int i = 0; i < nTouched_; ++i) {
+      IndexRounds(touched_[i]);
+      WalkClub(touched_[i]);
+    }
     return true;
   }
   for (int i = 0; i < nTouched_; ++i) {

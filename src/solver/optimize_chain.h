@@ -3,8 +3,9 @@
 //
 // The mover contract. A move draws what it will change and returns false,
 // changing nothing, when the draw does not apply. Otherwise it calls
-// BeginTrial(), then Touch(x) for every club whose row it will change (before
-// changing it), changes those rows, and returns Settle(temperature): the
+// BeginTrial(rounds) with every round it may change (all by default), then
+// Touch(x) for every club whose row it will change (before changing it),
+// changes those rows, and returns Settle(temperature): the
 // touched clubs are measured again, the move is kept or undone by the
 // Metropolis rule, and the index of rounds follows. A move may stop after
 // touching clubs and before changing any row by returning false.
@@ -22,6 +23,10 @@
 #include "solver/optimize_table.h"
 
 namespace zv::optimize {
+
+// Sets of rounds as bits: bit k is round k.
+constexpr uint32_t RoundBit(int round) { return 1u << round; }
+constexpr uint32_t kAllRounds = ((2u << kRounds) - 1) & ~1u;
 
 class Chain {
  public:
@@ -50,6 +55,8 @@ class Chain {
   const ClubRounds& Best() const { return best_; }
   void OfferBest(const ClubRounds& rounds, int32_t broken, int64_t distance);
 
+  // The table the chain stands on and its measures.
+  const ClubRounds& Now() const { return now_; }
   int64_t Distance() const { return total_; }
   int32_t NI3() const { return ni3_; }
 
@@ -58,11 +65,12 @@ class Chain {
     int64_t travel;
     int32_t ni3;
   };
-  Walk WalkClub(int club) const;
+  Walk WalkClub(int club);          // the whole walk; refreshes the club's steps
+  Walk WalkChanged(int club) const;  // the walk of a trial, from its changed rounds
   double Energy() const { return double(total_) + weight_ * double(ni3_ + broken_); }
 
   // The trial helper (see the mover contract above).
-  void BeginTrial();
+  void BeginTrial(uint32_t rounds = kAllRounds);
   void Touch(int club);
   bool Settle(double temperature);
   bool Accept(double delta, double temperature);
@@ -71,7 +79,7 @@ class Chain {
   void NoteBest();
   void AdaptWeight();
   int OtherRound(int round);
-  void IndexRounds(int club);  // roundOf_ of the club from its rows
+  void IndexRounds(int club);  // roundOf_ and awayRounds_ of the club from its rows
   bool Locked(int club, int round) const { return rules_ && rules_->Locked(now_, club, round); }
   int FixedHost(int a, int b) const {
     const int fixed = rules_ ? rules_->fixedHost[a][b] : 0;
@@ -88,8 +96,15 @@ class Chain {
 
   ClubRounds now_ = {};
   uint8_t roundOf_[kTeams + 1][kTeams + 1] = {};  // round of the game of two clubs
+  uint32_t awayRounds_[kTeams + 1] = {};           // the rounds of each club's away games
   int64_t dist_[kTeams + 1][kTeams + 1] = {};
   int64_t travel_[kTeams + 1] = {};
+  // Each club's walk after each round 0..29 of the kept table: a trial walks
+  // on from its first changed round only until it meets the kept walk again.
+  int64_t stepTravel_[kTeams + 1][kRounds + 1] = {};
+  int32_t stepNi3_[kTeams + 1][kRounds + 1] = {};
+  uint8_t stepAt_[kTeams + 1][kRounds + 1] = {};      // where the club stands
+  uint8_t stepStreak_[kTeams + 1][kRounds + 1] = {};  // away games in a row, at most 3
   int32_t teamNi3_[kTeams + 1] = {};
   int64_t total_ = 0;
   int32_t ni3_ = 0;
@@ -109,6 +124,7 @@ class Chain {
   uint8_t savedOpponent_[kTeams][kRounds + 1] = {};
   uint8_t savedVenue_[kTeams][kRounds + 1] = {};
   int nTouched_ = 0;
+  uint32_t changed_ = 0;  // the rounds the trial may change
   int64_t oldTotal_ = 0;
   int32_t oldNi3Total_ = 0, oldBroken_ = 0;
   uint32_t stamp_ = 0;

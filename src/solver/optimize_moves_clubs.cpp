@@ -50,15 +50,17 @@ bool Chain::TryTeamChain(double temperature) {
       chain_[n++] = z;
     }
   }
+  uint32_t rounds = 0;
   for (int i = 0; i < n; ++i) {
     const int y = chain_[i], ra = chainA_[i], rb = chainB_[i];
+    rounds |= RoundBit(ra) | RoundBit(rb);
     if (Locked(a, ra) || Locked(b, rb)) return false;
     const int hostA = now_.venue[y][ra] == y ? y : b;  // the new host of (b, y)
     const int hostB = now_.venue[y][rb] == y ? y : a;  // the new host of (a, y)
     if ((FixedHost(b, y) && FixedHost(b, y) != hostA) || (FixedHost(a, y) && FixedHost(a, y) != hostB))
       return false;
   }
-  BeginTrial();
+  BeginTrial(rounds);
   Touch(a);
   Touch(b);
   for (int i = 0; i < n; ++i) Touch(chain_[i]);

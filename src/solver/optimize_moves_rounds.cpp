@@ -4,6 +4,7 @@
 #include "solver/optimize_chain.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -39,9 +40,9 @@ bool Chain::TryRoundChain(double temperature) {
     // nearest to this one, so that the two can become one trip.
     int nearest = 0;
     int64_t best = INT64_MAX;
-    for (int k = 1; k <= kRounds; ++k) {
+    for (uint32_t away = awayRounds_[start] & ~RoundBit(round1); away; away &= away - 1) {
+      const int k = std::countr_zero(away);
       const int v = now_.venue[start][k];
-      if (v == 0 || v == start || k == round1) continue;
       const int64_t d = dist_[v][host] * kGuideTieSpread + rng_.Below(kGuideTieSpread);
       if (d < best) best = d, nearest = k;
     }
@@ -49,7 +50,7 @@ bool Chain::TryRoundChain(double temperature) {
     round2 = nearest + (rng_.Below(2) ? 1 : -1);
     if (round2 < 1 || round2 > kRounds || round2 == round1) return false;
   }
-  BeginTrial();
+  BeginTrial(RoundBit(round1) | RoundBit(round2));
   // touched_ doubles as the work list: every club in it brings in its
   // opponents of both rounds.
   Touch(start);
@@ -71,7 +72,7 @@ bool Chain::TryWholeRounds(double temperature) {
   if (rules_)
     for (int x = 1; x <= kTeams; ++x)
       if (Locked(x, round1) || Locked(x, round2)) return false;
-  BeginTrial();
+  BeginTrial(RoundBit(round1) | RoundBit(round2));
   for (int x = 1; x <= kTeams; ++x)
     if (now_.opponent[x][round1] || now_.opponent[x][round2]) {
       Touch(x);
@@ -91,7 +92,7 @@ bool Chain::TryShiftRound(double temperature) {
     for (int x = 1; x <= kTeams; ++x)
       for (int k = lo; k <= hi; ++k)
         if (Locked(x, k)) return false;
-  BeginTrial();
+  BeginTrial(kAllRounds & ~(RoundBit(lo) - 1) & ((RoundBit(hi) << 1) - 1));
   for (int x = 1; x <= kTeams; ++x) {
     Touch(x);
     uint8_t* o = now_.opponent[x];

@@ -17,7 +17,7 @@ bool Chain::TryFlip(double temperature) {
   const int club = rng_.Below(kTeams) + 1, round = rng_.Below(kRounds) + 1;
   const int other = now_.opponent[club][round];
   if (other == 0 || FixedHost(club, other)) return false;
-  BeginTrial();
+  BeginTrial(RoundBit(round));
   Touch(club);
   Touch(other);
   FlipGame(now_, club, round);
@@ -31,7 +31,7 @@ bool Chain::TryFlipPair(double temperature) {
   const int other1 = now_.opponent[club][round1], other2 = now_.opponent[club][round2];
   if (other1 == 0 || other2 == 0 || FixedHost(club, other1) || FixedHost(club, other2))
     return false;
-  BeginTrial();
+  BeginTrial(RoundBit(round1) | RoundBit(round2));
   Touch(club);
   Touch(other1);
   Touch(other2);
