@@ -84,7 +84,7 @@ def main():
     names, dist = load_teams(sys.argv[1])
     lines = lines_of(open(sys.argv[2], "rb").read())
     start = next(i for i, l in enumerate(lines) if l.startswith(b"Inicio:"))
-    # A kept best table states its km above the report ("267493 km com ..."):
+    # A kept best table states its km above the report ("265329 km com ..."):
     # that figure must be the table's too.
     stated = [int(l.split()[0]) for l in lines[:start] if re.match(rb"\d+ km com ", l)]
     lines = lines[start:]
