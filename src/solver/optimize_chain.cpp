@@ -48,6 +48,24 @@ constexpr Mix kMixPinned = {50, 50, 850, 40, 5};
 // exp(-delta/T) below e^-40 never beats a draw of 2^-53 or more.
 constexpr double kCertainReject = 40;
 
+// One round of a club's walk: a home game brings the club back from where it
+// stands (nothing when it is home), an away game takes it on to the venue, a
+// round without a game changes nothing. The run of away games is capped at 3,
+// since a longer one counts the same from there.
+inline void Step(const int64_t (&dist)[kTeams + 1][kTeams + 1], int club, int venue,
+                 int64_t& travel, int32_t& ni3, int& at, int& streak) {
+  if (venue == club) {
+    travel += dist[at][club];
+    streak = 0;
+    at = club;
+  } else if (venue != 0) {
+    travel += dist[at][venue];
+    at = venue;
+    streak = std::min(streak + 1, 3);
+    ni3 += streak > 2;
+  }
+}
+
 }  // namespace
 
 void Chain::Init(const Tournament& t, const SearchRules* rules, uint64_t seed, int index) {
@@ -118,17 +136,7 @@ Chain::Walk Chain::WalkClub(int club) {
   stepTravel_[club][0] = 0, stepNi3_[club][0] = 0;
   stepAt_[club][0] = uint8_t(club), stepStreak_[club][0] = 0;
   for (int k = 1; k <= kRounds; ++k) {
-    const int v = venue[k];
-    if (v == club) {
-      travel += dist_[at][club];  // 0 when already home
-      streak = 0;
-      at = club;
-    } else if (v != 0) {
-      travel += dist_[at][v];
-      at = v;
-      streak = std::min(streak + 1, 3);  // a longer run counts the same from here
-      ni3 += streak > 2;
-    }
+    Step(dist_, club, venue[k], travel, ni3, at, streak);
     stepTravel_[club][k] = travel, stepNi3_[club][k] = ni3;
     stepAt_[club][k] = uint8_t(at), stepStreak_[club][k] = uint8_t(streak);
   }
@@ -152,17 +160,7 @@ Chain::Walk Chain::WalkChanged(int club) const {
   int32_t ni3 = stepNi3[k - 1];
   int at = stepAt[k - 1], streak = stepStreak[k - 1];
   for (;;) {
-    const int v = venue[k];
-    if (v == club) {
-      travel += dist_[at][club];
-      streak = 0;
-      at = club;
-    } else if (v != 0) {
-      travel += dist_[at][v];
-      at = v;
-      streak = std::min(streak + 1, 3);
-      ni3 += streak > 2;
-    }
+    Step(dist_, club, venue[k], travel, ni3, at, streak);
     if (at == stepAt[k] && streak == stepStreak[k]) {
       rest &= ~((2u << k) - 1);
       if (rest == 0)
