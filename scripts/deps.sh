@@ -8,11 +8,16 @@
 # designed metrics, locales generates the locales the format tests use, and
 # Qt's own Brazilian Portuguese translations put its standard dialogs and
 # buttons into the program's language.
+# CBC's link line (pkg-config --libs cbc) also names -lbz2 -lz -llapack -lblas;
+# its -dev packages do not all depend on theirs (nothing pulls in zlib1g-dev),
+# so each is named here. scripts/minimal-debian.sh proves the list on a
+# minimal Debian 12.
 zv_install_deps() {
   local pkgs=(cmake g++ make libgtest-dev qt6-base-dev
               libgl-dev fonts-dejavu-core python3
               clang libclang-rt-14-dev
               qt6-charts-dev libqt6opengl6-dev qt6-svg-dev coinor-libcbc-dev pkgconf python3-icalendar
+              zlib1g-dev libbz2-dev liblapack-dev libblas-dev
               fonts-liberation locales qt6-translations-l10n "$@")
   local missing=()
   for p in "${pkgs[@]}"; do
