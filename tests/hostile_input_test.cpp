@@ -111,7 +111,9 @@ TEST_F(HostileInput, MendedInputIsReadAsTheRulesSayAndTold) {
   r = Run("official");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, warn + P("Campeonato_2002.txt") +
-                       ": no club of times.txt has the name on line(s) 2, 4, 7; stored as no club\n");
+                       ": no club of times.txt has the name on line(s) 2, 4, 7; stored as no club\n" +
+                       warn + P("Campeonato_2002.txt") +
+                       ": the file ends after 3 of the 325 games; the other slots stay empty\n");
 
   // Lines past game slot 13 and past round 29 are never stored, only counted.
   std::vector<std::string> lines;
@@ -122,7 +124,9 @@ TEST_F(HostileInput, MendedInputIsReadAsTheRulesSayAndTold) {
   Put("Campeonato_2002.txt", Crlf(lines));
   r = Run("official");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, warn + P("Campeonato_2002.txt") + ": 6 line(s) beyond the table were dropped\n");
+  EXPECT_EQ(r.err, warn + P("Campeonato_2002.txt") + ": 6 line(s) beyond the table were dropped\n" +
+                       warn + P("Campeonato_2002.txt") +
+                       ": the file ends after 13 of the 325 games; the other slots stay empty\n");
 
   // A 27th stadium line is ignored, and said so.
   Put("Estadios.txt", Slurp(fs::path(ZV_DATA_DIR) / "Estadios.txt") + "Arena Extra\r\n");

@@ -117,12 +117,18 @@ class ReportLost : public zvtest::TempDirTest {
   bool mounted_ = false;
 };
 
-TEST_F(ReportLost, DirectoryWithTheReportsName) {
+// A folder at the report's name is no earlier report: it is kept, and the
+// report takes the next free name as it would beside today's report.
+TEST_F(ReportLost, DirectoryWithTheReportsNameTakesTheNextName) {
   fs::copy_file(fs::path(ZV_DATA_DIR) / "Estadios.txt", dir_ / "Estadios.txt");
   fs::create_directory(dir_ / kReportName);
   Put(std::string(kReportName) + "/inside.txt", "kept");
-  ExpectFailedRunKeepsEverything("Access denied", {"Estadios.txt", kReportName});
+  FixedClock hooks;
+  const RunResult r = RunAnnealing(*t_, kShortSAmax, kShortAlfa, kShortT0, dir_.string(), hooks);
+  EXPECT_EQ(r.report, "tabela140958-2.txt");
+  EXPECT_EQ(std::memcmp(t_->Schedule, ref_->Schedule, sizeof t_->Schedule), 0);
   EXPECT_EQ(Slurp(dir_ / kReportName / "inside.txt"), "kept");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"Estadios.txt", "tabela140958-2.txt", kReportName}));
 }
 
 TEST_F(ReportLost, FileSizeLimit) {

@@ -257,27 +257,32 @@ TEST_F(HostileSteps, AShortClubListIsTold) {
   EXPECT_EQ(StepLine(r.out, "clubs")["clubs"].items.size(), size_t(kClubs));
 }
 
-// Distances at which a club's 32-bit travel could wrap are refused by the
-// bound and the optimizer; up to that edge the bound stays below the table
-// found, for positive and negative distances.
+// Distances at which a club's 32-bit travel could wrap are refused when the
+// clubs are read, before any step (a run's or the official table's sums would
+// wrap too); up to that edge the bound stays below the table found, for
+// positive and negative distances.
 TEST_F(HostileSteps, DistancesAtTheEdgeOfThirtyTwoBits) {
-  const std::string refused = ": a distance beyond 42949672 km either way: a club's travel could overflow\n";
+  const std::string refused = " km either way: a club's travel could overflow\n";
   struct Refused {
     const char* what;
     std::function<std::string(int)> value;
+    std::string pair;  // the first distance refused: pairs in file order
   } refusedCases[] = {
-      {"one distance at 2^31 - 1", [](int p) { return p == 7 ? "2147483647" : "500"; }},
-      {"every distance at -2^31", [](int) { return "-2147483648"; }},
-      {"one just past the edge", [](int p) { return p == 0 ? "-42949673" : "1"; }},
+      {"one distance at 2^31 - 1", [](int p) { return p == 7 ? "2147483647" : "500"; },
+       "Atlético-MG - Flamengo (2147483647)"},
+      {"every distance at -2^31", [](int) { return "-2147483648"; },
+       "Atlético-MG - Atlético-PR (-2147483648)"},
+      {"one just past the edge", [](int p) { return p == 0 ? "-42949673" : "1"; },
+       "Atlético-MG - Atlético-PR (-42949673)"},
   };
   for (const Refused& c : refusedCases) {
     SCOPED_TRACE(c.what);
     Put("times.txt", TeamsWith(c.value));
-    for (const char* step : {"bound", "--moves 1000 optimize"}) {
-      const CliResult r = Run(std::string("--json ") + step + " table");
+    for (const char* steps : {"", "official", "run", "bound"}) {
+      const CliResult r = Run(std::string("--json ") + steps + " table");
       EXPECT_EQ(r.status, 1);
-      EXPECT_EQ(r.err, kProg + P("times.txt") + refused);
-      EXPECT_EQ(Lines(r.out).size(), 1u) << r.out;  // the start line only
+      EXPECT_EQ(r.err, kProg + P("times.txt") + ": the distance " + c.pair + " is beyond 42949672" + refused);
+      EXPECT_EQ(r.out, "");  // not even the start line
     }
     EXPECT_EQ(Entries().size(), 3u);  // no report
   }
@@ -346,7 +351,8 @@ TEST_F(HostileSteps, TheBoundUnderAMemoryLimit) {
 }
 
 // A search whose report cannot be written keeps its result: the line is
-// printed with "report": null, then the error ends the command.
+// printed with "report": null and the error told, the later steps still run
+// on the searched table (an export keeps it), and the command ends with 1.
 TEST_F(HostileSteps, ASearchWhoseReportFailsIsStillPrinted) {
   struct Case {
     const char* what;
@@ -357,23 +363,34 @@ TEST_F(HostileSteps, ASearchWhoseReportFailsIsStillPrinted) {
        "File not found"},
       {"a file size limit (a full disk)", [] {}, "trap '' XFSZ; ulimit -f 1; ", "otimizada-",
        "File too large"},
+      // SIGXFSZ at its default action would kill the process mid-write.
+      {"a file size limit, SIGXFSZ at its default", [] {}, "trap - XFSZ; ulimit -f 1; ", "otimizada-",
+       "File too large"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TearDown();
     SetUp();
     c.prepare();
-    const CliResult r = Run("--json --threads 1 --moves 5000 optimize table", c.shellPrefix);
+    const CliResult r = Run("--json --threads 1 --moves 5000 optimize export robinx '" + P("keep.xml") +
+                                "' table",
+                            c.shellPrefix);
     EXPECT_EQ(r.status, 1);
     const JsonValue line = StepLine(r.out, "optimize");
     EXPECT_TRUE(line["report"].IsNull());
     EXPECT_EQ(line["NI2"].number, 0);
     EXPECT_GT(line["TotalDistance"].number, 0);
-    EXPECT_EQ(r.out.find("\"step\": \"table\""), std::string::npos);
+    // The table printed after the failure is the searched one, and kept in a file
+    // (under the file-size limit the export fails too, with its own message).
+    EXPECT_NE(r.out.find("\"step\": \"table\""), std::string::npos);
     const std::vector<std::string> err = Lines(r.err);
     ASSERT_FALSE(err.empty());
-    EXPECT_EQ(err.back().rfind(kProg + P(c.file), 0), 0u) << err.back();
-    EXPECT_NE(err.back().find(": " + c.message), std::string::npos) << err.back();
+    EXPECT_EQ(err[0].rfind(kProg + P(c.file), 0), 0u) << err[0];
+    EXPECT_NE(err[0].find(": " + c.message), std::string::npos) << err[0];
+    if (c.shellPrefix.empty()) {
+      EXPECT_EQ(err.size(), 1u) << r.err;
+      EXPECT_NE(Slurp(dir_ / "keep.xml").find("<ScheduledMatch"), std::string::npos);
+    }
     for (const std::string& e : Entries()) EXPECT_NE(e[0], '.') << e;
   }
 }

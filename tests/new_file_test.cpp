@@ -1,6 +1,7 @@
 // Tests that no written file is lost: names taken exclusively, a report of the
 // same second kept beside the new one, temporaries removed on SIGINT/SIGTERM.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,7 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using zvtest::Slurp;
 
-enum class Kind { Today, EarlierDay, Directory, DanglingLink };
+enum class Kind { Today, EarlierDay, Directory, DanglingLink, Fifo };
 
 struct Existing {
   std::string name;
@@ -52,6 +53,9 @@ class NewFile : public zvtest::TempDirTest {
         break;
       case Kind::DanglingLink:
         fs::create_symlink("nowhere", p);
+        break;
+      case Kind::Fifo:
+        ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0);
         break;
     }
   }
@@ -82,6 +86,13 @@ TEST_F(NewFile, ChoosesTheFirstFreeNameAndKeepsEveryOtherFile) {
       {"an earlier day's file is replaced", {{"r.txt", Kind::EarlierDay}},
        TakenName::ReplaceFromEarlierDay, "r.txt"},
       {"today's file is kept", {{"r.txt", Kind::Today}}, TakenName::ReplaceFromEarlierDay, "r-2.txt"},
+      // Only a regular file is a report of an earlier day; anything else at
+      // the name, made today or not, keeps it.
+      {"a directory is never replaced", {{"r.txt", Kind::Directory}}, TakenName::ReplaceFromEarlierDay,
+       "r-2.txt"},
+      {"a FIFO is never replaced", {{"r.txt", Kind::Fifo}}, TakenName::ReplaceFromEarlierDay, "r-2.txt"},
+      {"a link is never replaced", {{"r.txt", Kind::DanglingLink}}, TakenName::ReplaceFromEarlierDay,
+       "r-2.txt"},
       {"only the usual name is ever replaced",
        {{"r.txt", Kind::Today}, {"r-2.txt", Kind::EarlierDay}},
        TakenName::ReplaceFromEarlierDay,
@@ -105,6 +116,8 @@ TEST_F(NewFile, ChoosesTheFirstFreeNameAndKeepsEveryOtherFile) {
         EXPECT_TRUE(fs::is_directory(dir_ / e.name));
       } else if (e.kind == Kind::DanglingLink) {
         EXPECT_TRUE(fs::is_symlink(dir_ / e.name));
+      } else if (e.kind == Kind::Fifo) {
+        EXPECT_TRUE(fs::is_fifo(dir_ / e.name));
       } else {
         EXPECT_EQ(Slurp(dir_ / e.name), Old(e.name));
       }
@@ -115,17 +128,6 @@ TEST_F(NewFile, ChoosesTheFirstFreeNameAndKeepsEveryOtherFile) {
 }
 
 TEST_F(NewFile, FailuresNameTheUsualFileAndLeaveNothing) {
-  // Replacing an earlier report never extends to a directory of its name.
-  Make({"r.txt", Kind::Directory});
-  try {
-    WriteNewFile(dir_.string(), "r", ".txt", "x", TakenName::ReplaceFromEarlierDay);
-    ADD_FAILURE() << "no error";
-  } catch (const Error& e) {
-    EXPECT_STREQ(e.what(), "Access denied");
-    EXPECT_EQ(e.file(), (dir_ / "r.txt").string());
-  }
-  EXPECT_EQ(Entries(), std::vector<std::string>{"r.txt"});
-
   try {
     WriteNewFile((dir_ / "missing").string(), "r", ".txt", "x");
     ADD_FAILURE() << "no error";

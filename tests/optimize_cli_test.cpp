@@ -146,12 +146,13 @@ TEST_F(OptimizeCli, BadOptionValuesAreUsageErrors) {
   }
 }
 
-TEST_F(OptimizeCli, AMissingStadiumListStopsWithExitOne) {
+// The report is lost, not the searched table: the later steps still show it.
+TEST_F(OptimizeCli, AMissingStadiumListEndsWithExitOneAfterTheLaterSteps) {
   std::filesystem::remove(dir_ / "Estadios.txt");
   const CliResult r = Run("--threads 1 --moves 1000 optimize table");
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("Estadios.txt: File not found"), std::string::npos) << r.err;
-  EXPECT_EQ(r.out.find("Rodada"), std::string::npos);  // later steps do not run
+  EXPECT_NE(r.out.find("Rodada 29"), std::string::npos);
 }
 
 }  // namespace

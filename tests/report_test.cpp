@@ -199,13 +199,12 @@ TEST_F(ReportTest, MissingStadiumFileWritesNoReport) {
   EXPECT_TRUE(Entries().empty());
 }
 
-TEST_F(ReportTest, DirectoryAtTheReportNameIsAnError) {
+TEST_F(ReportTest, DirectoryAtTheReportNameTakesTheNextName) {
   Put("Estadios.txt", "Arena Nova\r\n");
   fs::create_directory(Path("tabela140958.txt"));
-  EXPECT_THROW(WriteReport(*t_, dir_.string(), Clock(1, 2, 3)), Error);
-  EXPECT_EQ(t_->StadiumNames[1], "Arena Nova");  // read before the failure
+  EXPECT_EQ(WriteReport(*t_, dir_.string(), Clock(1, 2, 3)), "tabela140958-2.txt");
   EXPECT_TRUE(fs::is_directory(Path("tabela140958.txt")));
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"Estadios.txt", "tabela140958.txt"}));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"Estadios.txt", "tabela140958-2.txt", "tabela140958.txt"}));
 }
 
 TEST_F(ReportTest, FailedWriteKeepsTheOlderReport) {

@@ -96,6 +96,10 @@ void Print(const Record& r, const Options& o) {
   FlushOutput();
 }
 
+// A step failed in a way that leaves its table usable: the later steps ran,
+// and the command ends with status 1.
+bool g_failedStep = false;
+
 // The planner's rules of DIR; NR is shown only when DIR has a rules file.
 zv::Rules g_rules;
 
@@ -111,20 +115,15 @@ Record Measures(const zv::Tournament& t, const std::string& step) {
 
 // A name for the terminal: UTF-8, with control bytes drawn as their control
 // pictures (LF as U+240A, DEL as U+2421) so that a game stays on one line.
-std::string Visible(const std::string& cp1252) {
-  std::string out;
-  for (char c : zv::Cp1252ToUtf8(cp1252)) {
-    const unsigned char b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b == 0x7F) {
-      const unsigned picture = b == 0x7F ? 0x2421 : 0x2400 + b;
-      out += char(0xE0 | (picture >> 12));
-      out += char(0x80 | ((picture >> 6) & 0x3F));
-      out += char(0x80 | (picture & 0x3F));
-    } else {
-      out += c;
-    }
-  }
-  return out;
+std::string Visible(const std::string& cp1252) { return zv::VisibleUtf8(zv::Cp1252ToUtf8(cp1252)); }
+
+// An error as one line on standard error: the message and file name may hold
+// bytes from a file (a NUL, an escape sequence), which are drawn, not sent.
+void PrintError(const std::string& file, const std::string& message) {
+  std::string line = std::string(kProg) + ": ";
+  if (!file.empty()) line += zv::VisibleUtf8(file) + ": ";
+  line += zv::VisibleUtf8(message) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 // The table as one JSON object: the rounds in order, each the list of its
@@ -195,6 +194,11 @@ void ReportNotices(const zv::ReadNotices& n,
   if (n.droppedLines > 0)
     std::fprintf(stderr, "%s: warning: %s: %d line(s) %s\n", kProg, n.file.c_str(), n.droppedLines,
                  droppedWhat);
+  if (n.ShortOfValues())
+    std::fprintf(stderr, "%s: warning: %s: the file ends after %d of the %d %s; %s\n", kProg,
+                 n.file.c_str(), n.valuesRead, n.valuesExpected,
+                 n.valuesAreGames ? "games" : "distances",
+                 n.valuesAreGames ? "the other slots stay empty" : "the missing ones are read as 0");
 }
 
 void ReportStadiumNotices(const zv::ReadNotices& n) {
@@ -403,7 +407,7 @@ class OptimizeProgressLine : public zv::OptimizeHooks {
 // The search, with the bound computed beside it in its own process, both
 // within the one time budget (unless moves are counted instead). A report
 // that cannot be written loses nothing: the table is kept, the line printed
-// with "report": null, and then the error ends the command.
+// with "report": null and the error told; the later steps run on the table.
 void RunOptimize(zv::Tournament& t, const Options& o) {
   using Clock = zv::BoundProcess::Clock;
   const Clock::time_point begin = Clock::now();
@@ -460,7 +464,12 @@ void RunOptimize(zv::Tournament& t, const Options& o) {
   if (reportError) r.Null("report");
   else r.File("report", report);
   Print(r, o);
-  if (reportError) throw *reportError;
+  if (reportError) {
+    // The searched table stays the current one: the steps after this one
+    // still run on it (an export can keep it); the command then fails.
+    PrintError(reportError->file(), reportError->what());
+    g_failedStep = true;
+  }
   // The report is written either way; the exit status says the aim was missed.
   if (!run.result.feasible) throw zv::Error("no table with NI2 = NI3 = 0 was found in the time given");
   if (!run.result.rulesMet)
@@ -568,15 +577,12 @@ int main(int argc, char** argv) {
     Print(Measures(t, "start"), o);
     for (const Step& step : o.steps) RunStep(t, o, step);
   } catch (const zv::Error& e) {
-    if (e.file().empty())
-      std::fprintf(stderr, "%s: %s\n", kProg, e.what());
-    else
-      std::fprintf(stderr, "%s: %s: %s\n", kProg, e.file().c_str(), e.what());
+    PrintError(e.file(), e.what());
     return kExitError;
   } catch (const std::exception& e) {
     // Anything else (e.g. memory exhausted) still ends with a message, not an abort.
     std::fprintf(stderr, "%s: %s\n", kProg, e.what());
     return kExitError;
   }
-  return 0;
+  return g_failedStep ? kExitError : 0;
 }

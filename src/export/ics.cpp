@@ -86,14 +86,17 @@ std::string Calendar(const Tournament& t, int32_t club) {
 }  // namespace
 
 std::vector<std::string> ExportIcs(const Tournament& t, const std::string& dir) {
+  // An empty name is no folder, not the working directory.
+  if (dir.empty()) throw Error(FileErrorText(ENOENT), "''");
   std::error_code ec;
-  std::filesystem::create_directories(dir.empty() ? "." : dir, ec);
+  std::filesystem::create_directories(dir, ec);
   if (ec) {
     // A file where the folder should be cannot be written into either.
     const int err = ec.value() == EEXIST || ec.value() == ENOTDIR ? EACCES : ec.value();
     throw Error(FileErrorText(err), dir);
   }
   std::vector<std::string> files;
+  std::vector<std::pair<std::string, std::string>> calendars;
   for (int32_t club = 1; club <= kTeams; ++club) {
     if (t.TeamNames[club].empty() && ClubGames(t, club).empty()) continue;  // no such club
     // The number keeps names that slug alike apart and the files in club order.
@@ -101,9 +104,11 @@ std::vector<std::string> ExportIcs(const Tournament& t, const std::string& dir) 
     const std::string name =
         TwoDigits(club) + "-" + AsciiSlug(ClubName(t, club)).substr(0, kMaxSlug) + ".ics";
     const std::string path = JoinPath(dir, name);
-    WriteFileReplacing(path, Calendar(t, club));
+    calendars.emplace_back(path, Calendar(t, club));
     files.push_back(path);
   }
+  // The calendars are one set: the folder holds the old ones or the new ones.
+  WriteFilesReplacing(calendars);
   return files;
 }
 

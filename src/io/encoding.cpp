@@ -106,6 +106,42 @@ bool Utf8ToCp1252(const std::string& utf8, std::string* out) {
   return true;
 }
 
+namespace {
+
+// Characters a terminal or window shows as nothing, or that act on it (C1
+// controls, zero-width and direction marks, the byte-order mark).
+bool IsInvisible(char32_t cp) {
+  return (cp >= 0x80 && cp <= 0x9F) || (cp >= 0x200B && cp <= 0x200F) ||
+         (cp >= 0x2028 && cp <= 0x202E) || (cp >= 0x2060 && cp <= 0x2064) || cp == 0xFEFF;
+}
+
+constexpr char32_t kReplacement = 0xFFFD;
+constexpr char32_t kNoBreakSpaceSymbol = 0x237D;  // drawn for U+00A0
+
+}  // namespace
+
+std::string VisibleUtf8(const std::string& utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  char32_t cp;
+  for (size_t i = 0; i < utf8.size();) {
+    const size_t at = i;
+    if (!NextCodePoint(utf8, i, cp)) {
+      AppendUtf8(out, kReplacement);
+      i = at + 1;
+    } else if (cp < 0x20 || cp == 0x7F) {
+      AppendUtf8(out, cp == 0x7F ? 0x2421 : 0x2400 + cp);
+    } else if (cp == 0xA0) {
+      AppendUtf8(out, kNoBreakSpaceSymbol);
+    } else if (IsInvisible(cp)) {
+      AppendUtf8(out, kReplacement);
+    } else {
+      out.append(utf8, at, i - at);
+    }
+  }
+  return out;
+}
+
 std::string LocaleToUtf8(const std::string& text) {
   const char* charset = nl_langinfo(CODESET);
   if (charset == nullptr || std::strcmp(charset, "UTF-8") == 0) return text;

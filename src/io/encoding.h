@@ -16,6 +16,13 @@ bool IsValidUtf8(const std::string& bytes);
 // Windows-1252 lacks.
 bool Utf8ToCp1252(const std::string& utf8, std::string* out);
 
+// UTF-8 text made safe and visible for a message or a terminal line: control
+// characters drawn as their control pictures (LF as U+240A, NUL as U+2400,
+// DEL as U+2421), a no-break space as U+237D, other invisible characters and
+// malformed bytes as U+FFFD. A name that differs from another by such a
+// character then shows the difference.
+std::string VisibleUtf8(const std::string& utf8);
+
 // Text in the character set of the current LC_CTYPE locale (such as a time of
 // day formatted under it) to UTF-8. Bytes that do not convert are kept as
 // they are; a UTF-8 locale gives the text unchanged.

@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "io/encoding.h"
 #include "io/text_reader.h"
 #include "model/error.h"
 
@@ -51,6 +52,7 @@ void LoadTeams(Tournament& t, const std::string& fileName, ReadNotices* notices)
   BeginNotices(notices, fileName);
 
   TextReader in = TextReader::Open(fileName);
+  in.LimitReading(kMaxTeamsFileBytes);
   const LineFeedNote lineFeeds(notices, in);
 
   // The names are collected first so that an over-long list stores nothing.
@@ -65,9 +67,30 @@ void LoadTeams(Tournament& t, const std::string& fileName, ReadNotices* notices)
   // The table is still drawn for 26 clubs; the user is told of the nameless ones.
   if (notices) notices->missingNames = kTeams - n;
 
-  // Nothing after the last value needed is read.
+  // Nothing after the last value needed is read. A missing value reads as 0,
+  // as the platform reads it; the notices count the values that were there.
+  int read = 0;
   for (int i = 1; i <= n; ++i)
-    for (int j = i + 1; j <= n; ++j) t.Distances[i][j] = in.ReadInteger();
+    for (int j = i + 1; j <= n; ++j) {
+      bool found = false;
+      const int32_t d = in.ReadInteger(&found);
+      read += found;
+      // A season's sum of such distances could wrap a club's 32-bit travel:
+      // refused, and nothing of the file is kept.
+      if (d > kMaxDistance || d < -kMaxDistance) {
+        const std::string pair = VisibleUtf8(Cp1252ToUtf8(t.TeamNames[i] + " - " + t.TeamNames[j]));
+        ClearTeamNames(t);
+        ClearDistances(t);
+        throw Error("the distance " + pair + " (" + std::to_string(d) + ") is beyond " +
+                        std::to_string(kMaxDistance) + " km either way: a club's travel could overflow",
+                    fileName);
+      }
+      t.Distances[i][j] = d;
+    }
+  if (notices) {
+    notices->valuesRead = read;
+    notices->valuesExpected = n * (n - 1) / 2;
+  }
 }
 
 int32_t FindTeam(const Tournament& t, const std::string& name) {
@@ -109,8 +132,13 @@ void LoadReferenceTable(Tournament& t, const std::string& fileName, ReadNotices*
       else
         t.Schedule[slot][round].TeamB = team;
     }
+    if (!hostSide && inTable && notices) ++notices->valuesRead;  // a game's second line
     if (!hostSide && slot <= kSlots) ++slot;
     hostSide = !hostSide;
+  }
+  if (notices) {
+    notices->valuesExpected = kTeams * (kTeams - 1) / 2;  // every pair once
+    notices->valuesAreGames = true;
   }
 }
 

@@ -17,7 +17,18 @@ struct ReadNotices {
   std::vector<int> unmatchedLines;     // 1-based lines whose name matched no club
   int droppedLines = 0;                // lines past the table's edge, never stored
   int missingNames = 0;                // club names short of 26: those clubs stay nameless
+  int valuesRead = 0;                  // distances (times.txt) or games (the official table)
+  int valuesExpected = 0;              // ... that the clubs read need; 0: nothing to say
+  bool valuesAreGames = false;         // games of a table, else distances
+  // True when the file ended before every value its clubs need: the missing
+  // ones are read as 0 (distances) or left empty (games).
+  bool ShortOfValues() const { return valuesRead < valuesExpected; }
 };
+
+// The most of the club and distance file read before its last value: names
+// and distances of a few KiB per line on average, so that a huge or sparse
+// file is refused at once instead of being read for seconds as zeros.
+constexpr uint64_t kMaxTeamsFileBytes = uint64_t(kTeams + kTeams * (kTeams - 1) / 2) * 4096;
 
 constexpr const char* kTeamsFile = "times.txt";
 constexpr const char* kReferenceFile = "Campeonato_2002.txt";

@@ -56,9 +56,10 @@ bool HasHighByte(const std::string& s) {
   return false;
 }
 
-// A name as the user sees it in a message: UTF-8 whichever encoding it came in.
+// A name as the user sees it in a message: UTF-8 whichever encoding it came
+// in, with control and invisible characters drawn.
 std::string Shown(const std::string& field) {
-  return HasHighByte(field) && IsValidUtf8(field) ? field : Cp1252ToUtf8(field);
+  return VisibleUtf8(HasHighByte(field) && IsValidUtf8(field) ? field : Cp1252ToUtf8(field));
 }
 
 class Parser {
@@ -128,7 +129,7 @@ class Parser {
   [[noreturn]] void Fail(const std::string& message) const {
     throw Error("line " + std::to_string(line_) + ": " + message, file_);
   }
-  std::string Name(int32_t club) const { return Cp1252ToUtf8(t_.TeamNames[club]); }
+  std::string Name(int32_t club) const { return VisibleUtf8(Cp1252ToUtf8(t_.TeamNames[club])); }
 
   static std::string Kind(const std::string& field) {
     if (field == kNotTogetherAccented) return kNotTogetherKind;

@@ -5,14 +5,18 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "io/file_error.h"
 #include "io/temp_cleanup.h"
@@ -43,7 +47,9 @@ class TempFile {
   TempFile(const std::string& dir, const std::string& base, const std::string& bytes,
            const std::string& errorPath) {
     // A name near the system's limit still leaves room for the dot and suffix.
-    std::string templ = JoinPath(dir, "." + base.substr(0, kMaxTempBase) + ".XXXXXX");
+    std::string hidden(1, '.');
+    hidden.append(base, 0, kMaxTempBase).append(".XXXXXX");
+    std::string templ = JoinPath(dir, hidden);
     {
       SignalBlock quiet;
       FdGuard fd(::mkstemp(templ.data()));
@@ -157,32 +163,103 @@ bool PublishIfFree(const std::string& temp, const std::string& path, bool* tempR
   FailFile(errno, path);
 }
 
+// The system's own trees: devices and the kernel's view of processes. Nothing
+// there is a file to replace, whatever it looks like (/dev/stdout leads to
+// whatever standard output is, a regular file included).
+bool InSystemTree(const std::string& path) {
+  for (const char* root : {"/dev", "/proc"}) {
+    const size_t n = std::strlen(root);
+    if (path.compare(0, n, root) == 0 && (path.size() == n || path[n] == '/')) return true;
+  }
+  return false;
+}
+
+// The real folder that holds the entry path names (the entry itself unresolved);
+// empty when that folder cannot be resolved.
+std::string RealFolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+  char real[PATH_MAX];
+  return ::realpath(dir.c_str(), real) ? std::string(real) : std::string();
+}
+
+// Whether the file st is open in this process under a descriptor, e.g. the
+// file that standard output was redirected to.
+bool OpenHere(const struct stat& st) {
+  rlimit lim{};
+  const rlim_t count = ::getrlimit(RLIMIT_NOFILE, &lim) == 0 ? std::min<rlim_t>(lim.rlim_cur, 65536) : 1024;
+  for (int fd = 0; fd < int(count); ++fd) {
+    struct stat o {};
+    if (::fstat(fd, &o) == 0 && o.st_dev == st.st_dev && o.st_ino == st.st_ino) return true;
+  }
+  return false;
+}
+
+constexpr int kMaxLinkHops = 40;  // as the system's own limit on a chain of links
+
 // Only a regular file, or a symbolic link to one (or to nothing), is ever
 // replaced: a device, FIFO or socket at path, or behind its link, would
-// otherwise become a regular file, and a directory cannot be.
+// otherwise become a regular file, and a directory cannot be. Nothing in the
+// system's trees is replaced, nor a link that passes through them or leads to
+// a file this process holds open (replacing the link would break it for every
+// other program that uses it).
 void CheckReplaceable(const std::string& path) {
   if (path.empty()) throw Error(FileErrorText(ENOENT), "''");
+  if (InSystemTree(RealFolderOf(path))) throw Error("Not a regular file", path);
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) {
     if (errno == ENOENT) return;
     FailFile(errno, path);
   }
-  if (S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) != 0) return;  // a dangling link
+  if (S_ISLNK(st.st_mode)) {
+    std::string hop = path;
+    for (int i = 0; i < kMaxLinkHops; ++i) {
+      struct stat hs {};
+      if (::lstat(hop.c_str(), &hs) != 0 || !S_ISLNK(hs.st_mode)) break;
+      char target[PATH_MAX];
+      const ssize_t n = ::readlink(hop.c_str(), target, sizeof target - 1);
+      if (n < 0) break;
+      target[n] = '\0';
+      const size_t slash = hop.rfind('/');
+      hop = target[0] == '/' || slash == std::string::npos ? std::string(target)
+                                                           : hop.substr(0, slash + 1) + target;
+      if (InSystemTree(hop) || InSystemTree(RealFolderOf(hop))) throw Error("Not a regular file", path);
+    }
+    if (::stat(path.c_str(), &st) != 0) return;  // a dangling link
+    if (S_ISREG(st.st_mode) && OpenHere(st)) throw Error("Not a regular file", path);
+  }
   if (S_ISDIR(st.st_mode)) FailFile(EISDIR, path);
   if (!S_ISREG(st.st_mode)) throw Error("Not a regular file", path);
+}
+
+// The folder and the name in it of path.
+std::pair<std::string, std::string> SplitPath(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {".", path};
+  return {path.substr(0, slash == 0 ? 1 : slash), path.substr(slash + 1)};
 }
 
 }  // namespace
 
 void WriteFileReplacing(const std::string& path, const std::string& bytes) {
-  CheckReplaceable(path);
-  size_t slash = path.rfind('/');
-  std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  TempFile temp(dir, base, bytes, path);
+  WriteFilesReplacing({{path, bytes}});
+}
+
+void WriteFilesReplacing(const std::vector<std::pair<std::string, std::string>>& files) {
+  for (const auto& f : files) CheckReplaceable(f.first);
+  std::vector<std::unique_ptr<TempFile>> temps;
+  temps.reserve(files.size());
+  for (const auto& [path, bytes] : files) {
+    const auto [dir, base] = SplitPath(path);
+    temps.push_back(std::make_unique<TempFile>(dir, base, bytes, path));
+  }
+  // Every new file is complete on disk; the renames are quick and no signal
+  // comes between them.
   SignalBlock quiet;
-  if (::rename(temp.path().c_str(), path.c_str()) != 0) FailFile(errno, path);
-  temp.Published(false);
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (::rename(temps[i]->path().c_str(), files[i].first.c_str()) != 0) FailFile(errno, files[i].first);
+    temps[i]->Published(false);
+  }
 }
 
 std::string WriteNewFile(const std::string& dir, const std::string& stem, const std::string& ext,
@@ -195,7 +272,9 @@ std::string WriteNewFile(const std::string& dir, const std::string& stem, const 
   if (taken == TakenName::ReplaceFromEarlierDay) {
     const std::string path = JoinPath(dir, usual);
     struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && !(S_ISREG(st.st_mode) && IsToday(st.st_mtime))) {
+    // Only an earlier day's regular file: a folder, a link, a FIFO or today's
+    // file keeps its name and the report takes the next free one.
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !IsToday(st.st_mtime)) {
       if (::rename(temp.path().c_str(), path.c_str()) != 0) FailFile(errno, path);
       temp.Published(false);
       return usual;

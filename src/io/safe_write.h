@@ -3,6 +3,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace zv {
 
@@ -10,6 +12,12 @@ namespace zv {
 // there afterwards: a temporary file in the same directory, renamed over path.
 // Throws Error with the platform's text (e.g. "Access denied", "Disk full").
 void WriteFileReplacing(const std::string& path, const std::string& bytes);
+
+// Writes a set of files (path, bytes) so that a signal, a full disk or a
+// file-size limit leaves the old set: every new file is first complete under
+// a temporary name, then all are renamed into place with signals held back.
+// Only a crash of the machine between two renames could mix the sets.
+void WriteFilesReplacing(const std::vector<std::pair<std::string, std::string>>& files);
 
 // What WriteNewFile does when stem+ext is already taken.
 enum class TakenName {

@@ -1,5 +1,5 @@
-// The temporary files of writes in progress, removed when SIGINT or SIGTERM
-// ends the process, so that an interrupted write leaves nothing behind.
+// The temporary files of writes in progress, removed when a signal ends the
+// process, so that an interrupted write leaves nothing behind.
 #pragma once
 
 #include <csignal>
@@ -7,13 +7,16 @@
 
 namespace zv {
 
-// From now on SIGINT and SIGTERM (where they still have their default action)
-// first remove the temporary file of a write in progress, then end the process
-// as the signal would have.
+// From now on every signal whose default action ends the process (SIGINT,
+// SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGABRT, ... and the real-time
+// ones), where it still has that action, first removes the temporary files of
+// the writes in progress, then ends the process as the signal would have.
+// SIGXFSZ is ignored instead, so that a file-size limit fails the write
+// (EFBIG) like a full disk rather than killing the process.
 void RemoveTemporaryFilesOnSignals();
 
-// Holds SIGINT and SIGTERM back for a scope, so that the handler never sees a
-// temporary file half registered or half published.
+// Holds the asynchronous ones of those signals back for a scope, so that the
+// handler never sees a temporary file half registered or half published.
 class SignalBlock {
  public:
   SignalBlock();
@@ -28,6 +31,9 @@ class SignalBlock {
 // Records path for removal on a signal; gives a slot for UnregisterTemporary,
 // or -1 when the path is too long or every slot is taken (then it is not
 // removed on a signal). Call with the signals held back (SignalBlock).
+// There are kTemporarySlots slots: enough for a calendar per club of the
+// largest league, written as one set.
+constexpr int kTemporarySlots = 64;
 int RegisterTemporary(const std::string& path);
 void UnregisterTemporary(int slot);
 

@@ -27,6 +27,13 @@ constexpr size_t kChunk = 64 * 1024;      // read in pieces of this size
 
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= kLastBlank; }
 
+// A file saved as UTF-16 (its byte-order mark first) reads as nonsense byte by
+// byte; it is named for what it is instead.
+void RefuseUtf16(const char* head, size_t n, const std::string& name) {
+  if (n >= 2 && ((head[0] == '\xFF' && head[1] == '\xFE') || (head[0] == '\xFE' && head[1] == '\xFF')))
+    throw Error("the file is UTF-16 text; save it as Windows-1252 (ANSI) text", name);
+}
+
 }  // namespace
 
 TextReader TextReader::Open(const std::string& path) {
@@ -37,6 +44,9 @@ TextReader TextReader::Open(const std::string& path) {
   if (::fstat(fd.get(), &st) != 0) FailFile(errno, path);
   if (S_ISDIR(st.st_mode)) FailFile(EISDIR, path);
   if (!S_ISREG(st.st_mode)) throw Error("Not a regular file", path);
+  char head[2];
+  const ssize_t got = ::pread(fd.get(), head, sizeof head, 0);
+  if (got > 0) RefuseUtf16(head, size_t(got), path);
   return TextReader(fd.release(), path);
 }
 
@@ -44,6 +54,7 @@ TextReader::TextReader(int fd, std::string name) : fd_(fd), name_(std::move(name
 
 TextReader::TextReader(std::string bytes, std::string name)
     : buf_(std::move(bytes)), name_(std::move(name)) {
+  RefuseUtf16(buf_.data(), buf_.size(), name_);
   const size_t end = buf_.find(kEndOfText);
   if (end != std::string::npos) buf_.resize(end);
 }
@@ -54,7 +65,9 @@ TextReader::TextReader(TextReader&& other) noexcept
       fd_(std::exchange(other.fd_, -1)),
       name_(std::move(other.name_)),
       last_(other.last_),
-      bareLf_(other.bareLf_) {}
+      bareLf_(other.bareLf_),
+      limit_(other.limit_),
+      fetched_(other.fetched_) {}
 
 TextReader& TextReader::operator=(TextReader&& other) noexcept {
   if (this != &other) {
@@ -65,6 +78,8 @@ TextReader& TextReader::operator=(TextReader&& other) noexcept {
     name_ = std::move(other.name_);
     last_ = other.last_;
     bareLf_ = other.bareLf_;
+    limit_ = other.limit_;
+    fetched_ = other.fetched_;
   }
   return *this;
 }
@@ -86,6 +101,10 @@ bool TextReader::Fill() {
       FailFile(errno, name_);
     }
     buf_.resize(static_cast<size_t>(n));
+    fetched_ += uint64_t(n);
+    if (limit_ > 0 && fetched_ > limit_)
+      throw Error("File too large: more than " + std::to_string(limit_) + " bytes before its last value",
+                  name_);
     const size_t end = buf_.find(kEndOfText);
     if (n == 0 || end != std::string::npos) {
       // The end of the text: nothing more is fetched from the file.
@@ -136,7 +155,8 @@ std::string TextReader::ReadLine() {
 
 size_t TextReader::SkipLine() { return TakeLine(nullptr); }
 
-int32_t TextReader::ReadInteger() {
+int32_t TextReader::ReadInteger(bool* found) {
+  if (found) *found = false;
   for (;;) {
     if (!Fill()) return 0;
     const char c = buf_[pos_];
@@ -163,6 +183,7 @@ int32_t TextReader::ReadInteger() {
   if (!ok) throw Error("Invalid numeric input", name_);
 
   TakeLine(nullptr);  // whatever follows on the line is ignored
+  if (found) *found = true;
   return value;
 }
 

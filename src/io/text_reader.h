@@ -41,8 +41,15 @@ class TextReader {
   // Skips bytes <= 32; at the end of the file gives 0. Otherwise converts the
   // run of bytes > 32 (at most 32 of them): optional sign, decimal digits,
   // 32-bit range, else throws Error("Invalid numeric input", name). Then skips
-  // the rest of the line including its line end, however long.
-  int32_t ReadInteger();
+  // the rest of the line including its line end, however long. *found (when
+  // given) tells whether a value was there rather than the end of the file.
+  int32_t ReadInteger(bool* found = nullptr);
+
+  // From now on, fetching more than maxBytes from the file in all throws
+  // Error("File too large: ..."): a reader that needs only so much never
+  // spends seconds on a huge or sparse file. What is never fetched (after
+  // byte 26, after the last value needed) does not count.
+  void LimitReading(uint64_t maxBytes) { limit_ = maxBytes; }
 
   // True when the bytes consumed so far hold an LF that is not preceded by a CR.
   bool HasBareLineFeed() const { return bareLf_; }
@@ -62,6 +69,8 @@ class TextReader {
   std::string name_;
   char last_ = 0;       // the last byte consumed
   bool bareLf_ = false;
+  uint64_t limit_ = 0;    // 0: no limit
+  uint64_t fetched_ = 0;  // bytes read from the file so far
 };
 
 }  // namespace zv

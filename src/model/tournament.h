@@ -16,6 +16,9 @@ constexpr int kSlots = 13;   // game slots 1..13 in every round
 constexpr int kRunSAmax = 3300;
 constexpr double kRunAlfa = 0.95;
 constexpr double kRunT0 = 1600;
+// A club's travel is kept in 32 bits: 2 x 25 legs of this many km still fit,
+// so a larger distance (either way) is refused when the clubs are read.
+constexpr int32_t kMaxDistance = 42'949'672;
 // Objective weights: a surplus game outweighs any travel, a third away game
 // in a row nearly so.
 constexpr double kWeightNI2 = 1e8;

@@ -30,9 +30,8 @@ constexpr double kBoundCpuSeconds = 8;
 // The limit for the venues; the root node and its heuristics take 2 to 5 s.
 constexpr double kHostsCpuSeconds = 30;
 
-// A club's travel is kept in 32 bits; 2 x 25 legs of this many km still fit,
-// so no table the bound or the optimizer judges can wrap.
-constexpr int32_t kMaxSearchDistance = 42'949'672;
+// No table the bound or the optimizer judges can wrap a club's travel.
+constexpr int32_t kMaxSearchDistance = kMaxDistance;
 
 // Throws Error(..., file) when a distance between two clubs is beyond
 // kMaxSearchDistance either way.

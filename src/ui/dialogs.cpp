@@ -156,6 +156,14 @@ QString NoticeText(const zv::ReadNotices& notices) {
   if (notices.missingNames > 0)
     lines << file + QStringLiteral(": faltam %1 nome(s) de time para os 26; esses times ficam sem nome.")
                         .arg(notices.missingNames);
+  if (notices.ShortOfValues()) {
+    lines << file + (notices.valuesAreGames ? QStringLiteral(": o arquivo termina após %1 dos %2 jogos; "
+                                            "as outras posições ficam vazias.")
+                           : QStringLiteral(": o arquivo termina após %1 das %2 distâncias; "
+                                            "as que faltam valem 0."))
+                        .arg(notices.valuesRead)
+                        .arg(notices.valuesExpected);
+  }
   return lines.join(QLatin1Char('\n'));
 }
 
