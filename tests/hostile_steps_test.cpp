@@ -198,6 +198,41 @@ TEST_F(HostileSteps, ExportTargetsThatAreNoRegularFileAreRefused) {
   for (const std::string& e : Entries()) EXPECT_NE(e[0], '.') << e;
 }
 
+// A link into the system's trees, or to a file this process has open, leads
+// to one of its streams: replacing it would replace the machine's /dev/stdout
+// (as root) or the user's link. Standard output goes to a regular file here,
+// as with "> out.csv", which made such links look like links to a file.
+TEST_F(HostileSteps, ExportTargetsThatAreTheProcesssOwnStreamsAreRefused) {
+  fs::create_symlink("/proc/self/fd/1", dir_ / "to-fd1");
+  fs::create_symlink(dir_ / "out", dir_ / "to-out");
+  const struct {
+    const char* what;
+    std::string target;
+  } cases[] = {
+      {"/dev/stdout", "/dev/stdout"},
+      {"/dev/stderr", "/dev/stderr"},
+      {"/dev/fd/1", "/dev/fd/1"},
+      {"a link of the user's to /proc/self/fd/1", P("to-fd1")},
+      {"a link of the user's to the file standard output goes to", P("to-out")},
+  };
+  for (const char* format : {"csv", "robinx"}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(format) + ": " + c.what);
+      const CliResult r =
+          Run(std::string("export ") + format + " '" + c.target + "' table >'" + P("out") + "'");
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.err, kProg + c.target + ": Not a regular file\n");
+      EXPECT_TRUE(fs::is_symlink("/dev/stdout") && fs::is_symlink("/dev/stderr"));
+      EXPECT_TRUE(fs::is_symlink(dir_ / "to-fd1") && fs::is_symlink(dir_ / "to-out"));
+      EXPECT_EQ(Slurp(dir_ / "out").find("Rodada"), std::string::npos);  // the steps stopped
+    }
+  }
+  // The calendars' folder: an empty name is no folder, not the working one.
+  const CliResult r = Run("export ics ''");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, kProg + "'': File not found\n");
+}
+
 // "-" sends a CSV or RobinX export to standard output, byte for byte what the
 // file would hold; the program's own lines then go to standard error.
 TEST_F(HostileSteps, ADashExportsToStandardOutput) {
@@ -380,19 +415,51 @@ TEST_F(HostileSteps, ASearchWhoseReportFailsIsStillPrinted) {
     EXPECT_TRUE(line["report"].IsNull());
     EXPECT_EQ(line["NI2"].number, 0);
     EXPECT_GT(line["TotalDistance"].number, 0);
-    // The table printed after the failure is the searched one, and kept in a file
-    // (under the file-size limit the export fails too, with its own message).
-    EXPECT_NE(r.out.find("\"step\": \"table\""), std::string::npos);
     const std::vector<std::string> err = Lines(r.err);
     ASSERT_FALSE(err.empty());
     EXPECT_EQ(err[0].rfind(kProg + P(c.file), 0), 0u) << err[0];
     EXPECT_NE(err[0].find(": " + c.message), std::string::npos) << err[0];
+    // The later steps ran on the searched table: it is kept in a file (under
+    // the file-size limit the export fails too, with its own message).
     if (c.shellPrefix.empty()) {
       EXPECT_EQ(err.size(), 1u) << r.err;
       EXPECT_NE(Slurp(dir_ / "keep.xml").find("<ScheduledMatch"), std::string::npos);
+      EXPECT_NE(r.out.find("\"step\": \"table\""), std::string::npos);
+    } else {
+      EXPECT_EQ(err.size(), 2u) << r.err;
+      EXPECT_NE(err[1].find("keep.xml: File too large"), std::string::npos) << err[1];
     }
     for (const std::string& e : Entries()) EXPECT_NE(e[0], '.') << e;
   }
+}
+
+// A file-size limit with SIGXFSZ at its default action (as a shell's
+// "ulimit -f" leaves it) fails a write as a full disk does: a message naming
+// the file, status 1, no partial hidden file, an older file kept.
+TEST_F(HostileSteps, AFileSizeLimitIsAWriteError) {
+  Put("x.csv", "older\r\n");
+  const struct {
+    const char* steps;
+    std::string file;
+  } cases[] = {
+      {"run", "tabela"},
+      {"export csv x.csv", "x.csv"},
+      {"export ics cal", "cal/01-"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.steps);
+    const CliResult r = Run(std::string(c.steps) + " table", "cd '" + dir_.string() + "'; trap - XFSZ; ulimit -f 4; ");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind(kProg, 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.file), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(": File too large\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("Rodada"), std::string::npos);
+    for (const std::string& e : Entries()) EXPECT_NE(e[0], '.') << e;
+    if (fs::exists(dir_ / "cal"))
+      for (const auto& e : fs::directory_iterator(dir_ / "cal"))
+        ADD_FAILURE() << "a calendar of an unfinished set: " << e.path();
+  }
+  EXPECT_EQ(Slurp(dir_ / "x.csv"), "older\r\n");
 }
 
 // The budget holds the bound too: a search of a fraction of a second ends

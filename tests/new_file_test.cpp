@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -18,6 +19,7 @@
 #include "cli_fixture.h"
 #include "io/report.h"
 #include "io/safe_write.h"
+#include "file_size_limit.h"
 #include "io/temp_cleanup.h"
 #include "model/error.h"
 
@@ -159,9 +161,12 @@ TEST_F(NewFile, ParallelWritersNeverShareAName) {
 int g_signalDuringWrite = 0;
 void SendTheSignal(int) { ::raise(g_signalDuringWrite); }
 
+// Every signal whose default action ends the process: a closed terminal, a
+// kill, a timer, a broken pipe, an abort, a real-time one.
 TEST_F(NewFile, SignalDuringTheWriteRemovesTheTemporaryAndEndsTheProcess) {
-  for (int sig : {SIGINT, SIGTERM}) {
-    SCOPED_TRACE(sig);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU,
+                  SIGABRT, SIGRTMIN + 3}) {
+    SCOPED_TRACE(strsignal(sig));
     Make({"r.txt", Kind::Today});
     std::fflush(nullptr);
     const pid_t child = ::fork();
@@ -172,8 +177,9 @@ TEST_F(NewFile, SignalDuringTheWriteRemovesTheTemporaryAndEndsTheProcess) {
       RemoveTemporaryFilesOnSignals();
       g_signalDuringWrite = sig;
       std::signal(SIGXFSZ, SendTheSignal);
-      rlimit small{4096, 4096};
+      rlimit small{4096, 4096}, noCore{0, 0};
       ::setrlimit(RLIMIT_FSIZE, &small);
+      ::setrlimit(RLIMIT_CORE, &noCore);
       try {
         WriteNewFile(dir_.string(), "r", ".txt", std::string(1 << 20, 'n'));
       } catch (...) {
@@ -186,6 +192,60 @@ TEST_F(NewFile, SignalDuringTheWriteRemovesTheTemporaryAndEndsTheProcess) {
     EXPECT_EQ(Entries(), std::vector<std::string>{"r.txt"});
     EXPECT_EQ(Slurp(dir_ / "r.txt"), Old("r.txt"));
   }
+}
+
+// A set of files (a calendar per club) is replaced as one: a signal, or a
+// file-size limit, while the tenth is written leaves every old file and no
+// temporary one.
+TEST_F(NewFile, ASetOfFilesIsReplacedWhole) {
+  constexpr int kFiles = 26, kFailing = 10;
+  std::vector<std::pair<std::string, std::string>> files;
+  for (int i = 1; i <= kFiles; ++i) {
+    const std::string name = "c" + std::to_string(i) + ".ics";
+    Make({name, Kind::Today});
+    files.emplace_back((dir_ / name).string(), std::string(i == kFailing ? 1 << 20 : 100, 'n'));
+  }
+  const auto oldSetKept = [&] {
+    EXPECT_EQ(Entries().size(), size_t(kFiles));  // no temporary file
+    for (const auto& f : files) EXPECT_EQ(Slurp(f.first), Old(fs::path(f.first).filename())) << f.first;
+  };
+  for (int sig : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      RemoveTemporaryFilesOnSignals();
+      g_signalDuringWrite = sig;
+      std::signal(SIGXFSZ, SendTheSignal);
+      rlimit small{4096, 4096};
+      ::setrlimit(RLIMIT_FSIZE, &small);
+      try {
+        WriteFilesReplacing(files);
+      } catch (...) {
+      }
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+    oldSetKept();
+  }
+  {
+    zvtest::FileSizeLimit limit(4096);
+    ASSERT_TRUE(limit.active());
+    try {
+      WriteFilesReplacing(files);
+      ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+      EXPECT_STREQ(e.what(), "File too large");
+      EXPECT_EQ(e.file(), files[kFailing - 1].first);
+    }
+  }
+  oldSetKept();
+  files[kFailing - 1].second = "small";
+  WriteFilesReplacing(files);
+  for (const auto& f : files) EXPECT_EQ(Slurp(f.first), f.second);
 }
 
 // Whole runs of the command line in one folder: every report survives and is
