@@ -77,6 +77,23 @@ TEST_F(HostileInput, EachErrorNamesItsFileAndStopsWithExitOne) {
          fs::create_directory(d / "Campeonato_2002.txt");
        },
        "official", "Campeonato_2002.txt", "Access denied"},
+      // What the message quotes from a file reaches the terminal drawn, never
+      // as bytes it would act on or cut at.
+      {"an escape sequence in a rule",
+       [](const fs::path& d) { PutFile(d / "restricoes.txt", "mando; \x1B[2J; Vasco\r\n"); }, "",
+       "restricoes.txt", "line 1: no club named '\u241B[2J' in times.txt"},
+      {"a NUL in a rule",
+       [](const fs::path& d) { PutFile(d / "restricoes.txt", std::string("mando; A\0B; Vasco\r\n", 19)); },
+       "", "restricoes.txt", "line 1: no club named 'A\u2400B' in times.txt"},
+      {"a rules file in UTF-16",
+       [](const fs::path& d) { PutFile(d / "restricoes.txt", std::string("\xFF\xFEm\0a\0", 6)); }, "",
+       "restricoes.txt", "the file is UTF-16 text; save it as Windows-1252 (ANSI) text"},
+      {"a huge club list of zeros after the names",
+       [](const fs::path& d) {
+         const std::string names = Slurp(fs::path(ZV_DATA_DIR) / "times.txt");
+         PutFile(d / "times.txt", names.substr(0, names.find("\r\n\r\n") + 4) + std::string(2 << 20, '\0'));
+       },
+       "", "times.txt", "File too large: more than 1437696 bytes before its last value"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -133,6 +150,45 @@ TEST_F(HostileInput, MendedInputIsReadAsTheRulesSayAndTold) {
   r = Run("run");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, warn + P("Estadios.txt") + ": 1 line(s) past the 26th (one per club) were ignored\n");
+}
+
+// A file that ends early is read as it always was (missing distances are 0,
+// missing games empty slots), and the user is told how much was there.
+TEST_F(HostileInput, TruncatedInputsAreReadAsBeforeAndTold) {
+  const std::string warn = "zuvodevezi-cli: warning: ";
+  const std::string teams = Slurp(fs::path(ZV_DATA_DIR) / "times.txt");
+  const size_t names = teams.find("\r\n\r\n") + 4;
+  size_t hundred = names;
+  for (int i = 0; i < 100; ++i) hundred = teams.find("\r\n", hundred) + 2;
+  const std::string official = Slurp(fs::path(ZV_DATA_DIR) / "Campeonato_2002.txt");
+  size_t fifty = 0;  // the first 50 name lines: the first 25 games
+  for (int lines = 0; lines < 50;) {
+    const size_t end = official.find("\r\n", fifty);
+    lines += end > fifty;
+    fifty = end + 2;
+  }
+  const struct {
+    const char* what;
+    std::string file, bytes, steps, told;
+    bool noKm;  // every distance read as 0
+  } cases[] = {
+      {"club list cut after the names", "times.txt", teams.substr(0, names), "",
+       "the file ends after 0 of the 325 distances; the missing ones are read as 0", true},
+      {"club list cut after 100 distances", "times.txt", teams.substr(0, hundred), "",
+       "the file ends after 100 of the 325 distances; the missing ones are read as 0", false},
+      {"official table cut after 25 games", "Campeonato_2002.txt", official.substr(0, fifty), "official",
+       "the file ends after 25 of the 325 games; the other slots stay empty", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    Put(c.file, c.bytes);
+    const CliResult r = Run("--json " + c.steps);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, warn + P(c.file) + ": " + c.told + "\n");
+    EXPECT_EQ(r.out.find("\"TotalDistance\": 0,") != std::string::npos, c.noKm) << r.out;
+  }
 }
 
 TEST_F(HostileInput, StadiumListMissingAtTheEndOfARun) {

@@ -131,6 +131,14 @@ TEST_F(RulesFileTest, BadLinesAndContradictionsAreRefusedWithTheirLine) {
       {"mando; Grémio; Vasco\r\n", "line 1: no club named 'Grémio' in times.txt"},
       {"mando; \xC9vora; Vasco\r\n", "line 1: no club named 'Évora' in times.txt"},
       {"mando; ; Vasco\r\n", "line 1: no club named '' in times.txt"},
+      // Bytes that a terminal would act on or not show are drawn, so that the
+      // name shows why it matched no club.
+      {std::string("mando; Vas\0co; Bahia\r\n", 21), "line 1: no club named 'Vas\u2400co' in times.txt"},
+      {"mando; \x1B[2JVasco; Bahia\r\n", "line 1: no club named '\u241B[2JVasco' in times.txt"},
+      {"mando; Santos\f; Vasco\r\n", "line 1: no club named 'Santos\u240C' in times.txt"},
+      {"mando; Santos\xA0; Vasco\r\n", "line 1: no club named 'Santos\u237D' in times.txt"},
+      {std::string("\xFF\xFEm\0a\0", 6), "the file is UTF-16 text; save it as Windows-1252 (ANSI) text"},
+      {std::string("\xFE\xFF\0m\0a", 6), "the file is UTF-16 text; save it as Windows-1252 (ANSI) text"},
       {"jogo; Vasco; Figueirense; 30\r\n", "line 1: round '30' is not a whole number from 1 to 29"},
       {"jogo; Vasco; Figueirense; 0\r\n", "line 1: round '0' is not a whole number from 1 to 29"},
       {"jogo; Vasco; Figueirense; x\r\n", "line 1: round 'x' is not a whole number from 1 to 29"},
