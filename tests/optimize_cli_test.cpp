@@ -7,6 +7,7 @@
 
 #include "cli_fixture.h"
 #include "commands/tables.h"
+#include "io/optimized_report.h"
 #include "io/readers.h"
 #include "io/text_reader.h"
 #include "solver/evaluate.h"
@@ -105,25 +106,22 @@ TEST_F(OptimizeCli, PrintsItsMeasuresAndWritesAReportThatRemeasuresTheSame) {
   EXPECT_EQ(std::to_string(static_cast<long long>(t.FO)), Field(line, "FO"));
 }
 
+// Searches that end in the same second, by a fixed clock: later reports take
+// "-2", "-3", ...; a file already there under such a name keeps its bytes.
 TEST_F(OptimizeCli, ReportsNeverReplaceAnotherFile) {
-  // Three searches in one second or so: later ones take "-2", "-3", ...; a
-  // file already there under a name keeps its bytes.
-  const CliResult r = Run("--json --threads 1 --moves 20000 optimize optimize optimize");
-  ASSERT_EQ(r.status, 0) << r.err;
-  std::istringstream lines(r.out);
-  std::string line, names[3];
-  std::getline(lines, line);
-  for (std::string& n : names) {
-    std::getline(lines, line);
-    n = Field(line, "report");
-  }
-  EXPECT_NE(names[0], names[1]);
-  EXPECT_NE(names[1], names[2]);
-  EXPECT_NE(names[0], names[2]);
-  const std::string taken = names[0].substr(0, names[0].size() - 4) + "-7.txt";
-  Put(taken, "mine");
-  for (int i = 0; i < 8; ++i) Run("--threads 1 --moves 1000 optimize");
-  EXPECT_EQ(Slurp(dir_ / taken), "mine");
+  zv::Tournament t;
+  zv::PrepareSolution(t, dir_.string());
+  t.EndTime.clear();  // the name comes from the clock
+  std::tm clock{};
+  clock.tm_hour = 14, clock.tm_min = 9, clock.tm_sec = 58;
+  const zv::ReportParameters parameters = zv::OptimizerParameters(1, 1, 1000, 0);
+  const auto write = [&] { return zv::WriteOptimizedReport(t, dir_.string(), clock, parameters); };
+  EXPECT_EQ(write(), "otimizada-140958.txt");
+  EXPECT_EQ(write(), "otimizada-140958-2.txt");
+  EXPECT_EQ(write(), "otimizada-140958-3.txt");
+  Put("otimizada-140958-7.txt", "mine");
+  for (const char* next : {"-4", "-5", "-6", "-8", "-9"}) EXPECT_EQ(write(), std::string("otimizada-140958") + next + ".txt");
+  EXPECT_EQ(Slurp(dir_ / "otimizada-140958-7.txt"), "mine");
 }
 
 TEST_F(OptimizeCli, TheTimeLimitAndTheTextLine) {
