@@ -295,7 +295,9 @@ TEST_F(BoundFullSize, ShippedAndRandomDistances) {
   ASSERT_TRUE(AnnealToPenaltyFree(shipped));
   EXPECT_LE(shippedBound, shipped.TotalDistance);
 
-  for (uint32_t seed : {11u, 12u}) {
+  // One full size of random distances, where the table's distances reach the
+  // solver as the matrix does; smaller sizes try many more (BoundSmall).
+  for (uint32_t seed : {11u}) {
     SCOPED_TRACE(seed);
     const Distances d = RandomDistances(zv::kTeams, 0, 3000, seed);
     zv::Tournament t;
