@@ -215,8 +215,14 @@ OptimizeResult Optimize(Tournament& t, const OptimizeOptions& options, OptimizeH
   if (!noSurplus && !result.cancelled && !timeUp)
     throw Error("no table without surplus games was found");
 
+  // Rules that contradict each other are named; the search keeps the others.
+  Rules keepable;
+  if (options.rules) {
+    keepable = *options.rules;
+    result.rulesConflict = optimize::SetAsideConflicts(keepable, t);
+  }
   auto rules = std::make_unique<optimize::SearchRules>();
-  optimize::CompileRules(options.rules, *rules);
+  optimize::CompileRules(options.rules ? &keepable : nullptr, *rules);
   auto first = std::make_unique<optimize::ClubRounds>();
   std::vector<std::unique_ptr<Chain>> chains;
   double lastBest = std::numeric_limits<double>::infinity();
@@ -234,7 +240,7 @@ OptimizeResult Optimize(Tournament& t, const OptimizeOptions& options, OptimizeH
       if (failure) std::rethrow_exception(failure);
       if (pinned) optimize::ApplyPins(*pins, *first);
     }
-    optimize::PlaceFixedGames(*rules, *first);
+    optimize::PlaceFixedGames(*rules, *first, options.seed);
     for (int i = 0; i < threads; ++i) {
       chains.push_back(std::make_unique<Chain>());
       chains.back()->Init(t, rules.get(), options.seed, i);
@@ -340,7 +346,11 @@ OptimizeResult Optimize(Tournament& t, const OptimizeOptions& options, OptimizeH
   CopyTable(t.Schedule, t.SavedSchedule);
 
   result.feasible = t.NI2 == 0 && t.NI3 == 0;
-  result.rulesBroken = options.rules ? CountBroken(t.Schedule, *options.rules) : 0;
+  if (options.rules) {
+    for (const Rule& rule : options.rules->List)
+      if (RuleBroken(t.Schedule, rule)) result.brokenLines.push_back(rule.Line);
+    result.rulesBroken = int32_t(result.brokenLines.size());
+  }
   result.rulesMet = result.rulesBroken == 0;
   result.moves = moves;
   result.seconds = Seconds(started);
