@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/cli_args.h"
@@ -189,6 +190,34 @@ TEST_F(Optimizer, CancelStopsManyThreadsInTheMiddleOfAnEpoch) {
   const zv::OptimizeResult r = zv::Optimize(*t_, o, hooks);
   EXPECT_TRUE(r.cancelled);
   EXPECT_LT(r.moves, uint64_t(24) * 1000000);
+}
+
+// A stop holds whatever the thread count: cancelled at the first poll, 1,024
+// threads make a few thousand moves after it per core, not per thread (they
+// once ran on as many system threads, the poll starved among them).
+class CancelAtOnce : public zv::OptimizeHooks {
+ public:
+  bool Cancelled() override { return true; }
+};
+
+TEST_F(Optimizer, AStopHoldsWhateverTheThreadCount) {
+  zv::LoadOfficialTable(*t_, dir_.string());  // no surplus games: the first poll comes from the threads' epoch
+  for (const int threads : {1, 1024}) {
+    SCOPED_TRACE(threads);
+    auto t = std::make_unique<zv::Tournament>(*t_);
+    zv::OptimizeOptions o;
+    o.threads = threads;
+    o.moves = uint64_t(1) << 40;  // only the cancel ends it
+    o.venues = zv::RelaxationVenueUse::Never;
+    CancelAtOnce hooks;
+    const zv::OptimizeResult r = zv::Optimize(*t, o, hooks);
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_EQ(r.threads, threads);
+    const uint64_t cores = std::max(1u, std::thread::hardware_concurrency());
+    // A running chain tells its count and looks at the stop every 1,024 moves.
+    EXPECT_LE(r.movesAfterStop, 2 * 1024 * std::min<uint64_t>(cores, threads));
+    EXPECT_LE(r.movesAfterStop, r.moves);
+  }
 }
 
 // The same search whatever the distances' unit: the temperatures and the

@@ -68,11 +68,17 @@ double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-// The workers and what they share with this thread. Whatever happens, the
+// The workers and what they share with this thread. There are never more
+// workers than cores: each epoch they take the chains in turn, so that this
+// thread, polling the cancel and the clock, is not starved by a crowd of busy
+// threads, and a stop reaches every chain within kCheckEvery trials of the
+// ones running (a chain not begun makes none). Whatever happens, the
 // destructor lets every started worker go and joins it.
 class Crew {
  public:
-  explicit Crew(std::vector<std::unique_ptr<Chain>>& chains) : chains_(chains), done_(chains.size(), 0) {}
+  Crew(std::vector<std::unique_ptr<Chain>>& chains, int workers,
+       std::chrono::steady_clock::time_point deadline)
+      : chains_(chains), workers_wanted_(workers), deadline_(deadline) {}
   ~Crew() {
     {
       std::lock_guard<std::mutex> lock(mu_);
@@ -85,9 +91,9 @@ class Crew {
 
   // Throws Error when the system refuses a thread; those started are joined then.
   void Start() {
-    workers_.reserve(chains_.size());
+    workers_.reserve(size_t(workers_wanted_));
     try {
-      for (size_t i = 0; i < chains_.size(); ++i) workers_.emplace_back(&Crew::Work, this, i);
+      for (int i = 0; i < workers_wanted_; ++i) workers_.emplace_back(&Crew::Work, this);
     } catch (const std::system_error& e) {
       throw Error(std::string("the optimizer could not start its threads: ") + e.what());
     }
@@ -100,7 +106,8 @@ class Crew {
     {
       std::lock_guard<std::mutex> lock(mu_);
       moves_ = moves, fracStart_ = fracStart, fracEnd_ = fracEnd;
-      pending_ = int(chains_.size());
+      next_ = 0;
+      pending_ = int(workers_.size());
       ++epoch_;
     }
     start_.notify_all();
@@ -108,16 +115,25 @@ class Crew {
     while (pending_ > 0) {
       if (finished_.wait_for(lock, kPollPeriod, [&] { return pending_ == 0; })) break;
       lock.unlock();
-      if (!abort_ && poll()) abort_ = true;
+      if (!abort_ && poll()) {
+        abort_ = true;
+        trialsAtStop_ = Trials();
+      }
       lock.lock();
     }
   }
 
   bool Aborted() const { return abort_; }
-  uint64_t Done(size_t i) const { return done_[i]; }
+  // Trials of every chain so far, and of them those made after a poll stopped the chains.
+  uint64_t Trials() const {
+    uint64_t n = 0;
+    for (const auto& c : chains_) n += c->Trials();
+    return n;
+  }
+  uint64_t TrialsAfterStop() const { return abort_ ? Trials() - trialsAtStop_ : 0; }
 
  private:
-  void Work(size_t index) {
+  void Work() {
     uint64_t seen = 0;
     for (;;) {
       uint64_t moves;
@@ -129,16 +145,17 @@ class Crew {
         seen = epoch_;
         moves = moves_, fracStart = fracStart_, fracEnd = fracEnd_;
       }
-      const uint64_t made = chains_[index]->Anneal(moves, fracStart, fracEnd, abort_);
+      for (size_t i; (i = next_.fetch_add(1)) < chains_.size();)
+        chains_[i]->Anneal(moves, fracStart, fracEnd, abort_, deadline_);
       std::lock_guard<std::mutex> lock(mu_);
-      done_[index] += made;
       if (--pending_ == 0) finished_.notify_one();
     }
   }
 
   std::vector<std::unique_ptr<Chain>>& chains_;
+  const int workers_wanted_;
+  const std::chrono::steady_clock::time_point deadline_;
   std::vector<std::thread> workers_;
-  std::vector<uint64_t> done_;
   std::mutex mu_;
   std::condition_variable start_, finished_;
   uint64_t epoch_ = 0;
@@ -146,7 +163,9 @@ class Crew {
   bool quit_ = false;
   uint64_t moves_ = 0;
   double fracStart_ = 0, fracEnd_ = 0;
+  std::atomic<size_t> next_{0};
   std::atomic<bool> abort_{false};
+  uint64_t trialsAtStop_ = 0;
 };
 
 // Measures and FO of t's table as after a run.
@@ -250,7 +269,14 @@ OptimizeResult Optimize(Tournament& t, const OptimizeOptions& options, OptimizeH
   }
 
   if (!chains.empty() && !result.cancelled && !timeUp) {
-    Crew crew(chains);
+    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    const auto deadline =
+        byMoves ? std::chrono::steady_clock::time_point::max()
+                : started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                std::chrono::duration<double>(seconds));
+    const int workers = std::min(threads, cores);
+    const int chainsPerWorker = (threads + workers - 1) / workers;
+    Crew crew(chains, workers, deadline);
     crew.Start();
     uint64_t perThreadDone = 0;  // in a move budget, every chain makes the same moves
     double lastEpochEnd = Seconds(started), lastEpochSeconds = 0, lastReport = 0;
@@ -265,8 +291,10 @@ OptimizeResult Optimize(Tournament& t, const OptimizeOptions& options, OptimizeH
         fracEnd = double(perThreadDone + epochMoves) / double(options.moves);
       } else {
         const double elapsed = Seconds(started);
-        const double pace = lastEpochSeconds > 0 ? lastEpochSeconds
-                                                 : double(kEpochMoves) / kPlannedMovesPerSecond;
+        // Before the first epoch is timed: each worker runs its share of the chains.
+        const double pace = lastEpochSeconds > 0
+                                ? lastEpochSeconds
+                                : double(kEpochMoves) / kPlannedMovesPerSecond * double(chainsPerWorker);
         fracStart = seconds > 0 ? elapsed / seconds : 1;
         fracEnd = seconds > 0 ? (elapsed + pace) / seconds : 1;
       }
@@ -288,8 +316,7 @@ OptimizeResult Optimize(Tournament& t, const OptimizeOptions& options, OptimizeH
         }
         return poll();
       });
-      moves = repairMoves;
-      for (int i = 0; i < threads; ++i) moves += crew.Done(size_t(i));
+      moves = repairMoves + crew.Trials();
       perThreadDone += epochMoves;
       // Share the best table: the least km, ties to the lower thread.
       int bestChain = -1;
@@ -320,6 +347,7 @@ OptimizeResult Optimize(Tournament& t, const OptimizeOptions& options, OptimizeH
       lastEpochSeconds = now - lastEpochEnd;
       lastEpochEnd = now;
     }
+    result.movesAfterStop = crew.TrialsAfterStop();
   }
   if (failure) std::rethrow_exception(failure);
 

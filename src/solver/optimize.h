@@ -45,6 +45,9 @@ class OptimizeHooks {
 struct OptimizeResult {
   double seconds = 0;
   uint64_t moves = 0;  // all threads together
+  // Of those, the moves made after the cancel or the clock stopped the
+  // threads mid-epoch: a few thousand per core at most, whatever the threads.
+  uint64_t movesAfterStop = 0;
   int threads = 0;
   uint64_t seed = 0;
   bool cancelled = false;
