@@ -136,6 +136,32 @@ TEST_F(RulesCli, OptimizeKeepsTheRulesOrSaysItDidNot) {
   EXPECT_EQ(std::count(named.begin(), named.end(), ',') + 1, int((*line)["NR"].number)) << named;
 }
 
+// Every game of the kept best table fixed by a rule: the fixed games are
+// placed first, exactly, so a small budget returns that very table.
+TEST_F(RulesCli, EveryGameFixedGivesThatTable) {
+  std::istringstream best(Slurp(fs::path(ZV_DATA_DIR) / "melhores" / "melhor-2002.txt"));
+  std::string rules;
+  int round = 0, games = 0;
+  for (std::string line; std::getline(best, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("Rodada ", 0) == 0) round = std::stoi(line.substr(7));
+    const size_t x = line.find("   X   ");
+    if (round == 0 || x == std::string::npos) continue;
+    const std::string guestAndStadium = line.substr(x + 7);
+    rules += "jogo; " + line.substr(0, x) + "; " + guestAndStadium.substr(0, guestAndStadium.find("   ")) +
+             "; " + std::to_string(round) + "\r\n";
+    ++games;
+  }
+  ASSERT_EQ(games, 325);
+  Put("restricoes.txt", rules);
+  const CliResult r = Run("--json --threads 2 --moves 20000 optimize");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto line = JsonReader::Parse(Lines(r.out).at(1));
+  ASSERT_TRUE(line) << r.out;
+  EXPECT_EQ((*line)["NR"].number, 0);
+  EXPECT_EQ((*line)["TotalDistance"].number, 265329);  // the file's own figure
+}
+
 // Rules the reader takes but no table can keep together are named by their
 // lines, not blamed on the budget; the rules that can be kept are kept.
 TEST_F(RulesCli, OptimizeNamesTheRulesThatCannotAllBeKept) {

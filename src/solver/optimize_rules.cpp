@@ -291,17 +291,17 @@ bool FindConflict(const Rules& rules, const Tournament& t, Conflict& out) {
   for (const Rule& r : rules.List) {
     if (!Valid(r)) continue;
     const int a = r.A, b = r.B, line = r.Line;
-    const std::string game = Name(t, a) + " x " + Name(t, b);
+    const auto game = [&] { return Name(t, a) + " x " + Name(t, b); };
     if (r.Kind == RuleKind::Game || r.Kind == RuleKind::Venue) {
       if (f->hostLine[a][b] && f->host[a][b] != a)
-        return Found(out, {f->hostLine[a][b], line}, " put the game " + game + " at both grounds");
+        return Found(out, {f->hostLine[a][b], line}, " put the game " + game() + " at both grounds");
       if (!f->hostLine[a][b]) f->hostLine[a][b] = f->hostLine[b][a] = line, f->host[a][b] = f->host[b][a] = a;
     }
     if (r.Kind == RuleKind::Game) {
       const int k = r.First;
       if (const int m = f->pairLine[a][b]) {
         if (f->roundLine[a][k] == m) continue;  // the same game again
-        return Found(out, {m, line}, " fix the game " + game + " in two rounds");
+        return Found(out, {m, line}, " fix the game " + game() + " in two rounds");
       }
       for (const int x : {a, b})
         if (const int m = f->roundLine[x][k])
