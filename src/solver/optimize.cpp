@@ -214,6 +214,14 @@ OptimizeResult Optimize(Tournament& t, const OptimizeOptions& options, OptimizeH
     startObjective = probe->FO;
   }
 
+  // Rules that contradict each other are named; the search keeps the others.
+  Rules keepable;
+  if (options.rules) {
+    keepable = *options.rules;
+    result.rulesConflict = optimize::SetAsideConflicts(keepable, t);
+  }
+  const Rules* kept = options.rules ? &keepable : nullptr;
+
   // The relaxation's venues are solved for meanwhile, for searches long
   // enough to pay for them; a move budget always waits for them, so that its
   // table stays the same.
@@ -221,7 +229,7 @@ OptimizeResult Optimize(Tournament& t, const OptimizeOptions& options, OptimizeH
   const bool longEnough = byMoves ? options.moves >= kPinMinMoves : seconds >= kPinMinSeconds;
   if (options.venues == RelaxationVenueUse::Always ||
       (options.venues == RelaxationVenueUse::Auto && longEnough))
-    venues = std::make_unique<optimize::RelaxationVenues>(t, options.rules);
+    venues = std::make_unique<optimize::RelaxationVenues>(t, kept);
 
   // A table with surplus games is repaired first; the search keeps none.
   Table repaired;
@@ -234,14 +242,8 @@ OptimizeResult Optimize(Tournament& t, const OptimizeOptions& options, OptimizeH
   if (!noSurplus && !result.cancelled && !timeUp)
     throw Error("no table without surplus games was found");
 
-  // Rules that contradict each other are named; the search keeps the others.
-  Rules keepable;
-  if (options.rules) {
-    keepable = *options.rules;
-    result.rulesConflict = optimize::SetAsideConflicts(keepable, t);
-  }
   auto rules = std::make_unique<optimize::SearchRules>();
-  optimize::CompileRules(options.rules ? &keepable : nullptr, *rules);
+  optimize::CompileRules(kept, *rules);
   auto first = std::make_unique<optimize::ClubRounds>();
   std::vector<std::unique_ptr<Chain>> chains;
   double lastBest = std::numeric_limits<double>::infinity();
