@@ -201,7 +201,8 @@ class CancelAtOnce : public zv::OptimizeHooks {
 };
 
 TEST_F(Optimizer, AStopHoldsWhateverTheThreadCount) {
-  zv::LoadOfficialTable(*t_, dir_.string());  // no surplus games: the first poll comes from the threads' epoch
+  // No surplus games: the first poll comes from the threads' epoch.
+  zv::LoadOfficialTable(*t_, dir_.string());
   for (const int threads : {1, 1024}) {
     SCOPED_TRACE(threads);
     auto t = std::make_unique<zv::Tournament>(*t_);
@@ -397,10 +398,12 @@ TEST_F(Optimizer, NamesAndSetsAsideRulesThatCannotAllBeKept) {
        {3}},
       {"three away games around a round the club may not host",
        {{K::NotTogether, Bahia, Vitoria, 0, 0, 1}, {K::Game, Vasco, Bahia, 1, 1, 2},
-        {K::Game, Vitoria, Gama, 2, 2, 3}, {K::Game, Santos, Bahia, 3, 3, 4}, {K::Game, Corinthians, Bahia, 4, 4, 5}},
+        {K::Game, Vitoria, Gama, 2, 2, 3}, {K::Game, Santos, Bahia, 3, 3, 4},
+        {K::Game, Corinthians, Bahia, 4, 4, 5}},
        "lines 1, 2, 3, 4 and 5 leave Bahia three away games in a row (rounds 1, 3 and 4)",
        {5}},
-      {"two clubs without a round to meet", noRoundLeft, allLines + " leave Gama too few rounds to meet Vasco", {29}},
+      {"two clubs without a round to meet", noRoundLeft, allLines + " leave Gama too few rounds to meet Vasco",
+       {29}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -181,8 +181,8 @@ TEST_F(RulesCli, OptimizeNamesTheRulesThatCannotAllBeKept) {
     const auto line = JsonReader::Parse(Lines(r.out).at(1));
     ASSERT_TRUE(line) << r.out;
     EXPECT_EQ((*line)["NR"].number, 1);
-    EXPECT_EQ(r.err, "zuvodevezi-cli: " + P("restricoes.txt") + ": the rules cannot all be kept: " + c.message +
-                         " (NR 1)\n");
+    EXPECT_EQ(r.err, "zuvodevezi-cli: " + P("restricoes.txt") + ": the rules cannot all be kept: " +
+                         c.message + " (NR 1)\n");
   }
 }
 

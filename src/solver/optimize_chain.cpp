@@ -257,11 +257,11 @@ void Chain::AdaptWeight() {
 }
 
 uint64_t Chain::Anneal(uint64_t moves, double fracStart, double fracEnd, const std::atomic<bool>& abort,
-                       std::chrono::steady_clock::time_point deadline) {
+                       Clock::time_point deadline) {
   double temperature = kStartTemperature * scale_;
   const Mix& mix = pinned_ ? kMixPinned : kMixFree;
   // A move budget never reads the clock.
-  const bool clocked = deadline != std::chrono::steady_clock::time_point::max();
+  const bool clocked = deadline != Clock::time_point::max();
   const uint64_t before = trials_.load(std::memory_order_relaxed);
   uint64_t i = 0;
   for (; i < moves; ++i) {
@@ -271,7 +271,7 @@ uint64_t Chain::Anneal(uint64_t moves, double fracStart, double fracEnd, const s
       // few up to the next look.
       trials_.store(before + i);
       if (abort.load()) break;
-      if (clocked && std::chrono::steady_clock::now() >= deadline) break;
+      if (clocked && Clock::now() >= deadline) break;
       const double f = fracStart + (fracEnd - fracStart) * double(i) / double(moves);
       temperature =
           kStartTemperature * scale_ * ExpNonPositive(kLogCooling * std::clamp(f, 0.0, 1.0));

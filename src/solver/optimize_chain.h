@@ -45,8 +45,9 @@ class Chain {
   // when `abort` is set or the clock reaches `deadline` (both looked at every
   // kCheckEvery trials). Returns the trials made.
   static constexpr int kCheckEvery = 1024;
+  using Clock = std::chrono::steady_clock;
   uint64_t Anneal(uint64_t moves, double fracStart, double fracEnd, const std::atomic<bool>& abort,
-                  std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
+                  Clock::time_point deadline = Clock::time_point::max());
   // Every trial made so far, as other threads see it: at most kCheckEvery
   // behind while the chain anneals, exact once Anneal has returned.
   uint64_t Trials() const { return trials_.load(); }

@@ -1,5 +1,5 @@
-// The planner's rules compiled for the optimizer's search, and the repair that
-// puts fixed games and venues in place before it.
+// The planner's rules compiled for the optimizer's search, the placing of
+// fixed games and venues before it, and the reasons rules cannot all be kept.
 #include "solver/optimize_rules.h"
 
 #include <algorithm>
@@ -8,8 +8,8 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <vector>
 #include <utility>
+#include <vector>
 
 #include "io/encoding.h"
 #include "solver/optimize_numbers.h"
@@ -62,13 +62,14 @@ bool BuildAround(const SearchRules& rules, const ClubRounds& from, ClubRounds& r
   bool fixedAt[kTeams + 1][kRounds + 1] = {};
   uint8_t host[kTeams + 1][kTeams + 1] = {};
   uint8_t tabu[kTeams + 1][kTeams + 1] = {};  // the round a game was last moved out of
-  int waitingA[kTeams * (kTeams - 1) / 2], waitingB[kTeams * (kTeams - 1) / 2], waitingRound[kTeams * (kTeams - 1) / 2];
+  constexpr int kGames = kTeams * (kTeams - 1) / 2;
+  int waitingA[kGames], waitingB[kGames], waitingRound[kGames];  // games without a round, and their old one
   int n = 0;
   auto put = [&](int a, int b, int k) {
     r.opponent[a][k] = uint8_t(b), r.opponent[b][k] = uint8_t(a);
     r.venue[a][k] = r.venue[b][k] = host[a][b];
   };
-  auto wait = [&](int a, int b, int k) { waitingA[n] = a, waitingB[n] = b, waitingRound[n++] = k; };
+  auto enqueue = [&](int a, int b, int k) { waitingA[n] = a, waitingB[n] = b, waitingRound[n++] = k; };
   for (int a = 1; a <= kTeams; ++a)
     for (int b = a + 1; b <= kTeams; ++b) {
       const int k = RoundOf(from, a, b);
@@ -86,20 +87,19 @@ bool BuildAround(const SearchRules& rules, const ClubRounds& from, ClubRounds& r
       if (want && r.opponent[a][want] == b) continue;
       const int k = RoundOf(from, a, b);
       if (k && !r.opponent[a][k] && !r.opponent[b][k]) put(a, b, k);
-      else wait(a, b, want ? want : k);
+      else enqueue(a, b, want ? want : k);
     }
   Rng rng;
   rng.Seed(seed ^ kBuildSeedMix);
   for (int moved = 0; n > 0; ) {
     --n;
     const int a = waitingA[n], b = waitingB[n], old = waitingRound[n];
-    int free = 0;
+    int open = 0;
     for (int k = 1; k <= kRounds; ++k)
-      if (!r.opponent[a][k] && !r.opponent[b][k] &&
-          (!free || std::abs(k - old) < std::abs(free - old)))
-        free = k;
-    if (free) {
-      put(a, b, free);
+      if (!r.opponent[a][k] && !r.opponent[b][k] && (!open || std::abs(k - old) < std::abs(open - old)))
+        open = k;
+    if (open) {
+      put(a, b, open);
       continue;
     }
     if (++moved > kMaxEvictions) return false;
@@ -118,7 +118,7 @@ bool BuildAround(const SearchRules& rules, const ClubRounds& from, ClubRounds& r
       if (!y) continue;
       r.opponent[x][best] = r.opponent[y][best] = r.venue[x][best] = r.venue[y][best] = 0;
       tabu[x][y] = tabu[y][x] = uint8_t(best);
-      wait(x, y, best);
+      enqueue(x, y, best);
     }
     put(a, b, best);
   }
@@ -205,7 +205,6 @@ bool PlaceFixedGames(const SearchRules& rules, ClubRounds& r, uint64_t seed) {
   if (BuildAround(rules, from, built, seed)) r = built;
   return FixedInPlace(rules, r);
 }
-
 
 namespace {
 
@@ -295,7 +294,10 @@ bool FindConflict(const Rules& rules, const Tournament& t, Conflict& out) {
     if (r.Kind == RuleKind::Game || r.Kind == RuleKind::Venue) {
       if (f->hostLine[a][b] && f->host[a][b] != a)
         return Found(out, {f->hostLine[a][b], line}, " put the game " + game() + " at both grounds");
-      if (!f->hostLine[a][b]) f->hostLine[a][b] = f->hostLine[b][a] = line, f->host[a][b] = f->host[b][a] = a;
+      if (!f->hostLine[a][b]) {
+        f->hostLine[a][b] = f->hostLine[b][a] = line;
+        f->host[a][b] = f->host[b][a] = a;
+      }
     }
     if (r.Kind == RuleKind::Game) {
       const int k = r.First;
@@ -319,14 +321,15 @@ bool FindConflict(const Rules& rules, const Tournament& t, Conflict& out) {
   for (int x = 1; x <= kTeams; ++x)
     for (int k = 1; k <= kRounds; ++k)
       if (f->home[x][k] && f->noHomeLine[x][k])
-        return Found(out, {f->roundLine[x][k], f->noHomeLine[x][k]}, " fix a home game of " + Name(t, x) +
-               " in round " + std::to_string(k) + " and forbid it");
+        return Found(out, {f->roundLine[x][k], f->noHomeLine[x][k]},
+                     " fix a home game of " + Name(t, x) + " in round " + std::to_string(k) +
+                         " and forbid it");
   for (const Rule* r : apart)
     for (int k = 1; k <= kRounds; ++k)
       if (f->home[r->A][k] && f->home[r->B][k])
-        return Found(out, {f->roundLine[r->A][k], f->roundLine[r->B][k], r->Line}, " fix home games of " +
-               Name(t, r->A) + " and " + Name(t, r->B) + " in round " + std::to_string(k) +
-               " and forbid them both at home");
+        return Found(out, {f->roundLine[r->A][k], f->roundLine[r->B][k], r->Line},
+                     " fix home games of " + Name(t, r->A) + " and " + Name(t, r->B) + " in round " +
+                         std::to_string(k) + " and forbid them both at home");
 
   // Every club's unfixed games need rounds where both clubs are free.
   for (int x = 1; x <= kTeams; ++x) {
@@ -365,9 +368,10 @@ bool FindConflict(const Rules& rules, const Tournament& t, Conflict& out) {
         }
         lines.insert(m), rounds.push_back(k);
         if (rounds.size() == 3)
-          return Found(out, lines, " leave " + Name(t, x) + " three away games in a row (rounds " +
-                 std::to_string(rounds[0]) + ", " + std::to_string(rounds[1]) + " and " +
-                 std::to_string(rounds[2]) + ")");
+          return Found(out, lines,
+                       " leave " + Name(t, x) + " three away games in a row (rounds " +
+                           std::to_string(rounds[0]) + ", " + std::to_string(rounds[1]) + " and " +
+                           std::to_string(rounds[2]) + ")");
         continue;
       }
       // Without a fixed game the club plays away or not at all where it may not host.
