@@ -308,22 +308,30 @@ TEST_F(Optimizer, KeepsThePlannersRules) {
 // Fixed games are placed first, exactly, however many: rounds of a table
 // without third away games fixed by `jogo` rules are all kept from the
 // start-up table, within a small budget; with every game fixed the result is
-// that table itself.
+// that table itself. Games fixed all over the table leave the search's moves
+// little room: the placing itself clears the third away games.
 TEST_F(Optimizer, KeepsAnyNumberOfFixedGames) {
   const auto source = Optimized(11, 1);  // a table without third away games
   struct Case {
     const char* name;
     int lastRound;  // rounds 1..lastRound fixed
+    int leaveEvery;  // but every leaveEvery-th game of the table (0: none)
   };
-  const Case cases[] = {{"round 1", 1}, {"rounds 1-2", 2}, {"rounds 1-8", 8}, {"every round", zv::kRounds}};
+  const Case cases[] = {{"round 1", 1, 0},
+                        {"rounds 1-2", 2, 0},
+                        {"rounds 1-8", 8, 0},
+                        {"every round", zv::kRounds, 0},
+                        {"7 games in 8", zv::kRounds, 8},
+                        {"3 games in 4", zv::kRounds, 4}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     zv::Rules rules;
     rules.Present = true;
+    int seen = 0;
     for (int k = 1; k <= c.lastRound; ++k)
       for (int l = 1; l <= zv::kSlots; ++l) {
         const zv::GameSlot& g = source->Schedule[l][k];
-        if (g.TeamA == 0) continue;
+        if (g.TeamA == 0 || (c.leaveEvery && ++seen % c.leaveEvery == 0)) continue;
         const int32_t line = int32_t(rules.List.size()) + 1;
         rules.List.push_back({zv::RuleKind::Game, zv::HostOf(g), zv::GuestOf(g), k, k, line});
       }
@@ -339,7 +347,7 @@ TEST_F(Optimizer, KeepsAnyNumberOfFixedGames) {
     EXPECT_TRUE(r.rulesMet);
     EXPECT_EQ(zv::CountBroken(t->Schedule, rules), 0);
     EXPECT_EQ(r.rulesConflict, "");
-    if (c.lastRound == zv::kRounds) {
+    if (c.lastRound == zv::kRounds && !c.leaveEvery) {
       EXPECT_EQ(rules.List.size(), 325u);
       EXPECT_EQ(t->TotalDistance, source->TotalDistance);
     }

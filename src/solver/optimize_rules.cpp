@@ -19,9 +19,7 @@ namespace zv::optimize {
 namespace {
 
 constexpr int kPlacePasses = 64;  // rounds of exchanges before the table is built anew
-// Games moved aside while building a table around the fixed games before it
-// gives up; with 29 rounds for 25 games a club, a few hundred usually do.
-constexpr int kMaxEvictions = 200000;
+constexpr int kClearTries = 200000;  // moves that clear third away games around fixed games
 constexpr uint64_t kBuildSeedMix = 0x2545f4914f6cdd1dull;  // the build's own draws
 
 bool ValidRound(int32_t k) { return k >= 1 && k <= kRounds; }
@@ -51,79 +49,195 @@ int RoundOf(const ClubRounds& r, int a, int b) {
   return 0;
 }
 
-// Builds r anew from `from`: the fixed games in their rounds first, then every
-// other game in its round of `from` when both clubs are free there. A game
-// left over goes to the free round nearest its old one, or else to a round
-// where neither club's game is fixed, whose games there wait their turn (not
-// back to the round they just left when another will do). Returns whether
-// every game found a round.
-bool BuildAround(const SearchRules& rules, const ClubRounds& from, ClubRounds& r, uint64_t seed) {
-  std::memset(&r, 0, sizeof r);
-  bool fixedAt[kTeams + 1][kRounds + 1] = {};
-  uint8_t host[kTeams + 1][kTeams + 1] = {};
-  uint8_t tabu[kTeams + 1][kTeams + 1] = {};  // the round a game was last moved out of
-  constexpr int kGames = kTeams * (kTeams - 1) / 2;
-  int waitingA[kGames], waitingB[kGames], waitingRound[kGames];  // games without a round, and their old one
-  int n = 0;
-  auto put = [&](int a, int b, int k) {
-    r.opponent[a][k] = uint8_t(b), r.opponent[b][k] = uint8_t(a);
-    r.venue[a][k] = r.venue[b][k] = host[a][b];
-  };
-  auto enqueue = [&](int a, int b, int k) { waitingA[n] = a, waitingB[n] = b, waitingRound[n++] = k; };
-  for (int a = 1; a <= kTeams; ++a)
-    for (int b = a + 1; b <= kTeams; ++b) {
-      const int k = RoundOf(from, a, b);
-      const int fixed = rules.fixedHost[a][b];
-      host[a][b] = host[b][a] = uint8_t(fixed ? fixed : k ? from.venue[a][k] : a);
-      const int want = rules.fixedRound[a][b];
-      if (want && !r.opponent[a][want] && !r.opponent[b][want]) {
-        put(a, b, want);
-        fixedAt[a][want] = fixedAt[b][want] = true;
-      }
-    }
-  for (int a = 1; a <= kTeams; ++a)
-    for (int b = a + 1; b <= kTeams; ++b) {
-      const int want = rules.fixedRound[a][b];
-      if (want && r.opponent[a][want] == b) continue;
-      const int k = RoundOf(from, a, b);
-      if (k && !r.opponent[a][k] && !r.opponent[b][k]) put(a, b, k);
-      else enqueue(a, b, want ? want : k);
-    }
-  Rng rng;
-  rng.Seed(seed ^ kBuildSeedMix);
-  for (int moved = 0; n > 0; ) {
-    --n;
-    const int a = waitingA[n], b = waitingB[n], old = waitingRound[n];
-    int open = 0;
-    for (int k = 1; k <= kRounds; ++k)
-      if (!r.opponent[a][k] && !r.opponent[b][k] && (!open || std::abs(k - old) < std::abs(open - old)))
-        open = k;
-    if (open) {
-      put(a, b, open);
-      continue;
-    }
-    if (++moved > kMaxEvictions) return false;
-    // The round that moves fewest games aside, ties drawn.
-    int best = 0, bestCost = 3, ties = 0;
-    for (int pass = 0; pass < 2 && !best; ++pass)
-      for (int k = 1; k <= kRounds; ++k) {
-        if (fixedAt[a][k] || fixedAt[b][k] || (pass == 0 && k == tabu[a][b])) continue;
-        const int cost = (r.opponent[a][k] != 0) + (r.opponent[b][k] != 0);
-        if (cost < bestCost) best = k, bestCost = cost, ties = 1;
-        else if (cost == bestCost && rng.Below(++ties) == 0) best = k;
-      }
-    if (!best) return false;
-    for (const int x : {a, b}) {
-      const int y = r.opponent[x][best];
-      if (!y) continue;
-      r.opponent[x][best] = r.opponent[y][best] = r.venue[x][best] = r.venue[y][best] = 0;
-      tabu[x][y] = tabu[y][x] = uint8_t(best);
-      enqueue(x, y, best);
-    }
-    put(a, b, best);
+// Builds a table around the fixed games, then clears its third away games by
+// moving and flipping the other games (see PlaceFixedGames). Draws from its own seed.
+class Builder {
+ public:
+  Builder(const SearchRules& rules, ClubRounds& r, uint64_t seed) : rules_(rules), r_(r) {
+    rng_.Seed(seed ^ kBuildSeedMix);
   }
-  return true;
-}
+
+  // The fixed games in their rounds first, then every other game in its round
+  // of `from` when both clubs are free there; the rest as PlaceWaiting does.
+  // Returns whether every game found a round.
+  bool Build(const ClubRounds& from) {
+    std::memset(&r_, 0, sizeof r_);
+    for (int a = 1; a <= kTeams; ++a)
+      for (int b = a + 1; b <= kTeams; ++b) {
+        const int k = RoundOf(from, a, b);
+        const int fixed = rules_.fixedHost[a][b];
+        host_[a][b] = host_[b][a] = uint8_t(fixed ? fixed : k ? from.venue[a][k] : a);
+        const int want = rules_.fixedRound[a][b];
+        if (want && !r_.opponent[a][want] && !r_.opponent[b][want]) {
+          Put(a, b, want);
+          fixedAt_[a][want] = fixedAt_[b][want] = true;
+        }
+      }
+    for (int a = 1; a <= kTeams; ++a)
+      for (int b = a + 1; b <= kTeams; ++b) {
+        const int want = rules_.fixedRound[a][b];
+        if (want && r_.opponent[a][want] == b) continue;
+        const int k = RoundOf(from, a, b);
+        if (k && !r_.opponent[a][k] && !r_.opponent[b][k]) Put(a, b, k);
+        else Enqueue(a, b, want ? want : k);
+      }
+    return PlaceWaiting(kMaxEvictions);
+  }
+
+  // Tries moves of one game that is not fixed, of a club with a third away
+  // game in a row: a venue flip, or a move to a round where neither club has
+  // a fixed game (whose games there are placed again). A move is kept unless
+  // it adds third away games, so the walk crosses plateaus, and now and then
+  // even then; the table with the fewest is kept.
+  void ClearThirdAway(int tries) {
+    int perClub[kTeams + 1];
+    int total = ThirdAway(perClub);
+    auto saved = std::make_unique<ClubRounds>();
+    auto best = std::make_unique<ClubRounds>(r_);
+    int bestTotal = total;
+    uint8_t bestHost[kTeams + 1][kTeams + 1];
+    std::memcpy(bestHost, host_, sizeof host_);
+    for (int i = 0; i < tries && bestTotal > 0; ++i) {
+      int x = rng_.Below(kTeams) + 1;
+      while (!perClub[x]) x = x % kTeams + 1;
+      const int k = FreeRound(x, 0, [&](int j) { return r_.opponent[x][j] != 0; });
+      if (!k) continue;
+      const int y = r_.opponent[x][k];
+      *saved = r_;
+      const bool flip = !rules_.fixedHost[x][y] && rng_.Below(2) == 0;
+      if (flip) {
+        host_[x][y] = host_[y][x] = uint8_t(host_[x][y] == x ? y : x);
+        r_.venue[x][k] = r_.venue[y][k] = host_[x][y];
+      } else {
+        const int to = FreeRound(x, y, [&](int j) { return j != k; });
+        if (!to) continue;
+        Remove(x, k);
+        for (const int z : {x, y})
+          if (const int w = r_.opponent[z][to]) {
+            Remove(z, to);
+            tabu_[z][w] = tabu_[w][z] = uint8_t(to);
+            Enqueue(z, w, to);
+          }
+        Put(x, y, to);
+        tabu_[x][y] = tabu_[y][x] = uint8_t(k);
+        if (!PlaceWaiting(kRepairEvictions)) {
+          n_ = 0;
+          r_ = *saved;
+          continue;
+        }
+      }
+      int now[kTeams + 1];
+      const int after = ThirdAway(now);
+      bool up = after > total;
+      for (int d = total; up && d < after; ++d) up = rng_.Below(kUphillOdds) != 0;
+      if (!up) {
+        total = after;
+        std::memcpy(perClub, now, sizeof now);
+        if (total < bestTotal) bestTotal = total, *best = r_, std::memcpy(bestHost, host_, sizeof host_);
+      } else {
+        r_ = *saved;
+        if (flip) host_[x][y] = host_[y][x] = uint8_t(host_[x][y] == x ? y : x);
+      }
+    }
+    r_ = *best;
+    std::memcpy(host_, bestHost, sizeof host_);
+  }
+
+ private:
+  // Games moved aside before the placing gives up: in the build, and in one
+  // move of ClearThirdAway (which is undone then).
+  static constexpr int kMaxEvictions = 200000;
+  static constexpr int kRepairEvictions = 64;
+  // A move that adds third away games is kept once in this many tries per
+  // game added: enough to leave a dead end, rarely enough to keep descending.
+  static constexpr int kUphillOdds = 50;
+
+  void Put(int a, int b, int k) {
+    r_.opponent[a][k] = uint8_t(b), r_.opponent[b][k] = uint8_t(a);
+    r_.venue[a][k] = r_.venue[b][k] = host_[a][b];
+  }
+  void Remove(int a, int k) {
+    const int b = r_.opponent[a][k];
+    r_.opponent[a][k] = r_.opponent[b][k] = r_.venue[a][k] = r_.venue[b][k] = 0;
+  }
+  void Enqueue(int a, int b, int k) { waitingA_[n_] = a, waitingB_[n_] = b, waitingRound_[n_++] = k; }
+
+  // A round where neither x nor y (0: none) has a fixed game and `ok` holds,
+  // drawn by a random start; 0 when none.
+  template <class Ok>
+  int FreeRound(int x, int y, Ok ok) {
+    const int start = rng_.Below(kRounds);
+    for (int i = 0; i < kRounds; ++i) {
+      const int k = (start + i) % kRounds + 1;
+      if (!fixedAt_[x][k] && !fixedAt_[y][k] && ok(k)) return k;
+    }
+    return 0;
+  }
+
+  // Each waiting game goes to the free round nearest its old one, or else to
+  // a round where neither club's game is fixed, whose games there wait their
+  // turn (not back to the round they just left when another will do).
+  bool PlaceWaiting(int maxEvictions) {
+    for (int moved = 0; n_ > 0;) {
+      --n_;
+      const int a = waitingA_[n_], b = waitingB_[n_], old = waitingRound_[n_];
+      int open = 0;
+      for (int k = 1; k <= kRounds; ++k)
+        if (!r_.opponent[a][k] && !r_.opponent[b][k] && (!open || std::abs(k - old) < std::abs(open - old)))
+          open = k;
+      if (open) {
+        Put(a, b, open);
+        continue;
+      }
+      if (++moved > maxEvictions) return false;
+      // The round that moves fewest games aside, ties drawn.
+      int best = 0, bestCost = 3, ties = 0;
+      for (int pass = 0; pass < 2 && !best; ++pass)
+        for (int k = 1; k <= kRounds; ++k) {
+          if (fixedAt_[a][k] || fixedAt_[b][k] || (pass == 0 && k == tabu_[a][b])) continue;
+          const int cost = (r_.opponent[a][k] != 0) + (r_.opponent[b][k] != 0);
+          if (cost < bestCost) best = k, bestCost = cost, ties = 1;
+          else if (cost == bestCost && rng_.Below(++ties) == 0) best = k;
+        }
+      if (!best) return false;
+      for (const int x : {a, b})
+        if (const int y = r_.opponent[x][best]) {
+          Remove(x, best);
+          tabu_[x][y] = tabu_[y][x] = uint8_t(best);
+          Enqueue(x, y, best);
+        }
+      Put(a, b, best);
+    }
+    return true;
+  }
+
+  // Third away games in a row per club (a round without a game breaks no run), and their sum.
+  int ThirdAway(int (&perClub)[kTeams + 1]) const {
+    int total = 0;
+    perClub[0] = 0;
+    for (int x = 1; x <= kTeams; ++x) {
+      int streak = 0, n = 0;
+      for (int k = 1; k <= kRounds; ++k) {
+        const int v = r_.venue[x][k];
+        if (v == x) streak = 0;
+        else if (v && ++streak > 2) ++n;
+      }
+      perClub[x] = n;
+      total += n;
+    }
+    return total;
+  }
+
+  static constexpr int kGames = kTeams * (kTeams - 1) / 2;
+  const SearchRules& rules_;
+  ClubRounds& r_;
+  Rng rng_;
+  bool fixedAt_[kTeams + 1][kRounds + 1] = {};
+  uint8_t host_[kTeams + 1][kTeams + 1] = {};
+  uint8_t tabu_[kTeams + 1][kTeams + 1] = {};  // the round a game was last moved out of
+  int waitingA_[kGames] = {}, waitingB_[kGames] = {}, waitingRound_[kGames] = {};  // games without a round
+  int n_ = 0;
+};
 
 }  // namespace
 
@@ -137,6 +251,7 @@ void CompileRules(const Rules* rules, SearchRules& out) {
         if (!IsClub(rule.B) || rule.A == rule.B || !ValidRound(rule.First)) continue;
         if (!out.fixedRound[rule.A][rule.B]) {
           out.fixedRound[rule.A][rule.B] = out.fixedRound[rule.B][rule.A] = uint8_t(rule.First);
+          ++out.fixedGames;
         }
         [[fallthrough]];
       case RuleKind::Venue:
@@ -201,8 +316,12 @@ bool PlaceFixedGames(const SearchRules& rules, ClubRounds& r, uint64_t seed) {
       }
   }
   if (FixedInPlace(rules, r)) return true;
-  ClubRounds built;
-  if (BuildAround(rules, from, built, seed)) r = built;
+  auto built = std::make_unique<ClubRounds>();
+  auto builder = std::make_unique<Builder>(rules, *built, seed);
+  if (builder->Build(from)) {
+    builder->ClearThirdAway(kClearTries);
+    r = *built;
+  }
   return FixedInPlace(rules, r);
 }
 

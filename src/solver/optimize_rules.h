@@ -15,6 +15,7 @@ namespace zv::optimize {
 
 struct SearchRules {
   bool fixes = false;  // some game or venue is fixed
+  int fixedGames = 0;  // pairs fixed to a round
   uint8_t fixedHost[kTeams + 1][kTeams + 1] = {};   // a pair's fixed host; 0: free
   uint8_t fixedRound[kTeams + 1][kTeams + 1] = {};  // a pair's fixed round; 0: free
   std::vector<Rule> counted;               // rounds a club cannot host, clubs never both at home
@@ -42,9 +43,12 @@ bool FixedInPlace(const SearchRules& rules, const ClubRounds& r);
 // when that leaves a fixed game out of place (fixed games displace each other
 // once there are many), the table is built anew: the fixed games first, every
 // other game in its round of r when both clubs are free there, else in a round
-// cleared for it by moving free games aside (draws from `seed`). Returns
-// FixedInPlace afterwards: false when the rules contradict each other or no
-// placement was found.
+// cleared for it by moving free games aside; then free games are moved and
+// flipped until no club has a third away game in a row, or a number of tries
+// is spent (draws from `seed`). The search's moves, which never move a fixed
+// game, seldom get that far once most games are fixed. Returns FixedInPlace
+// afterwards: false when the rules contradict each other or no placement was
+// found.
 bool PlaceFixedGames(const SearchRules& rules, ClubRounds& r, uint64_t seed);
 
 // Takes out of `rules` the rules no table can keep beside the others and
