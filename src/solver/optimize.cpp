@@ -16,9 +16,10 @@
 // come in time, the table takes them and the moves keep them, so the search
 // only orders games, which measured 2,000 km better after a minute and
 // 5,000 km after a few. Then a planner's fixed games and venues are put in
-// place. From then on every move keeps NI2 = 0 and the fixed games
-// (see optimize_chain.h and the optimize_moves_* files). Each thread anneals
-// its own chain from its own seed, the temperature falling geometrically with
+// place (see optimize_rules.h). From then on every move keeps NI2 = 0 and the
+// fixed games (see optimize_chain.h and the optimize_moves_* files). Each
+// thread anneals its own chain from its own seed (at most as many system
+// threads as cores run the chains), the temperature falling geometrically with
 // the fraction of the budget spent. Threads meet at the end of every epoch (a
 // fixed number of moves each): the best table among them is kept (ties go to
 // the lower thread index), and a front end hears the progress. Since decisions
@@ -78,7 +79,7 @@ class Crew {
  public:
   Crew(std::vector<std::unique_ptr<Chain>>& chains, int workers,
        std::chrono::steady_clock::time_point deadline)
-      : chains_(chains), workers_wanted_(workers), deadline_(deadline) {}
+      : chains_(chains), workerCount_(workers), deadline_(deadline) {}
   ~Crew() {
     {
       std::lock_guard<std::mutex> lock(mu_);
@@ -91,9 +92,9 @@ class Crew {
 
   // Throws Error when the system refuses a thread; those started are joined then.
   void Start() {
-    workers_.reserve(size_t(workers_wanted_));
+    workers_.reserve(size_t(workerCount_));
     try {
-      for (int i = 0; i < workers_wanted_; ++i) workers_.emplace_back(&Crew::Work, this);
+      for (int i = 0; i < workerCount_; ++i) workers_.emplace_back(&Crew::Work, this);
     } catch (const std::system_error& e) {
       throw Error(std::string("the optimizer could not start its threads: ") + e.what());
     }
@@ -153,7 +154,7 @@ class Crew {
   }
 
   std::vector<std::unique_ptr<Chain>>& chains_;
-  const int workers_wanted_;
+  const int workerCount_;
   const std::chrono::steady_clock::time_point deadline_;
   std::vector<std::thread> workers_;
   std::mutex mu_;
@@ -294,9 +295,8 @@ OptimizeResult Optimize(Tournament& t, const OptimizeOptions& options, OptimizeH
       } else {
         const double elapsed = Seconds(started);
         // Before the first epoch is timed: each worker runs its share of the chains.
-        const double pace = lastEpochSeconds > 0
-                                ? lastEpochSeconds
-                                : double(kEpochMoves) / kPlannedMovesPerSecond * double(chainsPerWorker);
+        const double planned = double(kEpochMoves) / kPlannedMovesPerSecond * double(chainsPerWorker);
+        const double pace = lastEpochSeconds > 0 ? lastEpochSeconds : planned;
         fracStart = seconds > 0 ? elapsed / seconds : 1;
         fracEnd = seconds > 0 ? (elapsed + pace) / seconds : 1;
       }

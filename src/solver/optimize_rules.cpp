@@ -251,7 +251,6 @@ void CompileRules(const Rules* rules, SearchRules& out) {
         if (!IsClub(rule.B) || rule.A == rule.B || !ValidRound(rule.First)) continue;
         if (!out.fixedRound[rule.A][rule.B]) {
           out.fixedRound[rule.A][rule.B] = out.fixedRound[rule.B][rule.A] = uint8_t(rule.First);
-          ++out.fixedGames;
         }
         [[fallthrough]];
       case RuleKind::Venue:

@@ -15,7 +15,6 @@ namespace zv::optimize {
 
 struct SearchRules {
   bool fixes = false;  // some game or venue is fixed
-  int fixedGames = 0;  // pairs fixed to a round
   uint8_t fixedHost[kTeams + 1][kTeams + 1] = {};   // a pair's fixed host; 0: free
   uint8_t fixedRound[kTeams + 1][kTeams + 1] = {};  // a pair's fixed round; 0: free
   std::vector<Rule> counted;               // rounds a club cannot host, clubs never both at home
@@ -58,7 +57,7 @@ bool PlaceFixedGames(const SearchRules& rules, ClubRounds& r, uint64_t seed);
 // may not host in or beside a fixed home game of a club never at home with it,
 // a club whose unfixed games cannot all find a round free for both clubs, or
 // three fixed away games of a club with no round between them it may host in.
-// Of the lines of a reason the latest gives way, and the search is left.
+// Of each reason's lines the latest gives way; the search keeps the rest.
 std::string SetAsideConflicts(Rules& rules, const Tournament& t);
 
 }  // namespace zv::optimize
