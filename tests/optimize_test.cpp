@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/cli_args.h"
@@ -20,6 +21,7 @@
 #include "solver/optimize_chain.h"
 #include "solver/optimize_numbers.h"
 #include "solver/optimize_rounds.h"
+#include "solver/optimize_rules.h"
 #include "solver/optimize_table.h"
 #include "temp_dir.h"
 
@@ -190,6 +192,35 @@ TEST_F(Optimizer, CancelStopsManyThreadsInTheMiddleOfAnEpoch) {
   EXPECT_LT(r.moves, uint64_t(24) * 1000000);
 }
 
+// A stop holds whatever the thread count: cancelled at the first poll, 1,024
+// threads make a few thousand moves after it per core, not per thread (they
+// once ran on as many system threads, the poll starved among them).
+class CancelAtOnce : public zv::OptimizeHooks {
+ public:
+  bool Cancelled() override { return true; }
+};
+
+TEST_F(Optimizer, AStopHoldsWhateverTheThreadCount) {
+  // No surplus games: the first poll comes from the threads' epoch.
+  zv::LoadOfficialTable(*t_, dir_.string());
+  for (const int threads : {1, 1024}) {
+    SCOPED_TRACE(threads);
+    auto t = std::make_unique<zv::Tournament>(*t_);
+    zv::OptimizeOptions o;
+    o.threads = threads;
+    o.moves = uint64_t(1) << 40;  // only the cancel ends it
+    o.venues = zv::RelaxationVenueUse::Never;
+    CancelAtOnce hooks;
+    const zv::OptimizeResult r = zv::Optimize(*t, o, hooks);
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_EQ(r.threads, threads);
+    const uint64_t cores = std::max(1u, std::thread::hardware_concurrency());
+    // A running chain tells its count and looks at the stop every 1,024 moves.
+    EXPECT_LE(r.movesAfterStop, 2 * 1024 * std::min<uint64_t>(cores, threads));
+    EXPECT_LE(r.movesAfterStop, r.moves);
+  }
+}
+
 // The same search whatever the distances' unit: the temperatures and the
 // weight of a third away game follow the data, so a table without third away
 // games is found at any scale.
@@ -271,6 +302,143 @@ TEST_F(Optimizer, KeepsThePlannersRules) {
     if (c.met) {
       EXPECT_LT(t->TotalDistance, 400000);
     }
+  }
+}
+
+// Fixed games are placed first, exactly, however many: rounds of a table
+// without third away games fixed by `jogo` rules are all kept from the
+// start-up table, within a small budget; with every game fixed the result is
+// that table itself. Games fixed all over the table leave the search's moves
+// little room: the placing itself clears the third away games.
+TEST_F(Optimizer, KeepsAnyNumberOfFixedGames) {
+  const auto source = Optimized(11, 1);  // a table without third away games
+  struct Case {
+    const char* name;
+    int lastRound;  // rounds 1..lastRound fixed
+    int leaveEvery;  // but every leaveEvery-th game of the table (0: none)
+  };
+  const Case cases[] = {{"round 1", 1, 0},
+                        {"rounds 1-2", 2, 0},
+                        {"rounds 1-8", 8, 0},
+                        {"every round", zv::kRounds, 0},
+                        {"7 games in 8", zv::kRounds, 8},
+                        {"3 games in 4", zv::kRounds, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    zv::Rules rules;
+    rules.Present = true;
+    int seen = 0;
+    for (int k = 1; k <= c.lastRound; ++k)
+      for (int l = 1; l <= zv::kSlots; ++l) {
+        const zv::GameSlot& g = source->Schedule[l][k];
+        if (g.TeamA == 0 || (c.leaveEvery && ++seen % c.leaveEvery == 0)) continue;
+        const int32_t line = int32_t(rules.List.size()) + 1;
+        rules.List.push_back({zv::RuleKind::Game, zv::HostOf(g), zv::GuestOf(g), k, k, line});
+      }
+    auto t = std::make_unique<zv::Tournament>(*t_);
+    ASSERT_GT(zv::CountBroken(t->Schedule, rules), 0);
+    zv::OptimizeOptions o;
+    o.threads = 2;
+    o.moves = 50000;
+    o.rules = &rules;
+    zv::OptimizeHooks quiet;
+    const zv::OptimizeResult r = zv::Optimize(*t, o, quiet);
+    ExpectValidResult(*t, t_->Schedule);
+    EXPECT_TRUE(r.rulesMet);
+    EXPECT_EQ(zv::CountBroken(t->Schedule, rules), 0);
+    EXPECT_EQ(r.rulesConflict, "");
+    if (c.lastRound == zv::kRounds && !c.leaveEvery) {
+      EXPECT_EQ(rules.List.size(), 325u);
+      EXPECT_EQ(t->TotalDistance, source->TotalDistance);
+    }
+  }
+}
+
+// Rules that no table can keep together are named by their lines; the latest
+// line of each reason is set aside and the others are kept.
+TEST_F(Optimizer, NamesAndSetsAsideRulesThatCannotAllBeKept) {
+  using K = zv::RuleKind;
+  enum { Bahia = 3, Corinthians = 5, Flamengo = 9, Fluminense = 10, Gama = 11, Palmeiras = 17, Santos = 22,
+         Vasco = 25, Vitoria = 26 };
+  // Gama's games fixed in rounds 1-15, Vasco's in 16-29, and none between them.
+  std::vector<zv::Rule> noRoundLeft;
+  for (int k = 1, y = 1; k <= 15; ++k, ++y) {
+    if (y == Gama) ++y;
+    noRoundLeft.push_back({K::Game, Gama, y, k, k, k});
+  }
+  const int vascoOpponents[] = {17, 18, 19, 20, 21, 22, 23, 24, 26, 1, 2, 3, 4, 5};
+  for (int k = 16; k <= 29; ++k) noRoundLeft.push_back({K::Game, Vasco, vascoOpponents[k - 16], k, k, k});
+  std::string allLines = "lines 1";
+  for (int line = 2; line <= 29; ++line) allLines += (line == 29 ? " and " : ", ") + std::to_string(line);
+
+  struct Case {
+    const char* name;
+    std::vector<zv::Rule> rules;
+    std::string conflict;
+    std::vector<int> setAside;  // lines
+  };
+  const Case cases[] = {
+      {"kept together",
+       {{K::Game, Corinthians, Palmeiras, 1, 1, 1}, {K::Venue, Santos, Vasco, 0, 0, 2},
+        {K::NoHome, Flamengo, 0, 1, 6, 3}, {K::NotTogether, Flamengo, Fluminense, 0, 0, 4}},
+       "",
+       {}},
+      {"two games of a club in one round",
+       {{K::Game, Corinthians, Palmeiras, 3, 3, 1}, {K::Game, Corinthians, Flamengo, 3, 3, 2}},
+       "lines 1 and 2 fix two games of Corinthians in round 3",
+       {2}},
+      {"a fixed venue against a fixed game",
+       {{K::Venue, Vasco, Bahia, 0, 0, 1}, {K::Game, Bahia, Vasco, 3, 3, 2}},
+       "lines 1 and 2 put the game Bahia x Vasco at both grounds",
+       {2}},
+      {"one game in two rounds",
+       {{K::Game, Vasco, Bahia, 3, 3, 4}, {K::Game, Vasco, Bahia, 5, 5, 7}},
+       "lines 4 and 7 fix the game Vasco x Bahia in two rounds",
+       {7}},
+      {"a home game where the club may not host",
+       {{K::NoHome, Vasco, 0, 2, 4, 1}, {K::Game, Vasco, Bahia, 3, 3, 2}},
+       "lines 1 and 2 fix a home game of Vasco in round 3 and forbid it",
+       {2}},
+      {"two clubs never at home together, both fixed at home",
+       {{K::NotTogether, Flamengo, Fluminense, 0, 0, 1}, {K::Game, Flamengo, Bahia, 4, 4, 2},
+        {K::Game, Fluminense, Vasco, 4, 4, 3}},
+       "lines 1, 2 and 3 fix home games of Flamengo and Fluminense in round 4 and forbid them both at home",
+       {3}},
+      {"three away games around a round the club may not host",
+       {{K::NotTogether, Bahia, Vitoria, 0, 0, 1}, {K::Game, Vasco, Bahia, 1, 1, 2},
+        {K::Game, Vitoria, Gama, 2, 2, 3}, {K::Game, Santos, Bahia, 3, 3, 4},
+        {K::Game, Corinthians, Bahia, 4, 4, 5}},
+       "lines 1, 2, 3, 4 and 5 leave Bahia three away games in a row (rounds 1, 3 and 4)",
+       {5}},
+      {"two clubs without a round to meet", noRoundLeft, allLines + " leave Gama too few rounds to meet Vasco",
+       {29}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    zv::Rules rules;
+    rules.Present = true;
+    rules.List = c.rules;
+    zv::Rules kept = rules;
+    EXPECT_EQ(zv::optimize::SetAsideConflicts(kept, *t_), c.conflict);
+    std::vector<int> gone;
+    size_t i = 0;
+    for (const zv::Rule& r : rules.List) {
+      if (i < kept.List.size() && kept.List[i].Line == r.Line) ++i;
+      else gone.push_back(r.Line);
+    }
+    EXPECT_EQ(gone, c.setAside);
+
+    // The search keeps every rule but those, and says why.
+    auto t = std::make_unique<zv::Tournament>(*t_);
+    zv::OptimizeOptions o;
+    o.threads = 2;
+    o.moves = kShortMoves;
+    o.rules = &rules;
+    zv::OptimizeHooks quiet;
+    const zv::OptimizeResult r = zv::Optimize(*t, o, quiet);
+    ExpectValidResult(*t, t_->Schedule);
+    EXPECT_EQ(r.rulesConflict, c.conflict);
+    EXPECT_EQ(r.brokenLines, std::vector<int32_t>(c.setAside.begin(), c.setAside.end()));
   }
 }
 

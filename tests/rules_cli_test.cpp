@@ -2,6 +2,7 @@
 // step, a bad file stopping everything, and a run that ignores the rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -125,9 +126,64 @@ TEST_F(RulesCli, OptimizeKeepsTheRulesOrSaysItDidNot) {
   const auto line = JsonReader::Parse(Lines(missed.out).at(1));
   ASSERT_TRUE(line) << missed.out;
   ASSERT_GT((*line)["NR"].number, 0) << "100 moves now meet every rule: give the test a harder budget";
-  EXPECT_EQ(missed.err, "zuvodevezi-cli: " + P("restricoes.txt") +
-                            ": no table keeping every rule was found in the time given (NR " +
-                            std::to_string(int((*line)["NR"].number)) + ")\n");
+  // The broken rules are named by their lines, as many as NR.
+  const std::string prefix = "zuvodevezi-cli: " + P("restricoes.txt") +
+                             ": no table keeping every rule was found in the time given (NR " +
+                             std::to_string(int((*line)["NR"].number)) + ": line";
+  ASSERT_EQ(missed.err.substr(0, prefix.size()), prefix) << missed.err;
+  const std::string named = missed.err.substr(prefix.size());
+  EXPECT_TRUE(std::regex_match(named, std::regex("s? [0-9]+(, [0-9]+)*\\)\n"))) << named;
+  EXPECT_EQ(std::count(named.begin(), named.end(), ',') + 1, int((*line)["NR"].number)) << named;
+}
+
+// Every game of the kept best table fixed by a rule: the fixed games are
+// placed first, exactly, so a small budget returns that very table.
+TEST_F(RulesCli, EveryGameFixedGivesThatTable) {
+  std::istringstream best(Slurp(fs::path(ZV_DATA_DIR) / "melhores" / "melhor-2002.txt"));
+  std::string rules;
+  int round = 0, games = 0;
+  for (std::string line; std::getline(best, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("Rodada ", 0) == 0) round = std::stoi(line.substr(7));
+    const size_t x = line.find("   X   ");
+    if (round == 0 || x == std::string::npos) continue;
+    const std::string guestAndStadium = line.substr(x + 7);
+    rules += "jogo; " + line.substr(0, x) + "; " + guestAndStadium.substr(0, guestAndStadium.find("   ")) +
+             "; " + std::to_string(round) + "\r\n";
+    ++games;
+  }
+  ASSERT_EQ(games, 325);
+  Put("restricoes.txt", rules);
+  const CliResult r = Run("--json --threads 2 --moves 20000 optimize");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto line = JsonReader::Parse(Lines(r.out).at(1));
+  ASSERT_TRUE(line) << r.out;
+  EXPECT_EQ((*line)["NR"].number, 0);
+  EXPECT_EQ((*line)["TotalDistance"].number, 265329);  // the file's own figure
+}
+
+// Rules the reader takes but no table can keep together are named by their
+// lines, not blamed on the budget; the rules that can be kept are kept.
+TEST_F(RulesCli, OptimizeNamesTheRulesThatCannotAllBeKept) {
+  const struct {
+    std::string bytes, message;
+  } cases[] = {
+      {"jogo; Vasco; Bahia; 1\r\njogo; Gama; Bahia; 2\r\n# away\r\njogo; Santos; Bahia; 3\r\n",
+       "lines 1, 2 and 4 leave Bahia three away games in a row (rounds 1, 2 and 3)"},
+      {"sem-casa; Bahia; 2\r\njogo; Vasco; Bahia; 1\r\njogo; Gama; Bahia; 3\r\njogo; Santos; Bahia; 4\r\n",
+       "lines 1, 2, 3 and 4 leave Bahia three away games in a row (rounds 1, 3 and 4)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    Put("restricoes.txt", c.bytes);
+    const CliResult r = Run("--json --threads 1 --moves 100000 optimize");
+    EXPECT_EQ(r.status, 1);
+    const auto line = JsonReader::Parse(Lines(r.out).at(1));
+    ASSERT_TRUE(line) << r.out;
+    EXPECT_EQ((*line)["NR"].number, 1);
+    EXPECT_EQ(r.err, "zuvodevezi-cli: " + P("restricoes.txt") + ": the rules cannot all be kept: " +
+                         c.message + " (NR 1)\n");
+  }
 }
 
 // A bad or contradictory file stops the program before its first line.

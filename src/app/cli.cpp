@@ -472,10 +472,19 @@ void RunOptimize(zv::Tournament& t, const Options& o) {
   }
   // The report is written either way; the exit status says the aim was missed.
   if (!run.result.feasible) throw zv::Error("no table with NI2 = NI3 = 0 was found in the time given");
-  if (!run.result.rulesMet)
-    throw zv::Error("no table keeping every rule was found in the time given (NR " +
-                        std::to_string(run.result.rulesBroken) + ")",
+  if (!run.result.rulesMet) {
+    // A conflict among the rules is named as such: no budget would have helped.
+    const std::string nr = "NR " + std::to_string(run.result.rulesBroken);
+    if (!run.result.rulesConflict.empty())
+      throw zv::Error("the rules cannot all be kept: " + run.result.rulesConflict + " (" + nr + ")",
+                      zv::JoinPath(o.dir, zv::kRulesFile));
+    std::string lines;
+    for (const int32_t line : run.result.brokenLines)
+      lines += (lines.empty() ? "" : ", ") + std::to_string(line);
+    throw zv::Error("no table keeping every rule was found in the time given (" + nr + ": " +
+                        (run.result.brokenLines.size() == 1 ? "line " : "lines ") + lines + ")",
                     zv::JoinPath(o.dir, zv::kRulesFile));
+  }
 }
 
 // A command that replaces the whole table from dir, then the measures.

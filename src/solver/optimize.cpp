@@ -16,9 +16,10 @@
 // come in time, the table takes them and the moves keep them, so the search
 // only orders games, which measured 2,000 km better after a minute and
 // 5,000 km after a few. Then a planner's fixed games and venues are put in
-// place. From then on every move keeps NI2 = 0 and the fixed games
-// (see optimize_chain.h and the optimize_moves_* files). Each thread anneals
-// its own chain from its own seed, the temperature falling geometrically with
+// place (see optimize_rules.h). From then on every move keeps NI2 = 0 and the
+// fixed games (see optimize_chain.h and the optimize_moves_* files). Each
+// thread anneals its own chain from its own seed (at most as many system
+// threads as cores run the chains), the temperature falling geometrically with
 // the fraction of the budget spent. Threads meet at the end of every epoch (a
 // fixed number of moves each): the best table among them is kept (ties go to
 // the lower thread index), and a front end hears the progress. Since decisions
@@ -68,11 +69,17 @@ double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-// The workers and what they share with this thread. Whatever happens, the
+// The workers and what they share with this thread. There are never more
+// workers than cores: each epoch they take the chains in turn, so that this
+// thread, polling the cancel and the clock, is not starved by a crowd of busy
+// threads, and a stop reaches every chain within kCheckEvery trials of the
+// ones running (a chain not begun makes none). Whatever happens, the
 // destructor lets every started worker go and joins it.
 class Crew {
  public:
-  explicit Crew(std::vector<std::unique_ptr<Chain>>& chains) : chains_(chains), done_(chains.size(), 0) {}
+  Crew(std::vector<std::unique_ptr<Chain>>& chains, int workers,
+       std::chrono::steady_clock::time_point deadline)
+      : chains_(chains), workerCount_(workers), deadline_(deadline) {}
   ~Crew() {
     {
       std::lock_guard<std::mutex> lock(mu_);
@@ -85,9 +92,9 @@ class Crew {
 
   // Throws Error when the system refuses a thread; those started are joined then.
   void Start() {
-    workers_.reserve(chains_.size());
+    workers_.reserve(size_t(workerCount_));
     try {
-      for (size_t i = 0; i < chains_.size(); ++i) workers_.emplace_back(&Crew::Work, this, i);
+      for (int i = 0; i < workerCount_; ++i) workers_.emplace_back(&Crew::Work, this);
     } catch (const std::system_error& e) {
       throw Error(std::string("the optimizer could not start its threads: ") + e.what());
     }
@@ -100,7 +107,8 @@ class Crew {
     {
       std::lock_guard<std::mutex> lock(mu_);
       moves_ = moves, fracStart_ = fracStart, fracEnd_ = fracEnd;
-      pending_ = int(chains_.size());
+      next_ = 0;
+      pending_ = int(workers_.size());
       ++epoch_;
     }
     start_.notify_all();
@@ -108,16 +116,25 @@ class Crew {
     while (pending_ > 0) {
       if (finished_.wait_for(lock, kPollPeriod, [&] { return pending_ == 0; })) break;
       lock.unlock();
-      if (!abort_ && poll()) abort_ = true;
+      if (!abort_ && poll()) {
+        abort_ = true;
+        trialsAtStop_ = Trials();
+      }
       lock.lock();
     }
   }
 
   bool Aborted() const { return abort_; }
-  uint64_t Done(size_t i) const { return done_[i]; }
+  // Trials of every chain so far, and of them those made after a poll stopped the chains.
+  uint64_t Trials() const {
+    uint64_t n = 0;
+    for (const auto& c : chains_) n += c->Trials();
+    return n;
+  }
+  uint64_t TrialsAfterStop() const { return abort_ ? Trials() - trialsAtStop_ : 0; }
 
  private:
-  void Work(size_t index) {
+  void Work() {
     uint64_t seen = 0;
     for (;;) {
       uint64_t moves;
@@ -129,16 +146,17 @@ class Crew {
         seen = epoch_;
         moves = moves_, fracStart = fracStart_, fracEnd = fracEnd_;
       }
-      const uint64_t made = chains_[index]->Anneal(moves, fracStart, fracEnd, abort_);
+      for (size_t i; (i = next_.fetch_add(1)) < chains_.size();)
+        chains_[i]->Anneal(moves, fracStart, fracEnd, abort_, deadline_);
       std::lock_guard<std::mutex> lock(mu_);
-      done_[index] += made;
       if (--pending_ == 0) finished_.notify_one();
     }
   }
 
   std::vector<std::unique_ptr<Chain>>& chains_;
+  const int workerCount_;
+  const std::chrono::steady_clock::time_point deadline_;
   std::vector<std::thread> workers_;
-  std::vector<uint64_t> done_;
   std::mutex mu_;
   std::condition_variable start_, finished_;
   uint64_t epoch_ = 0;
@@ -146,7 +164,9 @@ class Crew {
   bool quit_ = false;
   uint64_t moves_ = 0;
   double fracStart_ = 0, fracEnd_ = 0;
+  std::atomic<size_t> next_{0};
   std::atomic<bool> abort_{false};
+  uint64_t trialsAtStop_ = 0;
 };
 
 // Measures and FO of t's table as after a run.
@@ -195,6 +215,14 @@ OptimizeResult Optimize(Tournament& t, const OptimizeOptions& options, OptimizeH
     startObjective = probe->FO;
   }
 
+  // Rules that contradict each other are named; the search keeps the others.
+  Rules keepable;
+  if (options.rules) {
+    keepable = *options.rules;
+    result.rulesConflict = optimize::SetAsideConflicts(keepable, t);
+  }
+  const Rules* kept = options.rules ? &keepable : nullptr;
+
   // The relaxation's venues are solved for meanwhile, for searches long
   // enough to pay for them; a move budget always waits for them, so that its
   // table stays the same.
@@ -202,7 +230,7 @@ OptimizeResult Optimize(Tournament& t, const OptimizeOptions& options, OptimizeH
   const bool longEnough = byMoves ? options.moves >= kPinMinMoves : seconds >= kPinMinSeconds;
   if (options.venues == RelaxationVenueUse::Always ||
       (options.venues == RelaxationVenueUse::Auto && longEnough))
-    venues = std::make_unique<optimize::RelaxationVenues>(t, options.rules);
+    venues = std::make_unique<optimize::RelaxationVenues>(t, kept);
 
   // A table with surplus games is repaired first; the search keeps none.
   Table repaired;
@@ -216,7 +244,7 @@ OptimizeResult Optimize(Tournament& t, const OptimizeOptions& options, OptimizeH
     throw Error("no table without surplus games was found");
 
   auto rules = std::make_unique<optimize::SearchRules>();
-  optimize::CompileRules(options.rules, *rules);
+  optimize::CompileRules(kept, *rules);
   auto first = std::make_unique<optimize::ClubRounds>();
   std::vector<std::unique_ptr<Chain>> chains;
   double lastBest = std::numeric_limits<double>::infinity();
@@ -234,7 +262,7 @@ OptimizeResult Optimize(Tournament& t, const OptimizeOptions& options, OptimizeH
       if (failure) std::rethrow_exception(failure);
       if (pinned) optimize::ApplyPins(*pins, *first);
     }
-    optimize::PlaceFixedGames(*rules, *first);
+    optimize::PlaceFixedGames(*rules, *first, options.seed);
     for (int i = 0; i < threads; ++i) {
       chains.push_back(std::make_unique<Chain>());
       chains.back()->Init(t, rules.get(), options.seed, i);
@@ -244,7 +272,14 @@ OptimizeResult Optimize(Tournament& t, const OptimizeOptions& options, OptimizeH
   }
 
   if (!chains.empty() && !result.cancelled && !timeUp) {
-    Crew crew(chains);
+    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    const auto deadline =
+        byMoves ? std::chrono::steady_clock::time_point::max()
+                : started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                std::chrono::duration<double>(seconds));
+    const int workers = std::min(threads, cores);
+    const int chainsPerWorker = (threads + workers - 1) / workers;
+    Crew crew(chains, workers, deadline);
     crew.Start();
     uint64_t perThreadDone = 0;  // in a move budget, every chain makes the same moves
     double lastEpochEnd = Seconds(started), lastEpochSeconds = 0, lastReport = 0;
@@ -259,8 +294,9 @@ OptimizeResult Optimize(Tournament& t, const OptimizeOptions& options, OptimizeH
         fracEnd = double(perThreadDone + epochMoves) / double(options.moves);
       } else {
         const double elapsed = Seconds(started);
-        const double pace = lastEpochSeconds > 0 ? lastEpochSeconds
-                                                 : double(kEpochMoves) / kPlannedMovesPerSecond;
+        // Before the first epoch is timed: each worker runs its share of the chains.
+        const double planned = double(kEpochMoves) / kPlannedMovesPerSecond * double(chainsPerWorker);
+        const double pace = lastEpochSeconds > 0 ? lastEpochSeconds : planned;
         fracStart = seconds > 0 ? elapsed / seconds : 1;
         fracEnd = seconds > 0 ? (elapsed + pace) / seconds : 1;
       }
@@ -282,8 +318,7 @@ OptimizeResult Optimize(Tournament& t, const OptimizeOptions& options, OptimizeH
         }
         return poll();
       });
-      moves = repairMoves;
-      for (int i = 0; i < threads; ++i) moves += crew.Done(size_t(i));
+      moves = repairMoves + crew.Trials();
       perThreadDone += epochMoves;
       // Share the best table: the least km, ties to the lower thread.
       int bestChain = -1;
@@ -314,6 +349,7 @@ OptimizeResult Optimize(Tournament& t, const OptimizeOptions& options, OptimizeH
       lastEpochSeconds = now - lastEpochEnd;
       lastEpochEnd = now;
     }
+    result.movesAfterStop = crew.TrialsAfterStop();
   }
   if (failure) std::rethrow_exception(failure);
 
@@ -340,7 +376,11 @@ OptimizeResult Optimize(Tournament& t, const OptimizeOptions& options, OptimizeH
   CopyTable(t.Schedule, t.SavedSchedule);
 
   result.feasible = t.NI2 == 0 && t.NI3 == 0;
-  result.rulesBroken = options.rules ? CountBroken(t.Schedule, *options.rules) : 0;
+  if (options.rules) {
+    for (const Rule& rule : options.rules->List)
+      if (RuleBroken(t.Schedule, rule)) result.brokenLines.push_back(rule.Line);
+    result.rulesBroken = int32_t(result.brokenLines.size());
+  }
   result.rulesMet = result.rulesBroken == 0;
   result.moves = moves;
   result.seconds = Seconds(started);

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "model/rules.h"
 #include "model/tournament.h"
@@ -43,6 +45,9 @@ class OptimizeHooks {
 struct OptimizeResult {
   double seconds = 0;
   uint64_t moves = 0;  // all threads together
+  // Of those, the moves made after the cancel or the clock stopped the
+  // threads mid-epoch: a few thousand per core at most, whatever the threads.
+  uint64_t movesAfterStop = 0;
   int threads = 0;
   uint64_t seed = 0;
   bool cancelled = false;
@@ -51,6 +56,10 @@ struct OptimizeResult {
   bool feasible = false;
   int32_t rulesBroken = 0;  // of options.rules, in the table returned
   bool rulesMet = true;     // rulesBroken == 0
+  std::vector<int32_t> brokenLines;  // the lines of those rules, in file order
+  // Why no table can keep every rule, naming the rules' lines; empty when no
+  // such reason is known (then the budget may be the cause).
+  std::string rulesConflict;
 };
 
 // Searches from t.Schedule. On return Schedule and SavedSchedule hold the best

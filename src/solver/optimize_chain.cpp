@@ -17,7 +17,7 @@ namespace {
 constexpr double kStartTemperature = 1.78;
 constexpr double kEndTemperature = 0.0178;
 constexpr double kLogCooling = ConstLog(kEndTemperature / kStartTemperature);
-constexpr int kTemperatureEvery = 1024;  // trials between temperature updates and polls
+constexpr int kTemperatureEvery = Chain::kCheckEvery;  // trials between temperature updates
 
 constexpr uint64_t kThreadSeedMix = 0xd1b54a32d192ed03ull;  // each thread's draws of its own
 
@@ -256,14 +256,22 @@ void Chain::AdaptWeight() {
   weight_ = std::clamp(weight_, kMinWeight * scale_, kMaxWeight * scale_);
 }
 
-uint64_t Chain::Anneal(uint64_t moves, double fracStart, double fracEnd,
-                       const std::atomic<bool>& abort) {
+uint64_t Chain::Anneal(uint64_t moves, double fracStart, double fracEnd, const std::atomic<bool>& abort,
+                       Clock::time_point deadline) {
   double temperature = kStartTemperature * scale_;
   const Mix& mix = pinned_ ? kMixPinned : kMixFree;
+  // A move budget never reads the clock.
+  const bool clocked = deadline != Clock::time_point::max();
+  const uint64_t before = trials_.load(std::memory_order_relaxed);
   uint64_t i = 0;
   for (; i < moves; ++i) {
     if (i % kTemperatureEvery == 0) {
-      if (abort.load(std::memory_order_relaxed)) break;
+      // The count is told before the flag is read, so that whoever raises the
+      // flag and then reads the count knows every trial made after it but the
+      // few up to the next look.
+      trials_.store(before + i);
+      if (abort.load()) break;
+      if (clocked && Clock::now() >= deadline) break;
       const double f = fracStart + (fracEnd - fracStart) * double(i) / double(moves);
       temperature =
           kStartTemperature * scale_ * ExpNonPositive(kLogCooling * std::clamp(f, 0.0, 1.0));
@@ -285,6 +293,7 @@ uint64_t Chain::Anneal(uint64_t moves, double fracStart, double fracEnd,
     if (kept) NoteBest();
     AdaptWeight();
   }
+  trials_.store(before + i);
   return i;
 }
 

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -41,8 +42,15 @@ class Chain {
 
   // Anneals for up to `moves` trials with the temperature falling as the
   // fraction of the whole search goes from fracStart to fracEnd; stops early
-  // when `abort` is set (polled every few hundred trials). Returns the trials made.
-  uint64_t Anneal(uint64_t moves, double fracStart, double fracEnd, const std::atomic<bool>& abort);
+  // when `abort` is set or the clock reaches `deadline` (both looked at every
+  // kCheckEvery trials). Returns the trials made.
+  static constexpr int kCheckEvery = 1024;
+  using Clock = std::chrono::steady_clock;
+  uint64_t Anneal(uint64_t moves, double fracStart, double fracEnd, const std::atomic<bool>& abort,
+                  Clock::time_point deadline = Clock::time_point::max());
+  // Every trial made so far, as other threads see it: at most kCheckEvery
+  // behind while the chain anneals, exact once Anneal has returned.
+  uint64_t Trials() const { return trials_.load(); }
 
   // The best table met so far, or offered, without third away games: the
   // fewest counted rules broken first, then the least travel.
@@ -137,6 +145,8 @@ class Chain {
   // A team chain's opponents and their rounds.
   int chain_[kTeams] = {};
   int chainA_[kTeams] = {}, chainB_[kTeams] = {};
+
+  std::atomic<uint64_t> trials_{0};
 
   ClubRounds best_ = {};
   int64_t bestDistance_ = 0;

@@ -1,15 +1,26 @@
-// The planner's rules compiled for the optimizer's search, and the repair that
-// puts fixed games and venues in place before it.
+// The planner's rules compiled for the optimizer's search, the placing of
+// fixed games and venues before it, and the reasons rules cannot all be kept.
 #include "solver/optimize_rules.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <string>
 #include <utility>
+#include <vector>
+
+#include "io/encoding.h"
+#include "solver/optimize_numbers.h"
 
 namespace zv::optimize {
 
 namespace {
 
-constexpr int kPlacePasses = 64;  // rounds of placing before rules are judged contradictory
+constexpr int kPlacePasses = 64;  // rounds of exchanges before the table is built anew
+constexpr int kClearTries = 200000;  // moves that clear third away games around fixed games
+constexpr uint64_t kBuildSeedMix = 0x2545f4914f6cdd1dull;  // the build's own draws
 
 bool ValidRound(int32_t k) { return k >= 1 && k <= kRounds; }
 
@@ -37,6 +48,196 @@ int RoundOf(const ClubRounds& r, int a, int b) {
     if (r.opponent[a][k] == b) return k;
   return 0;
 }
+
+// Builds a table around the fixed games, then clears its third away games by
+// moving and flipping the other games (see PlaceFixedGames). Draws from its own seed.
+class Builder {
+ public:
+  Builder(const SearchRules& rules, ClubRounds& r, uint64_t seed) : rules_(rules), r_(r) {
+    rng_.Seed(seed ^ kBuildSeedMix);
+  }
+
+  // The fixed games in their rounds first, then every other game in its round
+  // of `from` when both clubs are free there; the rest as PlaceWaiting does.
+  // Returns whether every game found a round.
+  bool Build(const ClubRounds& from) {
+    std::memset(&r_, 0, sizeof r_);
+    for (int a = 1; a <= kTeams; ++a)
+      for (int b = a + 1; b <= kTeams; ++b) {
+        const int k = RoundOf(from, a, b);
+        const int fixed = rules_.fixedHost[a][b];
+        host_[a][b] = host_[b][a] = uint8_t(fixed ? fixed : k ? from.venue[a][k] : a);
+        const int want = rules_.fixedRound[a][b];
+        if (want && !r_.opponent[a][want] && !r_.opponent[b][want]) {
+          Put(a, b, want);
+          fixedAt_[a][want] = fixedAt_[b][want] = true;
+        }
+      }
+    for (int a = 1; a <= kTeams; ++a)
+      for (int b = a + 1; b <= kTeams; ++b) {
+        const int want = rules_.fixedRound[a][b];
+        if (want && r_.opponent[a][want] == b) continue;
+        const int k = RoundOf(from, a, b);
+        if (k && !r_.opponent[a][k] && !r_.opponent[b][k]) Put(a, b, k);
+        else Enqueue(a, b, want ? want : k);
+      }
+    return PlaceWaiting(kMaxEvictions);
+  }
+
+  // Tries moves of one game that is not fixed, of a club with a third away
+  // game in a row: a venue flip, or a move to a round where neither club has
+  // a fixed game (whose games there are placed again). A move is kept unless
+  // it adds third away games, so the walk crosses plateaus, and now and then
+  // even then; the table with the fewest is kept.
+  void ClearThirdAway(int tries) {
+    int perClub[kTeams + 1];
+    int total = ThirdAway(perClub);
+    auto saved = std::make_unique<ClubRounds>();
+    auto best = std::make_unique<ClubRounds>(r_);
+    int bestTotal = total;
+    uint8_t bestHost[kTeams + 1][kTeams + 1];
+    std::memcpy(bestHost, host_, sizeof host_);
+    for (int i = 0; i < tries && bestTotal > 0; ++i) {
+      int x = rng_.Below(kTeams) + 1;
+      while (!perClub[x]) x = x % kTeams + 1;
+      const int k = FreeRound(x, 0, [&](int j) { return r_.opponent[x][j] != 0; });
+      if (!k) continue;
+      const int y = r_.opponent[x][k];
+      *saved = r_;
+      const bool flip = !rules_.fixedHost[x][y] && rng_.Below(2) == 0;
+      if (flip) {
+        host_[x][y] = host_[y][x] = uint8_t(host_[x][y] == x ? y : x);
+        r_.venue[x][k] = r_.venue[y][k] = host_[x][y];
+      } else {
+        const int to = FreeRound(x, y, [&](int j) { return j != k; });
+        if (!to) continue;
+        Remove(x, k);
+        for (const int z : {x, y})
+          if (const int w = r_.opponent[z][to]) {
+            Remove(z, to);
+            tabu_[z][w] = tabu_[w][z] = uint8_t(to);
+            Enqueue(z, w, to);
+          }
+        Put(x, y, to);
+        tabu_[x][y] = tabu_[y][x] = uint8_t(k);
+        if (!PlaceWaiting(kRepairEvictions)) {
+          n_ = 0;
+          r_ = *saved;
+          continue;
+        }
+      }
+      int now[kTeams + 1];
+      const int after = ThirdAway(now);
+      bool up = after > total;
+      for (int d = total; up && d < after; ++d) up = rng_.Below(kUphillOdds) != 0;
+      if (!up) {
+        total = after;
+        std::memcpy(perClub, now, sizeof now);
+        if (total < bestTotal) bestTotal = total, *best = r_, std::memcpy(bestHost, host_, sizeof host_);
+      } else {
+        r_ = *saved;
+        if (flip) host_[x][y] = host_[y][x] = uint8_t(host_[x][y] == x ? y : x);
+      }
+    }
+    r_ = *best;
+    std::memcpy(host_, bestHost, sizeof host_);
+  }
+
+ private:
+  // Games moved aside before the placing gives up: in the build, and in one
+  // move of ClearThirdAway (which is undone then).
+  static constexpr int kMaxEvictions = 200000;
+  static constexpr int kRepairEvictions = 64;
+  // A move that adds third away games is kept once in this many tries per
+  // game added: enough to leave a dead end, rarely enough to keep descending.
+  static constexpr int kUphillOdds = 50;
+
+  void Put(int a, int b, int k) {
+    r_.opponent[a][k] = uint8_t(b), r_.opponent[b][k] = uint8_t(a);
+    r_.venue[a][k] = r_.venue[b][k] = host_[a][b];
+  }
+  void Remove(int a, int k) {
+    const int b = r_.opponent[a][k];
+    r_.opponent[a][k] = r_.opponent[b][k] = r_.venue[a][k] = r_.venue[b][k] = 0;
+  }
+  void Enqueue(int a, int b, int k) { waitingA_[n_] = a, waitingB_[n_] = b, waitingRound_[n_++] = k; }
+
+  // A round where neither x nor y (0: none) has a fixed game and `ok` holds,
+  // drawn by a random start; 0 when none.
+  template <class Ok>
+  int FreeRound(int x, int y, Ok ok) {
+    const int start = rng_.Below(kRounds);
+    for (int i = 0; i < kRounds; ++i) {
+      const int k = (start + i) % kRounds + 1;
+      if (!fixedAt_[x][k] && !fixedAt_[y][k] && ok(k)) return k;
+    }
+    return 0;
+  }
+
+  // Each waiting game goes to the free round nearest its old one, or else to
+  // a round where neither club's game is fixed, whose games there wait their
+  // turn (not back to the round they just left when another will do).
+  bool PlaceWaiting(int maxEvictions) {
+    for (int moved = 0; n_ > 0;) {
+      --n_;
+      const int a = waitingA_[n_], b = waitingB_[n_], old = waitingRound_[n_];
+      int open = 0;
+      for (int k = 1; k <= kRounds; ++k)
+        if (!r_.opponent[a][k] && !r_.opponent[b][k] && (!open || std::abs(k - old) < std::abs(open - old)))
+          open = k;
+      if (open) {
+        Put(a, b, open);
+        continue;
+      }
+      if (++moved > maxEvictions) return false;
+      // The round that moves fewest games aside, ties drawn.
+      int best = 0, bestCost = 3, ties = 0;
+      for (int pass = 0; pass < 2 && !best; ++pass)
+        for (int k = 1; k <= kRounds; ++k) {
+          if (fixedAt_[a][k] || fixedAt_[b][k] || (pass == 0 && k == tabu_[a][b])) continue;
+          const int cost = (r_.opponent[a][k] != 0) + (r_.opponent[b][k] != 0);
+          if (cost < bestCost) best = k, bestCost = cost, ties = 1;
+          else if (cost == bestCost && rng_.Below(++ties) == 0) best = k;
+        }
+      if (!best) return false;
+      for (const int x : {a, b})
+        if (const int y = r_.opponent[x][best]) {
+          Remove(x, best);
+          tabu_[x][y] = tabu_[y][x] = uint8_t(best);
+          Enqueue(x, y, best);
+        }
+      Put(a, b, best);
+    }
+    return true;
+  }
+
+  // Third away games in a row per club (a round without a game breaks no run), and their sum.
+  int ThirdAway(int (&perClub)[kTeams + 1]) const {
+    int total = 0;
+    perClub[0] = 0;
+    for (int x = 1; x <= kTeams; ++x) {
+      int streak = 0, n = 0;
+      for (int k = 1; k <= kRounds; ++k) {
+        const int v = r_.venue[x][k];
+        if (v == x) streak = 0;
+        else if (v && ++streak > 2) ++n;
+      }
+      perClub[x] = n;
+      total += n;
+    }
+    return total;
+  }
+
+  static constexpr int kGames = kTeams * (kTeams - 1) / 2;
+  const SearchRules& rules_;
+  ClubRounds& r_;
+  Rng rng_;
+  bool fixedAt_[kTeams + 1][kRounds + 1] = {};
+  uint8_t host_[kTeams + 1][kTeams + 1] = {};
+  uint8_t tabu_[kTeams + 1][kTeams + 1] = {};  // the round a game was last moved out of
+  int waitingA_[kGames] = {}, waitingB_[kGames] = {}, waitingRound_[kGames] = {};  // games without a round
+  int n_ = 0;
+};
 
 }  // namespace
 
@@ -96,8 +297,9 @@ bool FixedInPlace(const SearchRules& rules, const ClubRounds& r) {
   return true;
 }
 
-bool PlaceFixedGames(const SearchRules& rules, ClubRounds& r) {
+bool PlaceFixedGames(const SearchRules& rules, ClubRounds& r, uint64_t seed) {
   if (!rules.fixes) return true;
+  const ClubRounds from = r;
   for (int pass = 0; pass < kPlacePasses && !FixedInPlace(rules, r); ++pass) {
     for (int a = 1; a <= kTeams; ++a)
       for (int b = a + 1; b <= kTeams; ++b) {
@@ -112,7 +314,217 @@ bool PlaceFixedGames(const SearchRules& rules, ClubRounds& r) {
         if (b && rules.fixedHost[a][b]) r.venue[a][k] = r.venue[b][k] = rules.fixedHost[a][b];
       }
   }
+  if (FixedInPlace(rules, r)) return true;
+  auto built = std::make_unique<ClubRounds>();
+  auto builder = std::make_unique<Builder>(rules, *built, seed);
+  if (builder->Build(from)) {
+    builder->ClearThirdAway(kClearTries);
+    r = *built;
+  }
   return FixedInPlace(rules, r);
+}
+
+namespace {
+
+std::string Name(const Tournament& t, int club) { return Cp1252ToUtf8(SideName(t, club)); }
+
+// "line 3", "lines 3 and 5", "lines 3, 5 and 9".
+std::string LineList(const std::set<int>& lines) {
+  std::string out = lines.size() == 1 ? "line " : "lines ";
+  size_t i = 0;
+  for (const int line : lines) {
+    if (i > 0) out += i + 1 == lines.size() ? " and " : ", ";
+    out += std::to_string(line);
+    ++i;
+  }
+  return out;
+}
+
+std::string NameList(const Tournament& t, const std::vector<int>& clubs) {
+  std::string out;
+  for (size_t i = 0; i < clubs.size(); ++i) {
+    if (i > 0) out += i + 1 == clubs.size() ? " and " : ", ";
+    out += Name(t, clubs[i]);
+  }
+  return out;
+}
+
+// The facts the rules fix, each with the line that fixed it first (0: none).
+struct Fixed {
+  int pairLine[kTeams + 1][kTeams + 1] = {};   // a game fixed to a round
+  int hostLine[kTeams + 1][kTeams + 1] = {};   // a pair's venue
+  int host[kTeams + 1][kTeams + 1] = {};
+  int roundLine[kTeams + 1][kRounds + 1] = {};  // a club's fixed game in a round
+  bool home[kTeams + 1][kRounds + 1] = {};      // that game at the club's ground
+  int noHomeLine[kTeams + 1][kRounds + 1] = {};
+};
+
+bool Valid(const Rule& r) {
+  if (!IsClub(r.A)) return false;
+  switch (r.Kind) {
+    case RuleKind::Game:
+      return IsClub(r.B) && r.A != r.B && ValidRound(r.First);
+    case RuleKind::Venue:
+    case RuleKind::NotTogether:
+      return IsClub(r.B) && r.A != r.B;
+    case RuleKind::NoHome:
+      return r.First <= r.Last && r.Last >= 1 && r.First <= kRounds;
+  }
+  return false;
+}
+
+// One club's unfixed games matched to rounds free for both clubs (Kuhn's
+// augmenting paths); a game that finds none gives the clubs whose rounds are
+// all taken between them.
+bool Augment(const Fixed& f, int x, int y, int (&roundOf)[kRounds + 1], bool (&seen)[kRounds + 1],
+             std::vector<int>& tried) {
+  tried.push_back(y);
+  for (int k = 1; k <= kRounds; ++k) {
+    if (f.roundLine[x][k] || f.roundLine[y][k] || seen[k]) continue;
+    seen[k] = true;
+    if (!roundOf[k] || Augment(f, x, roundOf[k], roundOf, seen, tried)) {
+      roundOf[k] = y;
+      return true;
+    }
+  }
+  return false;
+}
+
+// A reason the rules cannot all be kept: its lines and its words.
+struct Conflict {
+  std::set<int> lines;
+  std::string text;
+};
+
+bool Found(Conflict& out, const std::set<int>& lines, const std::string& words) {
+  out.lines = lines;
+  out.text = LineList(lines) + words;
+  return true;
+}
+
+bool FindConflict(const Rules& rules, const Tournament& t, Conflict& out) {
+  auto f = std::make_unique<Fixed>();
+  std::vector<const Rule*> apart;
+  for (const Rule& r : rules.List) {
+    if (!Valid(r)) continue;
+    const int a = r.A, b = r.B, line = r.Line;
+    const auto game = [&] { return Name(t, a) + " x " + Name(t, b); };
+    if (r.Kind == RuleKind::Game || r.Kind == RuleKind::Venue) {
+      if (f->hostLine[a][b] && f->host[a][b] != a)
+        return Found(out, {f->hostLine[a][b], line}, " put the game " + game() + " at both grounds");
+      if (!f->hostLine[a][b]) {
+        f->hostLine[a][b] = f->hostLine[b][a] = line;
+        f->host[a][b] = f->host[b][a] = a;
+      }
+    }
+    if (r.Kind == RuleKind::Game) {
+      const int k = r.First;
+      if (const int m = f->pairLine[a][b]) {
+        if (f->roundLine[a][k] == m) continue;  // the same game again
+        return Found(out, {m, line}, " fix the game " + game() + " in two rounds");
+      }
+      for (const int x : {a, b})
+        if (const int m = f->roundLine[x][k])
+          return Found(out, {m, line}, " fix two games of " + Name(t, x) + " in round " + std::to_string(k));
+      f->pairLine[a][b] = f->pairLine[b][a] = line;
+      f->roundLine[a][k] = f->roundLine[b][k] = line;
+      f->home[a][k] = true;
+    } else if (r.Kind == RuleKind::NoHome) {
+      for (int k = std::max(1, r.First); k <= std::min(kRounds, r.Last); ++k)
+        if (!f->noHomeLine[a][k]) f->noHomeLine[a][k] = line;
+    } else if (r.Kind == RuleKind::NotTogether) {
+      apart.push_back(&r);
+    }
+  }
+  for (int x = 1; x <= kTeams; ++x)
+    for (int k = 1; k <= kRounds; ++k)
+      if (f->home[x][k] && f->noHomeLine[x][k])
+        return Found(out, {f->roundLine[x][k], f->noHomeLine[x][k]},
+                     " fix a home game of " + Name(t, x) + " in round " + std::to_string(k) +
+                         " and forbid it");
+  for (const Rule* r : apart)
+    for (int k = 1; k <= kRounds; ++k)
+      if (f->home[r->A][k] && f->home[r->B][k])
+        return Found(out, {f->roundLine[r->A][k], f->roundLine[r->B][k], r->Line},
+                     " fix home games of " + Name(t, r->A) + " and " + Name(t, r->B) + " in round " +
+                         std::to_string(k) + " and forbid them both at home");
+
+  // Every club's unfixed games need rounds where both clubs are free.
+  for (int x = 1; x <= kTeams; ++x) {
+    int opponents[kTeams] = {}, count = 0;
+    for (int y = 1; y <= kTeams; ++y)
+      if (y != x && !f->pairLine[x][y]) opponents[count++] = y;
+    int roundOf[kRounds + 1] = {};
+    std::vector<int> tried;
+    for (int i = 0; i < count; ++i) {
+      bool seen[kRounds + 1] = {};
+      tried.clear();
+      if (Augment(*f, x, opponents[i], roundOf, seen, tried)) continue;
+      // The clubs tried share fewer free rounds with x than they are: the
+      // fixed games of x and of them in every other round are the cause.
+      std::set<int> lines;
+      std::sort(tried.begin(), tried.end());
+      tried.erase(std::unique(tried.begin(), tried.end()), tried.end());
+      for (int k = 1; k <= kRounds; ++k) {
+        if (f->roundLine[x][k]) lines.insert(f->roundLine[x][k]);
+        for (const int y : tried)
+          if (f->roundLine[y][k]) lines.insert(f->roundLine[y][k]);
+      }
+      return Found(out, lines, " leave " + Name(t, x) + " too few rounds to meet " + NameList(t, tried));
+    }
+  }
+
+  // Three fixed away games with no round between them the club may host in.
+  for (int x = 1; x <= kTeams; ++x) {
+    std::set<int> lines;
+    std::vector<int> rounds;
+    for (int k = 1; k <= kRounds; ++k) {
+      if (const int m = f->roundLine[x][k]) {
+        if (f->home[x][k]) {
+          lines.clear(), rounds.clear();
+          continue;
+        }
+        lines.insert(m), rounds.push_back(k);
+        if (rounds.size() == 3)
+          return Found(out, lines,
+                       " leave " + Name(t, x) + " three away games in a row (rounds " +
+                           std::to_string(rounds[0]) + ", " + std::to_string(rounds[1]) + " and " +
+                           std::to_string(rounds[2]) + ")");
+        continue;
+      }
+      // Without a fixed game the club plays away or not at all where it may not host.
+      int why = f->noHomeLine[x][k], partner = 0;
+      for (const Rule* r : apart) {
+        const int other = r->A == x ? r->B : r->B == x ? r->A : 0;
+        if (!why && other && f->home[other][k]) why = r->Line, partner = f->roundLine[other][k];
+      }
+      if (!why) {
+        lines.clear(), rounds.clear();
+      } else if (!rounds.empty()) {
+        lines.insert(why);
+        if (partner) lines.insert(partner);
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string SetAsideConflicts(Rules& rules, const Tournament& t) {
+  std::string found;
+  Conflict c;
+  while (!rules.List.empty() && FindConflict(rules, t, c)) {
+    found += (found.empty() ? "" : "; ") + c.text;
+    // The latest of its lines gives way; of rules on one line, the last.
+    const int line = *c.lines.rbegin();
+    for (size_t i = rules.List.size(); i-- > 0;)
+      if (rules.List[i].Line == line) {
+        rules.List.erase(rules.List.begin() + std::ptrdiff_t(i));
+        break;
+      }
+  }
+  return found;
 }
 
 }  // namespace zv::optimize

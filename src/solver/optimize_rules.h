@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "model/rules.h"
@@ -35,10 +36,28 @@ int32_t CountedBreaks(const ClubRounds& r, const Rule& rule);
 // Whether every fixed game is in its round and every fixed venue in place.
 bool FixedInPlace(const SearchRules& rules, const ClubRounds& r);
 
-// Brings fixed games to their rounds (exchanging between two rounds the chain
-// of games linked by their clubs, which keeps one game per club and round) and
-// puts fixed venues in place. Returns FixedInPlace afterwards: false when the
-// rules contradict each other.
-bool PlaceFixedGames(const SearchRules& rules, ClubRounds& r);
+// Puts every fixed game in its round and every fixed venue in place, keeping
+// one game per club and round. First the games of r are exchanged between
+// rounds along chains linked by their clubs, which keeps the table's shape;
+// when that leaves a fixed game out of place (fixed games displace each other
+// once there are many), the table is built anew: the fixed games first, every
+// other game in its round of r when both clubs are free there, else in a round
+// cleared for it by moving free games aside; then free games are moved and
+// flipped until no club has a third away game in a row, or a number of tries
+// is spent (draws from `seed`). The search's moves, which never move a fixed
+// game, seldom get that far once most games are fixed. Returns FixedInPlace
+// afterwards: false when the rules contradict each other or no placement was
+// found.
+bool PlaceFixedGames(const SearchRules& rules, ClubRounds& r, uint64_t seed);
+
+// Takes out of `rules` the rules no table can keep beside the others and
+// returns why, naming their lines ("; " between reasons); empty when no such
+// reason is found. A reason is a game fixed twice or at both grounds, two
+// fixed games of one club in one round, a fixed home game in a round the club
+// may not host in or beside a fixed home game of a club never at home with it,
+// a club whose unfixed games cannot all find a round free for both clubs, or
+// three fixed away games of a club with no round between them it may host in.
+// Of each reason's lines the latest gives way; the search keeps the rest.
+std::string SetAsideConflicts(Rules& rules, const Tournament& t);
 
 }  // namespace zv::optimize

@@ -379,7 +379,10 @@ void TOtimizar::SearchEnded() {
                        .arg(QLocale().toString(qulonglong(s->run.result.moves)))
                        .arg(NumberText(s->run.result.seconds, 1));
     if (DataRules.Present && zv::CountBroken(Data.Schedule, DataRules) > 0)
-      text += QStringLiteral(" Nenhuma tabela que cumpra todas as restrições foi encontrada.");
+      text += s->run.result.rulesConflict.empty()
+                  ? QStringLiteral(" Nenhuma tabela que cumpra todas as restrições foi encontrada.")
+                  : QStringLiteral(" As restrições não podem ser todas cumpridas: ") +
+                        QString::fromStdString(s->run.result.rulesConflict) + QLatin1Char('.');
     if (!report_.isEmpty()) text += QStringLiteral(" Relatório: ") + report_ + QLatin1Char('.');
     ui.Situacao->setText(text);
   } else {

@@ -263,6 +263,22 @@ class AnalysisTest : public QObject {
     QCOMPARE(Otimizar->ui.Restante->text(), QStringLiteral("-"));
   }
 
+  // Rules no table can keep together: the window names their lines instead
+  // of blaming the budget.
+  void searchNamesRulesThatCannotAllBeKept() {
+    QFile rules(dir_->filePath(QStringLiteral("restricoes.txt")));
+    QVERIFY(rules.open(QIODevice::WriteOnly));
+    rules.write("jogo; Vasco; Bahia; 1\r\njogo; Gama; Bahia; 2\r\njogo; Santos; Bahia; 3\r\n");
+    rules.close();
+    Start();
+    Search(kMoves, 1, 600);
+    const QString text = Otimizar->ui.Situacao->text();
+    const QString why = QString::fromUtf8(
+        " As restrições não podem ser todas cumpridas: lines 1, 2 and 3 leave Bahia three away games in a "
+        "row (rounds 1, 2 and 3).");
+    QVERIFY2(text.contains(QStringLiteral(", NR 1, ")) && text.contains(why), qPrintable(text));
+  }
+
   // A search whose report cannot be written still hands over its table; the
   // error is shown.
   void searchWhoseReportFailsKeepsItsTable() {
