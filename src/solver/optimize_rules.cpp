@@ -326,7 +326,7 @@ bool PlaceFixedGames(const SearchRules& rules, ClubRounds& r, uint64_t seed) {
 
 namespace {
 
-std::string Name(const Tournament& t, int club) { return Cp1252ToUtf8(SideName(t, club)); }
+std::string Name(const Tournament& t, int club) { return VisibleUtf8(Cp1252ToUtf8(SideName(t, club))); }
 
 // "line 3", "lines 3 and 5", "lines 3, 5 and 9".
 std::string LineList(const std::set<int>& lines) {
