@@ -295,7 +295,8 @@ class AnalysisTest : public QObject {
     QVERIFY(Otimizar->ReportName().isEmpty());
   }
 
-  // Distances at which a club's travel could wrap start no search.
+  // Distances at which a club's travel could wrap are refused when the clubs
+  // are read, at start-up, naming the pair; nothing of the file is kept.
   void distancesThatCouldWrapStartNoSearch() {
     QFile times(dir_->filePath(QStringLiteral("times.txt")));
     QVERIFY(times.open(QIODevice::ReadOnly));
@@ -307,14 +308,11 @@ class AnalysisTest : public QObject {
     times.write(bytes);
     times.close();
     Start();
-    const zv::Tournament before = Data;
-    Menu("OTIMIZAR1")->trigger();
-    Otimizar->ui.Iniciar->click();
-    QVERIFY(!Otimizar->Running());
-    QCOMPARE(script_.errors, QStringList{QStringLiteral(
-                                 "a distance beyond 42949672 km either way: a club's travel could overflow.")});
+    QCOMPARE(script_.errors.size(), 1);
+    QVERIFY2(script_.errors[0].contains(QStringLiteral("(2147483647) is beyond 42949672 km either way")),
+             qPrintable(script_.errors[0]));
     QCOMPARE(script_.details, QStringList{QStringLiteral("Arquivo: times.txt")});
-    QCOMPARE(QString::fromStdString(zvtest::TableDifference(Data.Schedule, before.Schedule)), QString());
+    for (int c = 1; c <= zv::kTeams; ++c) QVERIFY(Data.TeamNames[c].empty());
     Otimizar->close();
   }
 
