@@ -27,7 +27,10 @@ if [ -n "$total" ]; then
   [ "$seconds" -lt 1 ] && seconds=1
 fi
 
+# -O1 with line tables, as libFuzzer's own advice has it: a quicker build,
+# and crashes still name their lines.
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
     -DZV_BUILD_FUZZ=ON -DZV_BUILD_GUI=OFF -DZV_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" -j"$jobs" --target zv_fuzz
 
