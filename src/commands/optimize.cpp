@@ -1,6 +1,7 @@
 // The optimizer's command around the search: times, hand-over, report.
 #include "commands/optimize.h"
 
+#include "commands/tables.h"
 #include "io/formats.h"
 #include "io/optimized_report.h"
 
@@ -14,6 +15,7 @@ OptimizeRun StartOptimize(const OptimizeOptions& options) {
 }
 
 void Search(Tournament& table, OptimizeRun& run, OptimizeHooks& hooks) {
+  RequireClubs(table);
   run.result = Optimize(table, run.options, hooks);
 }
 

@@ -23,7 +23,8 @@ struct OptimizeRun {
 // Records the start time; the search itself follows with Search.
 OptimizeRun StartOptimize(const OptimizeOptions& options);
 
-// Searches from table.Schedule (the shared table or a copy of it).
+// Searches from table.Schedule (the shared table or a copy of it); a table
+// without clubs is refused.
 void Search(Tournament& table, OptimizeRun& run, OptimizeHooks& hooks);
 
 // Makes the searched table and its measures current in t (the run's generator

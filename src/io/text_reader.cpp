@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -54,7 +55,8 @@ TextReader::TextReader(TextReader&& other) noexcept
       fd_(std::exchange(other.fd_, -1)),
       name_(std::move(other.name_)),
       last_(other.last_),
-      bareLf_(other.bareLf_) {}
+      bareLf_(other.bareLf_),
+      line_(other.line_) {}
 
 TextReader& TextReader::operator=(TextReader&& other) noexcept {
   if (this != &other) {
@@ -65,6 +67,7 @@ TextReader& TextReader::operator=(TextReader&& other) noexcept {
     name_ = std::move(other.name_);
     last_ = other.last_;
     bareLf_ = other.bareLf_;
+    line_ = other.line_;
   }
   return *this;
 }
@@ -110,13 +113,14 @@ size_t TextReader::TakeLine(std::string* line) {
     length += part;
     if (line) {
       if (length > kMaxLineLength)
-        throw Error("Line longer than " + std::to_string(kMaxLineLength) + " bytes", name_);
+        throw Error("Line longer than " + std::to_string(kMaxLineLength) + " bytes", name_, line_);
       line->append(from, part);
     }
     pos_ += part;
     if (part > 0) last_ = from[part - 1];
     if (cr) {
       ++pos_;
+      if (line_ < INT32_MAX) ++line_;
       last_ = kCR;
       if (Fill() && buf_[pos_] == kLF) {
         ++pos_;
@@ -142,6 +146,7 @@ int32_t TextReader::ReadInteger() {
     const char c = buf_[pos_];
     if (!IsBlank(c)) break;
     if (c == kLF && last_ != kCR) bareLf_ = true;
+    if (c == kCR && line_ < INT32_MAX) ++line_;
     last_ = c;
     ++pos_;
   }
@@ -160,7 +165,7 @@ int32_t TextReader::ReadInteger() {
   int32_t value = 0;
   auto [ptr, ec] = std::from_chars(digits, last, value);
   bool ok = ec == std::errc() && ptr == last && (digits == first || *digits != '-');
-  if (!ok) throw Error("Invalid numeric input", name_);
+  if (!ok) throw Error("Invalid numeric input", name_, line_);
 
   TakeLine(nullptr);  // whatever follows on the line is ignored
   return value;

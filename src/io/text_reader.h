@@ -40,13 +40,15 @@ class TextReader {
   size_t SkipLine();
   // Skips bytes <= 32; at the end of the file gives 0. Otherwise converts the
   // run of bytes > 32 (at most 32 of them): optional sign, decimal digits,
-  // 32-bit range, else throws Error("Invalid numeric input", name). Then skips
+  // 32-bit range, else throws Error("Invalid numeric input", name, line). Then skips
   // the rest of the line including its line end, however long.
   int32_t ReadInteger();
 
   // True when the bytes consumed so far hold an LF that is not preceded by a CR.
   bool HasBareLineFeed() const { return bareLf_; }
   const std::string& name() const { return name_; }
+  // The line the next byte belongs to, counted from 1 (lines end at CR).
+  int line() const { return line_; }
 
  private:
   TextReader(int fd, std::string name);
@@ -62,6 +64,7 @@ class TextReader {
   std::string name_;
   char last_ = 0;       // the last byte consumed
   bool bareLf_ = false;
+  int line_ = 1;
 };
 
 }  // namespace zv
