@@ -17,6 +17,8 @@
 #include "Resultados.h"
 #include "appdata.h"
 #include "commands/optimize.h"
+#include "commands/run.h"
+#include "commands/tables.h"
 #include "convergence.h"
 #include "dialogs.h"
 #include "io/readers.h"
@@ -251,6 +253,7 @@ void TOtimizar::IniciarClick() {
   // Distances at which a club's travel could wrap would give a table measured wrongly.
   bool accepted = false;
   Guarded([&] {
+    zv::RequireClubs(Data);
     zv::CheckSearchDistances(Data, zv::JoinPath(kWorkDir, zv::kTeamsFile));
     accepted = true;
   });
@@ -355,7 +358,11 @@ void TOtimizar::SearchEnded() {
 
     zv::ReadNotices notices;
     // The one place the desktop writes the optimizer's report.
-    report_ = QString::fromStdString(zv::WriteSearchReport(Data, s->run, kWorkDir, &notices));
+    try {
+      report_ = QString::fromStdString(zv::WriteSearchReport(Data, s->run, kWorkDir, &notices));
+    } catch (const zv::Error& e) {
+      throw zv::ReportNotWritten(e);  // told as such: the table was taken all the same
+    }
     ShowNotices(notices);
   });
 

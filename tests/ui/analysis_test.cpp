@@ -270,8 +270,9 @@ class AnalysisTest : public QObject {
     const double startKm = Data.TotalDistance;
     QVERIFY(QFile::remove(dir_->filePath(QStringLiteral("Estadios.txt"))));
     Search(kMoves, 1, 600);
-    QCOMPARE(script_.errors, QStringList{QStringLiteral("File not found.")});
-    QCOMPARE(script_.details, QStringList{QStringLiteral("Arquivo: Estadios.txt")});
+    QCOMPARE(script_.errors, QStringList{QString::fromUtf8("A tabela encontrada foi mantida, mas o "
+                                                           "relatório não foi gravado (Estadios.txt: "
+                                                           "arquivo não encontrado).")});
     QCOMPARE(Data.NI2, 0);
     QCOMPARE(Data.NI3, 0);
     QVERIFY(Data.TotalDistance != startKm);
@@ -295,9 +296,9 @@ class AnalysisTest : public QObject {
     Menu("OTIMIZAR1")->trigger();
     Otimizar->ui.Iniciar->click();
     QVERIFY(!Otimizar->Running());
-    QCOMPARE(script_.errors, QStringList{QStringLiteral(
-                                 "a distance beyond 42949672 km either way: a club's travel could overflow.")});
-    QCOMPARE(script_.details, QStringList{QStringLiteral("Arquivo: times.txt")});
+    QCOMPARE(script_.errors,
+             QStringList{QString::fromUtf8("times.txt: uma distância além de 42949672 km, para mais ou para "
+                                           "menos: o percurso de um time poderia estourar.")});
     QCOMPARE(QString::fromStdString(zvtest::TableDifference(Data.Schedule, before.Schedule)), QString());
     Otimizar->close();
   }

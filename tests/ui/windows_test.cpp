@@ -608,6 +608,9 @@ class WindowsTest : public QObject {
     }
   }
 
+  // Each number is checked when its box closes, so a bad one stops the move
+  // at its own box; Cancel stops it quietly. The venue change asks under its
+  // own title, and the game prompts say which round they mean.
   void manualMoves_data() {
     QTest::addColumn<bool>("swap");
     QTest::addColumn<QStringList>("answers");
@@ -615,17 +618,20 @@ class WindowsTest : public QObject {
     QTest::addColumn<QString>("error");
     QTest::newRow("swap slot 2 of round 1 with slot 4 of round 3")
         << true << QStringList{"1", "2", "3", "4"} << 4 << "";
-    QTest::newRow("swap, Cancel in the third box")
-        << true << QStringList{"1", "2", ""} << 3 << "'' is not a valid integer value.";
+    QTest::newRow("swap, Cancel in the third box") << true << QStringList{"1", "2", ""} << 3 << "";
+    QTest::newRow("swap, OK on nothing typed")
+        << true << QStringList{ScriptedDialogs::kEmptyAnswer} << 1
+        << QString::fromUtf8("'' não é um número inteiro válido.");
     QTest::newRow("swap, no number in the first box")
-        << true << QStringList{"x1"} << 1 << "'x1' is not a valid integer value.";
-    QTest::newRow("swap, round out of the table")
-        << true << QStringList{"30", "1", "1", "1"} << 4 << "Rodada 30 fora da tabela (use 1 a 29).";
+        << true << QStringList{"x1"} << 1 << QString::fromUtf8("'x1' não é um número inteiro válido.");
+    QTest::newRow("swap, round 0 refused at the first box")
+        << true << QStringList{"0", "1", "1", "1"} << 1 << "Rodada 0 fora da tabela (use 1 a 29).";
+    QTest::newRow("swap, round out of the table at the third box")
+        << true << QStringList{"1", "1", "30", "1"} << 3 << "Rodada 30 fora da tabela (use 1 a 29).";
     QTest::newRow("swap, slot out of the table")
         << true << QStringList{"1", "1", "1", "0"} << 4 << "Jogo 0 fora da tabela (use 1 a 13).";
     QTest::newRow("venue of slot 7 in round 5") << false << QStringList{"5", "7"} << 2 << "";
-    QTest::newRow("venue, Cancel in the first box")
-        << false << QStringList{""} << 1 << "'' is not a valid integer value.";
+    QTest::newRow("venue, Cancel in the first box") << false << QStringList{""} << 1 << "";
     QTest::newRow("venue, slot out of the table")
         << false << QStringList{"1", "14"} << 2 << "Jogo 14 fora da tabela (use 1 a 13).";
   }
@@ -643,16 +649,21 @@ class WindowsTest : public QObject {
     (swap ? Zuvodevezi->ui.Button1 : Zuvodevezi->ui.Button2)->click();
 
     const QStringList prompts =
-        swap ? QStringList{QString::fromUtf8("DIGITE A RODADA DO 1º JOGO"), "DIGITE O JOGO",
-                           QString::fromUtf8("DIGITE A RODADA DO 2º JOGO"), "DIGITE O JOGO"}
-             : QStringList{QString::fromUtf8("DIGITE A RODADA DO 1º JOGO"), "DIGITE O JOGO"};
+        swap ? QStringList{QString::fromUtf8("DIGITE A RODADA DO 1º JOGO"),
+                           QString::fromUtf8("DIGITE O JOGO DA 1ª RODADA"),
+                           QString::fromUtf8("DIGITE A RODADA DO 2º JOGO"),
+                           QString::fromUtf8("DIGITE O JOGO DA 2ª RODADA")}
+             : QStringList{"DIGITE A RODADA DO JOGO", "DIGITE O JOGO DA RODADA"};
     QCOMPARE(script_.prompts, prompts.mid(0, boxesOpened));
-    QCOMPARE(script_.captions, QStringList(boxesOpened, QStringLiteral("TROCAR JOGOS")));
+    QCOMPARE(script_.captions,
+             QStringList(boxesOpened, swap ? QStringLiteral("TROCAR JOGOS")
+                                           : QStringLiteral("Mudar LOCAL do JOGO")));
     QVERIFY(script_.infos.isEmpty());
-    if (!error.isEmpty()) {
+    if (!error.isEmpty() || boxesOpened < (swap ? 4 : 2)) {
       QCOMPARE(Data.FO, fo);
-      QCOMPARE(script_.errors, QStringList{error});
+      QCOMPARE(script_.errors, error.isEmpty() ? QStringList() : QStringList{error});
       QCOMPARE(QString::fromStdString(zvtest::TableDifference(Data.Schedule, before)), QString());
+      QVERIFY(!Menu("Desfazer1")->isEnabled());
       return;
     }
     QVERIFY(script_.errors.isEmpty());
@@ -731,31 +742,32 @@ class WindowsTest : public QObject {
   void undoRestoresEveryReplacedTable_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QStringList>("answers");
-    QTest::addColumn<bool>("withoutOfficialFile");
-    QTest::newRow("manual swap") << "Button1" << QStringList{"1", "1", "3", "4"} << false;
-    QTest::newRow("manual venue change") << "Button2" << QStringList{"5", "7"} << false;
-    QTest::newRow("a second run (Alt+E twice)") << "RODAR1" << QStringList{} << false;
-    QTest::newRow("Solução Inicial") << "SoluoInicial1" << QStringList{} << false;
-    QTest::newRow("Resultados 2002 over a better table") << "tabela2002" << QStringList{} << false;
-    QTest::newRow("Resultados 2002 without its file") << "tabela2002" << QStringList{} << true;
+    QTest::addColumn<QString>("removedFile");
+    QTest::newRow("manual swap") << "Button1" << QStringList{"1", "1", "3", "4"} << "";
+    QTest::newRow("manual venue change") << "Button2" << QStringList{"5", "7"} << "";
+    QTest::newRow("a second run (Alt+E twice)") << "RODAR1" << QStringList{} << "";
+    QTest::newRow("Solução Inicial") << "SoluoInicial1" << QStringList{} << "";
+    QTest::newRow("Resultados 2002 over a better table") << "tabela2002" << QStringList{} << "";
+    QTest::newRow("a run whose report could not be written")
+        << "RODAR1" << QStringList{} << "Estadios.txt";
   }
 
   void undoRestoresEveryReplacedTable() {
     QFETCH(QString, command);
     QFETCH(QStringList, answers);
-    QFETCH(bool, withoutOfficialFile);
+    QFETCH(QString, removedFile);
     Start();
     QVERIFY(!Menu("Desfazer1")->isEnabled());
     QVERIFY(!Menu("Refazer1")->isEnabled());
     Menu("RODAR1")->trigger();  // an annealed table, with its times
     const TableState annealed = TableState::Of(Data);
-    if (withoutOfficialFile) QVERIFY(QFile::remove(QStringLiteral("Campeonato_2002.txt")));
+    if (!removedFile.isEmpty()) QVERIFY(QFile::remove(removedFile));
     script_.answers = answers;
     if (command.startsWith(QLatin1String("Button")))
       Zuvodevezi->findChild<QPushButton*>(command)->click();
     else
       Menu(command.toLatin1().constData())->trigger();
-    QCOMPARE(script_.errors.size(), withoutOfficialFile ? 1 : 0);
+    QCOMPARE(script_.errors.size(), removedFile.isEmpty() ? 0 : 1);
     const TableState replaced = TableState::Of(Data);
     QVERIFY(!(replaced == annealed));
     QVERIFY(Menu("Desfazer1")->isEnabled());
@@ -917,8 +929,7 @@ class WindowsTest : public QObject {
   void missingTimesAtStartUp() {
     QVERIFY(QFile::remove(QStringLiteral("times.txt")));
     Start();
-    QCOMPARE(script_.errors, QStringList{QStringLiteral("File not found.")});
-    QCOMPARE(script_.details, QStringList{QStringLiteral("Arquivo: times.txt")});
+    QCOMPARE(script_.errors, QStringList{QString::fromUtf8("times.txt: arquivo não encontrado.")});
     QVERIFY(Zuvodevezi->isVisible());
     QCOMPARE(Zuvodevezi->ui.ProgressBar1->minimum(), 0);
     QCOMPARE(Zuvodevezi->ui.ProgressBar1->maximum(), 100);
@@ -932,7 +943,7 @@ class WindowsTest : public QObject {
     Start();
     QVERIFY(QFile::remove(QStringLiteral("Campeonato_2002.txt")));
     Menu("tabela2002")->trigger();
-    QCOMPARE(script_.errors, QStringList{QStringLiteral("File not found.")});
+    QCOMPARE(script_.errors, QStringList{QString::fromUtf8("Campeonato_2002.txt: arquivo não encontrado.")});
     QVERIFY(!CBF->isVisible());
   }
 
@@ -983,7 +994,8 @@ class WindowsTest : public QObject {
     QCOMPARE(NoticeText(n), text);
   }
 
-  // The Qt dialogs behind the seam: Cancel gives "", errors carry the error icon.
+  // The Qt dialogs behind the seam: OK on nothing typed is refused with the
+  // error icon; Cancel stops the move quietly.
   void qtInputBoxAndErrorBox() {
     Start();
     SetDialogs(nullptr);
@@ -995,9 +1007,12 @@ class WindowsTest : public QObject {
       QWidget* w = QApplication::activeModalWidget();
       if (auto* box = qobject_cast<QInputDialog*>(w)) {
         seen << box->windowTitle() + "|" + box->labelText() + "|" + box->textValue();
-        if (step++ == 0) {
+        ++step;
+        if (step == 1) {
           box->setTextValue(QStringLiteral("5"));
           box->accept();
+        } else if (step == 2) {
+          box->accept();  // nothing typed
         } else {
           box->reject();
         }
@@ -1011,10 +1026,14 @@ class WindowsTest : public QObject {
     zv::Table before;
     zv::CopyTable(Data.Schedule, before);
     Zuvodevezi->ui.Button2->click();
-    driver.stop();
-    QCOMPARE(seen, (QStringList{QString::fromUtf8("TROCAR JOGOS|DIGITE A RODADA DO 1º JOGO|"),
-                                "TROCAR JOGOS|DIGITE O JOGO|", "'' is not a valid integer value."}));
+    QCOMPARE(seen, (QStringList{"Mudar LOCAL do JOGO|DIGITE A RODADA DO JOGO|",
+                                "Mudar LOCAL do JOGO|DIGITE O JOGO DA RODADA|",
+                                QString::fromUtf8("'' não é um número inteiro válido.")}));
     QCOMPARE(icon, QMessageBox::Critical);
+    seen.clear();
+    Zuvodevezi->ui.Button2->click();
+    driver.stop();
+    QCOMPARE(seen, QStringList{"Mudar LOCAL do JOGO|DIGITE A RODADA DO JOGO|"});
     QCOMPARE(QString::fromStdString(zvtest::TableDifference(Data.Schedule, before)), QString());
   }
 
