@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -350,6 +351,45 @@ class WorkdayTest : public QObject {
     QCOMPARE(status, Zuvodevezi->ui.StatusLine->text());
     QVERIFY(status.contains(KmText(Data.TotalDistance)));
     QCOMPARE(distance, DistanceText(Data.TotalDistance));
+  }
+
+  // Scrolling "Solução" a little at a time leaves no piece of an old header
+  // name behind: what the screen shows of each header is what a fresh
+  // drawing of it gives.
+  void roundGridScrollsWithoutStalePixels_data() {
+    QTest::addColumn<bool>("vertical");
+    QTest::newRow("rounds (wheel, PageDown)") << true;
+    QTest::newRow("games") << false;
+  }
+
+  void roundGridScrollsWithoutStalePixels() {
+    QFETCH(bool, vertical);
+    Start();
+    Menu("Solinicial1")->trigger();
+    QTableWidget& grid = *Solucao->ui.StringGrid1;
+    QVERIFY(QTest::qWaitForWindowExposed(Solucao));
+    QHeaderView& header = vertical ? *grid.verticalHeader() : *grid.horizontalHeader();
+    QScrollBar& bar = vertical ? *grid.verticalScrollBar() : *grid.horizontalScrollBar();
+    const auto shown = [&] {
+      const QPoint at = header.viewport()->mapTo(Solucao, QPoint(0, 0));
+      const qreal dpr = Solucao->devicePixelRatioF();
+      return Solucao->screen()
+          ->grabWindow(Solucao->winId(), at.x(), at.y(), header.viewport()->width(),
+                       header.viewport()->height())
+          .toImage()
+          .scaled(QSize(header.viewport()->width(), header.viewport()->height()) * dpr)
+          .convertToFormat(QImage::Format_RGB32);
+    };
+    QVERIFY(bar.maximum() > 2);
+    while (bar.value() < bar.maximum()) {
+      bar.triggerAction(vertical ? QAbstractSlider::SliderPageStepAdd : QAbstractSlider::SliderSingleStepAdd);
+      QApplication::processEvents();
+      QTest::qWait(5);
+      const QImage screen = shown();
+      header.viewport()->repaint();
+      QApplication::processEvents();
+      QVERIFY2(shown() == screen, qPrintable(QStringLiteral("stale pixels after scrolling to %1").arg(bar.value())));
+    }
   }
 
   // "Salvar tabela…" writes the fixtures format; "Abrir tabela…" reads it
