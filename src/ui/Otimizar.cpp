@@ -343,9 +343,19 @@ void TOtimizar::SearchEnded() {
   s->thread->wait();
 
   bool taken = false;
+  bool better = true;
   Guarded([&] {
     if (s->failed) throw zv::Error(s->error, s->errorFile);
-    History.Changed(TableState::Of(Data));
+    s->run.cancelled = s->hooks.cancel;
+    // A search cancelled before it found anything better leaves the table,
+    // its times and the undo steps as they were.
+    if (s->run.cancelled) {
+      const int nowBroken = zv::CountBroken(Data.Schedule, DataRules);
+      const int foundBroken = zv::CountBroken(s->table.Schedule, DataRules);
+      better = foundBroken < nowBroken || (foundBroken == nowBroken && s->table.FO < Data.FO);
+      if (!better) return;
+    }
+    History.Changed(TableState::Of(Data), "otimização");
     zv::TakeSearchedTable(Data, s->table, s->run);
     taken = true;
 
@@ -389,6 +399,9 @@ void TOtimizar::SearchEnded() {
       text += QStringLiteral(" Nenhuma tabela que cumpra todas as restrições foi encontrada.");
     if (!report_.isEmpty()) text += QStringLiteral(" Relatório: ") + report_ + QLatin1Char('.');
     ui.Situacao->setText(text);
+  } else if (!better) {
+    ui.Situacao->setText(QStringLiteral(
+        "Cancelada antes de achar uma tabela melhor que a atual; a tabela atual não mudou."));
   } else {
     ui.Situacao->setText(QStringLiteral("A busca falhou; a tabela atual não mudou."));
   }

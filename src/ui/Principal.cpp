@@ -15,6 +15,7 @@
 #include "ListaTimes.h"
 #include "Otimizar.h"
 #include "Restricoes.h"
+#include "model/rules.h"
 #include "Resultados.h"
 #include "RotaTime.h"
 #include "Sobre.h"
@@ -162,6 +163,9 @@ TZuvodevezi::TZuvodevezi(QWidget* parent) : QMainWindow(parent) {
   ui.Desfazer1->setShortcut(QKeySequence::Undo);
   ui.Refazer1->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
                              QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  // From whichever window is in front; a text editor there keeps its own.
+  ui.Desfazer1->setShortcutContext(Qt::ApplicationShortcut);
+  ui.Refazer1->setShortcutContext(Qt::ApplicationShortcut);
   connect(ui.Restricoes1, &QAction::triggered, this, &TZuvodevezi::Restricoes1Click);
   connect(ui.SalvarTabela1, &QAction::triggered, this, &TZuvodevezi::SalvarTabela1Click);
   connect(ui.AbrirTabela1, &QAction::triggered, this, &TZuvodevezi::AbrirTabela1Click);
@@ -225,7 +229,7 @@ void TZuvodevezi::AbrirTabela1Click() {
       QStringLiteral("Abrir tabela"),
       {QString::fromUtf8(kTableFilter), QStringLiteral("Todos os arquivos (*)")});
   if (source.isEmpty()) return;
-  Changing([&] {
+  Changing("abertura de tabela", [&] {
     zv::ReadNotices notices;
     zv::OpenTable(Data, QFile::encodeName(source).toStdString(), &notices);
     TableKept();
@@ -242,15 +246,24 @@ void TZuvodevezi::closeEvent(QCloseEvent* event) {
   QMainWindow::closeEvent(event);
 }
 
-void TZuvodevezi::Changing(const std::function<void()>& body) {
+void TZuvodevezi::Changing(const char* step, const std::function<void()>& body) {
   TableState before = TableState::Of(Data);
   Guarded(body);  // a command stopped half-way may have changed the table too
-  if (!(TableState::Of(Data) == before)) History.Changed(std::move(before));
+  if (!(TableState::Of(Data) == before)) History.Changed(std::move(before), step);
   TableChanged();
 }
 
 void TZuvodevezi::TableChanged() {
-  ui.StatusLine->setText(MeasuresLine(Data));
+  QString status = MeasuresLine(Data);
+  if (DataRules.Present)
+    status += QStringLiteral(" · NR %1").arg(zv::CountBroken(Data.Schedule, DataRules));
+  ui.StatusLine->setText(status);
+  // The menu names the step it takes back or does again.
+  const auto named = [](const char* verb, const std::string& step) {
+    return QString::fromUtf8(verb) + (step.empty() ? QString() : QLatin1Char(' ') + QString::fromUtf8(step));
+  };
+  ui.Desfazer1->setText(named("&Desfazer", History.UndoName()));
+  ui.Refazer1->setText(named("&Refazer", History.RedoName()));
   ui.Desfazer1->setEnabled(History.CanUndo());
   ui.Refazer1->setEnabled(History.CanRedo());
   // Unlike the specified windows' "filled when shown", open windows follow the table.
@@ -287,7 +300,7 @@ void TZuvodevezi::Distncias1Click() { dialogs().execModal(*Distancias); }
 void TZuvodevezi::FO1Click() { ShowModeless(*Resultado); }
 
 void TZuvodevezi::tabela2002Click() {
-  Changing([this] {
+  Changing("Resultados 2002", [this] {
     zv::ReadNotices notices;
     zv::LoadOfficialTable(Data, kWorkDir, &notices);
     TableKept();
@@ -297,7 +310,7 @@ void TZuvodevezi::tabela2002Click() {
 }
 
 void TZuvodevezi::RODAR1Click() {
-  Changing([this] {
+  Changing("execução", [this] {
     zv::RequireClubs(Data);  // refused before the bar shows
     ui.ProgressBar1->setVisible(true);
     WindowRunHooks hooks(*ui.ProgressBar1);
@@ -318,7 +331,7 @@ void TZuvodevezi::RODAR1Click() {
 
 void TZuvodevezi::SoluoInicial1Click() {
   if (!MayDiscardTable()) return;
-  Changing([this] {
+  Changing("solução inicial", [this] {
     PrepareSolution();
     TableKept();
     dialogs().information(QString::fromUtf8(kSolutionBuilt));
@@ -342,9 +355,9 @@ void TZuvodevezi::Exportar1Click() { Guarded([] { ExportTable(); }); }
 void TZuvodevezi::Restricoes1Click() { ShowModeless(*Restricoes); }
 
 void TZuvodevezi::Button1Click() {
-  Changing([] { zv::SwapGamesAsked(Data, AskNumber); });
+  Changing("troca de jogos", [] { zv::SwapGamesAsked(Data, AskNumber); });
 }
 
 void TZuvodevezi::Button2Click() {
-  Changing([] { zv::FlipVenueAsked(Data, AskNumber); });
+  Changing("mudança de local", [] { zv::FlipVenueAsked(Data, AskNumber); });
 }

@@ -53,8 +53,8 @@ class TZuvodevezi : public QMainWindow {
   void PrepareSolution();
 
   // Runs a command that may change the table: the table it found becomes an
-  // undo step when it changed, and the open windows show the new one.
-  void Changing(const std::function<void()>& body);
+  // undo step named step when it changed, and the open windows show the new one.
+  void Changing(const char* step, const std::function<void()>& body);
   // The current table everywhere it is shown: the status line, the undo
   // commands and the open windows that show the table or its measures.
   void TableChanged();

@@ -46,9 +46,9 @@
 #include "io/report.h"
 #include "rodadas.h"
 #include "scripted_dialogs.h"
-#include "table_history.h"
 #include "solver/anneal.h"
 #include "solver/evaluate.h"
+#include "table_history.h"
 #include "tournament_diff.h"
 
 namespace {
@@ -317,8 +317,39 @@ class AnalysisTest : public QObject {
     QCOMPARE(Data.TotalDistance, fresh.TotalDistance);
     QCOMPARE(Data.NI2, fresh.NI2);
     QVERIFY(QFile::exists(dir_->filePath(Otimizar->ReportName())));
+    // The report gives the seconds the search ran, not its budget of an hour.
+    QFile report(dir_->filePath(Otimizar->ReportName()));
+    QVERIFY(report.open(QIODevice::ReadOnly));
+    const QRegularExpressionMatch seconds =
+        QRegularExpression(QStringLiteral("Segundos: ([0-9.]+)\\r")).match(QString::fromLatin1(report.readAll()));
+    QVERIFY(seconds.hasMatch());
+    QVERIFY2(seconds.captured(1).toDouble() > 0.1 && seconds.captured(1).toDouble() < 60,
+             qPrintable(seconds.captured(1)));
+    QCOMPARE(Menu("Desfazer1")->text(), QString::fromUtf8("&Desfazer otimização"));
     Otimizar->close();
     QVERIFY(!Otimizar->isVisible());
+  }
+
+  // Cancelled before it found anything better than the current table, a
+  // search changes nothing: no undo step, no new times, no report.
+  void cancelWithoutABetterTableChangesNothing() {
+    Start();
+    Menu("tabela2002")->trigger();
+    const TableState official = TableState::Of(Data);
+    Menu("OTIMIZAR1")->trigger();
+    Otimizar->ui.Movimentos->setValue(1000000000);
+    Otimizar->ui.Threads->setValue(1);
+    QSignalSpy finished(Otimizar, &TOtimizar::SearchFinished);
+    Otimizar->ui.Iniciar->click();
+    Otimizar->ui.Cancelar->click();  // before the first move
+    QVERIFY(finished.wait(kSearchTimeoutMs));
+    QVERIFY(TableState::Of(Data) == official);
+    QCOMPARE(History.UndoSteps(), size_t(1));  // "Resultados 2002" only
+    QCOMPARE(Menu("Desfazer1")->text(), QStringLiteral("&Desfazer Resultados 2002"));
+    QVERIFY(Otimizar->ReportName().isEmpty());
+    QVERIFY(QDir(dir_->path()).entryList({QStringLiteral("otimizada*")}).isEmpty());
+    QVERIFY(Otimizar->ui.Situacao->text().startsWith(QStringLiteral("Cancelada antes")));
+    Otimizar->close();
   }
 
   // Without the script the dialog is modal, and ending the program during a

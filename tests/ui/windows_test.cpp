@@ -743,19 +743,22 @@ class WindowsTest : public QObject {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QStringList>("answers");
     QTest::addColumn<QString>("removedFile");
-    QTest::newRow("manual swap") << "Button1" << QStringList{"1", "1", "3", "4"} << "";
-    QTest::newRow("manual venue change") << "Button2" << QStringList{"5", "7"} << "";
-    QTest::newRow("a second run (Alt+E twice)") << "RODAR1" << QStringList{} << "";
-    QTest::newRow("Solução Inicial") << "SoluoInicial1" << QStringList{} << "";
-    QTest::newRow("Resultados 2002 over a better table") << "tabela2002" << QStringList{} << "";
+    QTest::addColumn<QString>("step");  // as the menu names it
+    QTest::newRow("manual swap") << "Button1" << QStringList{"1", "1", "3", "4"} << "" << "troca de jogos";
+    QTest::newRow("manual venue change") << "Button2" << QStringList{"5", "7"} << "" << "mudança de local";
+    QTest::newRow("a second run (Alt+E twice)") << "RODAR1" << QStringList{} << "" << "execução";
+    QTest::newRow("Solução Inicial") << "SoluoInicial1" << QStringList{} << "" << "solução inicial";
+    QTest::newRow("Resultados 2002 over a better table")
+        << "tabela2002" << QStringList{} << "" << "Resultados 2002";
     QTest::newRow("a run whose report could not be written")
-        << "RODAR1" << QStringList{} << "Estadios.txt";
+        << "RODAR1" << QStringList{} << "Estadios.txt" << "execução";
   }
 
   void undoRestoresEveryReplacedTable() {
     QFETCH(QString, command);
     QFETCH(QStringList, answers);
     QFETCH(QString, removedFile);
+    QFETCH(QString, step);
     Start();
     QVERIFY(!Menu("Desfazer1")->isEnabled());
     QVERIFY(!Menu("Refazer1")->isEnabled());
@@ -772,11 +775,15 @@ class WindowsTest : public QObject {
     QVERIFY(!(replaced == annealed));
     QVERIFY(Menu("Desfazer1")->isEnabled());
 
-    QApplication::setActiveWindow(Zuvodevezi);
+    QCOMPARE(Menu("Desfazer1")->text(), QStringLiteral("&Desfazer ") + step);
+
+    // The shortcuts work from whichever window is in front.
     Menu("FO1")->trigger();
-    QApplication::setActiveWindow(Zuvodevezi);
-    QTest::keySequence(Zuvodevezi, QKeySequence(QStringLiteral("Ctrl+Z")));
+    QApplication::setActiveWindow(Resultado);
+    QTest::keySequence(Resultado, QKeySequence(QStringLiteral("Ctrl+Z")));
     QVERIFY(TableState::Of(Data) == annealed);
+    QCOMPARE(Menu("Refazer1")->text(), QStringLiteral("&Refazer ") + step);
+    QApplication::setActiveWindow(Zuvodevezi);
     QCOMPARE(Text("Dist_Star"), QString::fromUtf8(zv::FloatToStr(Data.TotalDistance)) + " Km");
     QVERIFY(Menu("Refazer1")->isEnabled());
     QTest::keySequence(Zuvodevezi, QKeySequence(QStringLiteral("Ctrl+Y")));
@@ -784,7 +791,7 @@ class WindowsTest : public QObject {
     QTest::keySequence(Zuvodevezi, QKeySequence(QStringLiteral("Ctrl+Z")));
     QTest::keySequence(Zuvodevezi, QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
     QVERIFY(TableState::Of(Data) == replaced);
-    QCOMPARE(Menu("Desfazer1")->text(), QStringLiteral("&Desfazer"));
+    QCOMPARE(Menu("Desfazer1")->text(), QStringLiteral("&Desfazer ") + step);
     QCOMPARE(Menu("Refazer1")->text(), QStringLiteral("&Refazer"));
   }
 

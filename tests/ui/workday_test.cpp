@@ -313,6 +313,8 @@ class WorkdayTest : public QObject {
     QVERIFY(cell->font().bold());
     QCOMPARE(cell->foreground().color(), QColor(Qt::red));
     QCOMPARE(Restricoes->ui.Regras->item(0, 2)->text(), QString::fromUtf8("NÃO CUMPRIDA"));
+    QVERIFY2(Zuvodevezi->ui.StatusLine->text().endsWith(QString::fromUtf8(" · NR 1")),
+             qPrintable(Zuvodevezi->ui.StatusLine->text()));
   }
 
   // "Restrições" follows the table: a move that keeps the rule shows it kept.
