@@ -21,11 +21,15 @@
 #include <QLabel>
 #include <QMap>
 #include <QPushButton>
+#include <QCategoryAxis>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <numeric>
@@ -479,6 +483,18 @@ class AnalysisTest : public QObject {
     QCOMPARE(Comparacao->officialNI3, kOfficialNI3);
     QCOMPARE(Comparacao->currentTotal, Data.TotalDistance);
     QCOMPARE(Comparacao->currentNI3, Data.NI3);
+    // NI2 beside NI3 in the legend: the start-up table has surplus games.
+    const auto* chart = Comparacao->View->chart();
+    QStringList legend;
+    for (QLegendMarker* m : chart->legend()->markers()) legend << m->label();
+    QVERIFY2(legend.contains(QStringLiteral("Tabela atual: %1, NI2 %2, NI3 %3")
+                                 .arg(KmText(Data.TotalDistance))
+                                 .arg(Data.NI2)
+                                 .arg(Data.NI3)),
+             qPrintable(legend.join(" | ")));
+    QVERIFY(legend.contains(QStringLiteral("Tabela oficial de 2002: %1, NI2 0, NI3 %2")
+                                .arg(KmText(kOfficialKm))
+                                .arg(kOfficialNI3)));
     QCOMPARE(std::accumulate(Comparacao->currentKm.begin(), Comparacao->currentKm.end(), 0.0),
              Data.TotalDistance);
     QCOMPARE(std::accumulate(Comparacao->officialKm.begin(), Comparacao->officialKm.end(), 0.0),
@@ -563,6 +579,22 @@ class AnalysisTest : public QObject {
     QVERIFY(log->isGridLineVisible());
     QVERIFY(!km->isGridLineVisible());
     QVERIFY(chart->localizeNumbers());
+    // The decades read 10⁵, 10⁶, ..., not printf's "1E+05".
+    QCategoryAxis* decades = nullptr;
+    for (QAbstractAxis* a : chart->axes(Qt::Vertical))
+      if (auto* c = qobject_cast<QCategoryAxis*>(a)) decades = c;
+    QVERIFY(decades && decades->isVisible() && decades->labelsVisible());
+    QVERIFY(!log->labelsVisible());
+    QStringList expected;
+    for (int e = int(from); e <= int(to); ++e) {
+      QString text = QStringLiteral("10");
+      for (QChar c : QString::number(e)) text += QString::fromUtf8(std::array<const char*, 10>{
+          "⁰", "¹", "²", "³", "⁴", "⁵", "⁶", "⁷", "⁸", "⁹"}[c.digitValue()]);
+      expected << text;
+    }
+    QCOMPARE(decades->categoriesLabels(), expected);
+    QCOMPARE(decades->min(), from);
+    QCOMPARE(decades->max(), to);
   }
 
   void clubTrips_data() {
