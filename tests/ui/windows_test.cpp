@@ -1143,6 +1143,33 @@ class WindowsTest : public QObject {
 
   // A modeless window opens first at its designed place kept on the screen,
   // later where the user left it, and is not moved when chosen while open.
+  // Windows opened one after another stand beside the main window, off its
+  // menu, each at a place of its own rather than all at one point.
+  void windowsOpenBesideTheMainWindow() {
+    Start();
+    const struct {
+      const char* command;
+      const char* window;
+    } windows[] = {{"Solinicial1", "TSolucao"},       {"FO1", "TResultado"},
+                   {"tabela2002", "TCBF"},            {"Restricoes1", "TRestricoes"},
+                   {"Comparacao1", "TComparacao"},    {"Convergencia1", "TConvergencia"},
+                   {"RotaTime1", "TRotaTime"}};
+    const QMenuBar* menu = Zuvodevezi->ui.MainMenu1;
+    const QRect bar(menu->mapToGlobal(QPoint(0, 0)), menu->size());
+    QList<QPoint> corners;
+    for (const auto& [command, window] : windows) {
+      Menu(command)->trigger();
+      QWidget* w = nullptr;
+      for (QWidget* c : Zuvodevezi->findChildren<QWidget*>())
+        if (c->isWindow() && c->objectName() == QLatin1String(window)) w = c;
+      QVERIFY2(w && w->isVisible(), window);
+      const QRect frame = w->frameGeometry();
+      QVERIFY2(!frame.intersects(bar), window);
+      QVERIFY2(!corners.contains(frame.topLeft()), window);
+      corners << frame.topLeft();
+    }
+  }
+
   void modelessWindowsKeepTheirPlace_data() {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("window");
@@ -1168,8 +1195,11 @@ class WindowsTest : public QObject {
     else  // a screen smaller than the window shows its top-left part
       QVERIFY(area.contains(frame.topLeft()));
     QVERIFY2(frame != w->geometry(), "no frame: the estimate of the frame goes untested");
-    const QRect designed(w->property("designedPlace").toPoint(), w->frameGeometry().size());
-    QCOMPARE(w->frameGeometry().topLeft(), KeepInside(designed, area));
+    // Beside the main window where the screen has room, never over its menu.
+    const QMenuBar* menu = Zuvodevezi->ui.MainMenu1;
+    QVERIFY(!frame.intersects(QRect(menu->mapToGlobal(QPoint(0, 0)), menu->size())));
+    if (Zuvodevezi->frameGeometry().right() + frame.width() < area.right())
+      QCOMPARE(frame.left(), Zuvodevezi->frameGeometry().right() + 1);
 
     const QRect left(area.topLeft() + QPoint(17, 23), w->size() - QSize(40, 30));
     w->setGeometry(left);
