@@ -186,19 +186,32 @@ class WindowsTest : public QObject {
     const struct {
       const char* name;
       const char* text;
-    } items[] = {{"Times1", "Times"},        {"Solinicial1", "Solução"},
-                 {"Distncias1", "Distâncias"}, {"FO1", "Nossa FO"},
-                 {"tabela2002", "Resultados 2002"}, {"RODAR1", "&EXECUTAR"},
-                 {"SoluoInicial1", "Solução Inicial"}, {"Sobre1", "CRÉDITOS"},
+    } items[] = {{"Times1", "&Times"},        {"Solinicial1", "&Solução"},
+                 {"Distncias1", "&Distâncias"}, {"FO1", "&Nossa FO"},
+                 {"tabela2002", "&Resultados 2002"}, {"RODAR1", "&EXECUTAR"},
+                 {"SoluoInicial1", "Solução &Inicial"}, {"Sobre1", "&CRÉDITOS"},
                  {"SAIR1", "&SAIR"}};
     for (const auto& item : items) QCOMPARE(Menu(item.name)->text(), QString::fromUtf8(item.text));
+    // Unlike the specified captions, every item has its access letter, and
+    // no two items of one menu share theirs.
+    for (QMenu* menu : Zuvodevezi->ui.MainMenu1->findChildren<QMenu*>()) {
+      QStringList letters;
+      for (QAction* a : menu->actions()) {
+        if (a->isSeparator()) continue;
+        const qsizetype amp = a->text().indexOf(QLatin1Char('&'));
+        QVERIFY2(amp >= 0, qPrintable(a->text()));
+        const QString letter = a->text().mid(amp + 1, 1).toUpper();
+        QVERIFY2(!letters.contains(letter), qPrintable(a->text()));
+        letters << letter;
+      }
+    }
     // The bar's order: EXIBIR, EXECUTAR, GERAR, CRÉDITOS, SAIR, with the
     // optimizer and the analysis menus standing between GERAR and CRÉDITOS,
     // and undo/redo in a menu of its own after them all.
     QStringList bar;
     for (QAction* a : Zuvodevezi->ui.MainMenu1->actions()) bar << a->text();
     QCOMPARE(bar, QStringList({"&EXIBIR", "&EXECUTAR", "&GERAR", "&OTIMIZAR",
-                               QString::fromUtf8("&ANÁLISE"), QString::fromUtf8("CRÉDITOS"),
+                               QString::fromUtf8("&ANÁLISE"), QString::fromUtf8("&CRÉDITOS"),
                                "&SAIR", "E&DITAR"}));
     // Every menu stands on the bar itself, none behind its overflow button.
     QMenuBar& menus = *Zuvodevezi->ui.MainMenu1;
