@@ -146,8 +146,8 @@ class AnalysisTest : public QObject {
     QStringList items;
     for (QAction* a : Zuvodevezi->ui.Analise1->actions())
       if (!a->isSeparator()) items << a->text();
-    QCOMPARE(items, QStringList({QString::fromUtf8("Comparação"), QString::fromUtf8("Convergência"),
-                                 QStringLiteral("Rota do time"), QString::fromUtf8("Exportar…")}));
+    QCOMPARE(items, QStringList({QString::fromUtf8("&Comparação"), QString::fromUtf8("Con&vergência"),
+                                 QStringLiteral("&Rota do time"), QString::fromUtf8("&Exportar…")}));
   }
 
   // A short search hands its table to the shared data with measures of its
