@@ -115,13 +115,11 @@ void ShowBrokenRules(QWidget& window, QBoxLayout& rows) {
     value = new QLabel(&window);
     value->setObjectName(QStringLiteral("NR"));
     value->setProperty("role", QStringLiteral("value"));
-    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    policy.setHorizontalStretch(1);
-    value->setSizePolicy(policy);
     row->addWidget(caption);
     row->addWidget(value);
     // After NI3, before the run's times.
     rows.insertLayout(std::min(4, rows.count()), row);
+    LetCaptionsWrap(window);
   }
   auto* caption = window.findChild<QLabel*>(QStringLiteral("LBNR"));
   const bool shown = DataRules.Present;

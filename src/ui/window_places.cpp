@@ -4,6 +4,8 @@
 
 #include <QDialog>
 #include <QEvent>
+#include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QGuiApplication>
 #include <QMargins>
@@ -29,6 +31,68 @@ int KeepInside(int start, int length, int areaStart, int areaLength) {
 }
 
 }  // namespace
+
+namespace {
+
+// A wrapped label asks for less than its text's width even where the window
+// has room; each caption is kept on one line wherever its row fits.
+class OneLineWhereRowsFit : public QObject {
+ public:
+  using QObject::QObject;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Show ||
+        event->type() == QEvent::LayoutRequest)
+      Fit(*static_cast<QWidget*>(watched));
+    return false;
+  }
+
+  static void Fit(QWidget& window) {
+    const QMargins margins = window.layout() ? window.layout()->contentsMargins() : QMargins();
+    const int room = window.width() - margins.left() - margins.right();
+    bool changed = false;
+    for (QLabel* caption : window.findChildren<QLabel*>()) {
+      if (caption->property("role").toString() != QLatin1String("caption")) continue;
+      const int whole = caption->fontMetrics().horizontalAdvance(caption->text()) + 1;
+      int row = whole;
+      // The value beside it in its row, with the row's spacing.
+      if (QWidget* parent = caption->parentWidget())
+        for (QLayout* l : parent->findChildren<QLayout*>())
+          if (l->indexOf(caption) >= 0)
+            for (int i = 0; i < l->count(); ++i)
+              if (QWidget* other = l->itemAt(i)->widget(); other && other != caption && other->isVisible())
+                row += l->spacing() + other->sizeHint().width();
+      const int least = row <= room ? whole : 0;
+      if (caption->minimumWidth() == least) continue;
+      caption->setMinimumWidth(least);
+      changed = true;
+    }
+    if (changed && window.layout()) window.layout()->activate();
+  }
+};
+
+}  // namespace
+
+void LetCaptionsWrap(QWidget& window) {
+  if (!window.property("zvCaptionsWrap").toBool()) {
+    window.setProperty("zvCaptionsWrap", true);
+    window.installEventFilter(new OneLineWhereRowsFit(&window));
+  }
+  for (QLabel* label : window.findChildren<QLabel*>()) {
+    const QString role = label->property("role").toString();
+    if (role == QLatin1String("caption")) {
+      label->setWordWrap(true);
+      QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+      policy.setHeightForWidth(true);
+      label->setSizePolicy(policy);
+    } else if (role == QLatin1String("value") || role == QLatin1String("time")) {
+      // Ignored: a value beyond any real table must not widen the window.
+      QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+      policy.setHorizontalStretch(1);
+      label->setSizePolicy(policy);
+    }
+  }
+}
 
 QSize FitInside(const QSize& client, const QMargins& frame, const QRect& area) {
   return client.boundedTo(area.size().shrunkBy(frame)).expandedTo(QSize(1, 1));

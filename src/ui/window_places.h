@@ -12,6 +12,11 @@
 
 class QWidget;
 
+// Rows of a caption and its value (labels with the role "caption" and "value"
+// or "time"): where the window is narrower than a row, the caption wraps
+// onto a second line and the value keeps the width of its text.
+void LetCaptionsWrap(QWidget& window);
+
 // The top-left corner nearest to frame's own at which the frame lies inside
 // area; a frame larger than the area keeps its top-left on the area.
 QPoint KeepInside(const QRect& frame, const QRect& area);

@@ -2,6 +2,7 @@
 // a table, messages in Portuguese, views that follow every change of the
 // table or the rules, the table saved and opened again, work not saved asked
 // about, and the round grid drawn right while it scrolls.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -391,6 +392,79 @@ class WorkdayTest : public QObject {
       header.viewport()->repaint();
       QApplication::processEvents();
       QVERIFY2(shown() == screen, qPrintable(QStringLiteral("stale pixels after scrolling to %1").arg(bar.value())));
+    }
+  }
+
+  // At scale factors 1, 1.5 and 2 (the test runs once for each) on a
+  // 1280 x 1024 screen, every text a window shows is whole: no label or
+  // button cut short, none hidden behind another or the window's edge.
+  void everyTextFitsAtEveryScale_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("main window") << "" << "TZuvodevezi";
+    QTest::newRow("Times") << "Times1" << "TTimes";
+    QTest::newRow("Distâncias") << "Distncias1" << "TDistancias";
+    QTest::newRow("Nossa FO") << "FO1" << "TResultado";
+    QTest::newRow("Resultados 2002") << "tabela2002" << "TCBF";
+    QTest::newRow("CRÉDITOS") << "Sobre1" << "TAbout";
+    QTest::newRow("Restrições") << "Restricoes1" << "TRestricoes";
+    QTest::newRow("OTIMIZAR") << "OTIMIZAR1" << "TOtimizar";
+  }
+
+  void everyTextFitsAtEveryScale() {
+    QFETCH(QString, action);
+    QFETCH(QString, window);
+    WriteFile(QStringLiteral("restricoes.txt"), "nao-juntos; Flamengo; Fluminense\r\n");
+    Start();
+    // The largest measures a real table gives, and a run's times.
+    Data.FO = 40543210987.0;
+    Data.TotalDistance = 543210;
+    Data.NI2 = 325;
+    Data.NI3 = 754;
+    Data.StartTime = Data.EndTime = "23:59:59";
+    QWidget* w = Zuvodevezi;
+    if (!action.isEmpty()) Menu(action.toLatin1().constData())->trigger();
+    for (QWidget* c : Zuvodevezi->findChildren<QWidget*>())
+      if (c->isWindow() && c->objectName() == window) w = c;
+    QCOMPARE(w->objectName(), window);
+    if (auto* r = qobject_cast<TResultado*>(w)) r->FormShow();
+    QVERIFY(w->isVisible());
+    QApplication::processEvents();
+    const auto where = [&](const QWidget* x, const QString& text) {
+      return QStringLiteral("%1 \"%2\" at %3x%4 in %5x%6")
+          .arg(x->objectName(), text)
+          .arg(x->width())
+          .arg(x->height())
+          .arg(w->width())
+          .arg(w->height());
+    };
+    for (QLabel* label : w->findChildren<QLabel*>()) {
+      if (!label->isVisibleTo(w) || label->text().isEmpty() || !label->pixmap().isNull()) continue;
+      const QRect room = label->contentsRect();
+      QString text = label->text();
+      if (label->buddy()) text.remove(QRegularExpression(QStringLiteral("&(?!&)")));  // its access letter
+      if (label->wordWrap())
+        QVERIFY2(label->heightForWidth(label->width()) <= label->height(), qPrintable(where(label, text)));
+      else
+        QVERIFY2(label->fontMetrics().horizontalAdvance(text) <= room.width() &&
+                     label->fontMetrics().height() <= room.height(),
+                 qPrintable(where(label, text)));
+      QVERIFY2(label->visibleRegion().boundingRect() == label->rect(), qPrintable(where(label, text)));
+    }
+    // No two texts drawn over one another.
+    QList<QPair<QRect, QString>> placed;
+    for (QLabel* label : w->findChildren<QLabel*>()) {
+      if (!label->isVisibleTo(w) || label->text().isEmpty()) continue;
+      const QRect at(label->mapTo(w, QPoint(0, 0)), label->size());
+      for (const auto& [other, name] : placed)
+        QVERIFY2(!at.intersects(other), qPrintable(where(label, label->text()) + " over " + name));
+      placed.append({at, label->objectName()});
+    }
+    for (QAbstractButton* button : w->findChildren<QAbstractButton*>()) {
+      if (!button->isVisibleTo(w) || button->text().isEmpty()) continue;
+      QVERIFY2(button->sizeHint().width() <= button->width() || button->minimumSizeHint().width() <= button->width(),
+               qPrintable(where(button, button->text())));
+      QVERIFY2(button->visibleRegion().boundingRect() == button->rect(), qPrintable(where(button, button->text())));
     }
   }
 
