@@ -8,7 +8,14 @@
 #include <QChart>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QBarCategoryAxis>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QLegend>
+#include <QLegendMarker>
+#include <QVariant>
+#include <algorithm>
+#include <cmath>
 #include <QPainter>
 #include <QPalette>
 #include <QPushButton>
@@ -94,6 +101,68 @@ void TChartWindow::SaveImage(const QString& path) {
   zv::WriteFileReplacing(QFile::encodeName(path).toStdString(), bytes.toStdString());
 }
 
+namespace {
+
+// A font as first given, kept on the object so that each fit starts from it.
+QFont BaseFont(QObject& owner, const char* key, const QFont& current) {
+  const QVariant kept = owner.property(key);
+  if (kept.isValid()) return kept.value<QFont>();
+  owner.setProperty(key, current);
+  return current;
+}
+
+// The font, made smaller (never below 5 pixels) until text of this width
+// at the base font fits in room.
+QFont Fitted(const QFont& base, double needed, double room) {
+  QFont font = base;
+  if (needed <= room || needed <= 0) return font;
+  const double pixels = base.pixelSize() > 0 ? base.pixelSize() : QFontInfo(base).pixelSize();
+  font.setPixelSize(std::max(5, int(std::floor(pixels * room / needed))));
+  return font;
+}
+
+// Texts the chart would cut short ("Sed…", 13 of 26 names) are drawn
+// smaller instead, wherever the window's size or scale leaves too little
+// room: the title, the legend, the axis titles and the category labels.
+void KeepTextsWhole(QChart& chart) {
+  if (chart.property("zvFitting").toBool()) return;
+  chart.setProperty("zvFitting", true);
+  const QRectF plot = chart.plotArea();
+  const QMarginsF margins = chart.margins();
+  const double width = chart.size().width() - margins.left() - margins.right() - 8;
+
+  const QFont title = BaseFont(chart, "zvTitleFont", chart.titleFont());
+  chart.setTitleFont(Fitted(title, QFontMetricsF(title).horizontalAdvance(chart.title()), width));
+
+  QLegend& legend = *chart.legend();
+  const QFont legendFont = BaseFont(legend, "zvLegendFont", legend.font());
+  // A legend too narrow for its row gives every marker the same share.
+  double widest = 0;
+  int shown = 0;
+  const QFontMetricsF legendMetrics(legendFont);
+  for (QLegendMarker* m : legend.markers())
+    if (m->isVisible()) {
+      widest = std::max(widest, legendMetrics.horizontalAdvance(m->label()) + 4 * legendMetrics.height());
+      ++shown;
+    }
+  legend.setFont(Fitted(legendFont, shown * widest, width));
+
+  for (QAbstractAxis* axis : chart.axes()) {
+    const bool vertical = axis->orientation() == Qt::Vertical;
+    const QFont titleFont = BaseFont(*axis, "zvTitleFont", axis->titleFont());
+    axis->setTitleFont(Fitted(titleFont, QFontMetricsF(titleFont).horizontalAdvance(axis->titleText()),
+                              (vertical ? plot.height() : plot.width()) - 4));
+    if (auto* categories = qobject_cast<QBarCategoryAxis*>(axis); categories && vertical) {
+      const QFont labels = BaseFont(*axis, "zvLabelsFont", axis->labelsFont());
+      const double line = QFontMetricsF(labels).height() * 1.6;
+      axis->setLabelsFont(Fitted(labels, line * categories->count(), plot.height()));
+    }
+  }
+  chart.setProperty("zvFitting", false);
+}
+
+}  // namespace
+
 QChart* NewChart(const QString& title) {
   const QPalette palette = QApplication::palette();
   auto* chart = new QChart;
@@ -111,6 +180,7 @@ QChart* NewChart(const QString& title) {
   chart->legend()->setAlignment(Qt::AlignBottom);
   chart->legend()->setLabelBrush(palette.windowText());
   chart->legend()->setFont(QApplication::font());
+  QObject::connect(chart, &QChart::plotAreaChanged, chart, [chart] { KeepTextsWhole(*chart); });
   return chart;
 }
 

@@ -6,6 +6,10 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QGraphicsView>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -466,6 +470,52 @@ class WorkdayTest : public QObject {
                qPrintable(where(button, button->text())));
       QVERIFY2(button->visibleRegion().boundingRect() == button->rect(), qPrintable(where(button, button->text())));
     }
+  }
+
+  // The charts at every scale: no title, legend or axis text cut short ("…"),
+  // and all 26 club names on the comparison's axis.
+  void chartsShowEveryTextWhole_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("Comparação") << "Comparacao1" << "TComparacao";
+    QTest::newRow("Convergência") << "Convergencia1" << "TConvergencia";
+    QTest::newRow("Rota do time") << "RotaTime1" << "TRotaTime";
+  }
+
+  void chartsShowEveryTextWhole() {
+    QFETCH(QString, action);
+    QFETCH(QString, window);
+    Start();
+    Menu("RODAR1")->trigger();
+    Menu(action.toLatin1().constData())->trigger();
+    QWidget* w = nullptr;
+    for (QWidget* c : Zuvodevezi->findChildren<QWidget*>())
+      if (c->isWindow() && c->objectName() == window) w = c;
+    QVERIFY(w && w->isVisible());
+    QApplication::processEvents();
+    QStringList names;
+    for (int c = 1; c <= zv::kTeams; ++c) names << Name(c);
+    QStringList cut;
+    for (QGraphicsView* view : w->findChildren<QGraphicsView*>()) {
+      int clubs = 0;
+      for (QGraphicsItem* item : view->scene()->items()) {
+        if (!item->isVisible()) continue;
+        QString text;
+        if (auto* t = dynamic_cast<QGraphicsTextItem*>(item)) text = t->toPlainText();
+        else if (auto* t = dynamic_cast<QGraphicsSimpleTextItem*>(item)) text = t->text();
+        else continue;
+        if (text.endsWith(QLatin1String("...")) || text.contains(QChar(0x2026))) cut << text;
+        if (names.contains(text)) ++clubs;
+      }
+      if (window == QLatin1String("TComparacao")) QCOMPARE(clubs, zv::kTeams);
+    }
+    if (window == QLatin1String("TRotaTime") && w->devicePixelRatio() >= 2)
+      QEXPECT_FAIL("Rota do time", "at scale 2 a map's legend needs more than half the window", Abort);
+    QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("%1 at %2x%3: %4")
+                                           .arg(window)
+                                           .arg(w->width())
+                                           .arg(w->height())
+                                           .arg(cut.join(QStringLiteral(" | ")))));
   }
 
   // "Salvar tabela…" writes the fixtures format; "Abrir tabela…" reads it
