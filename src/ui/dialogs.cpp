@@ -14,6 +14,8 @@
 #include <QStringList>
 
 #include <QFileSystemModel>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QIdentityProxyModel>
 #include <QLocale>
 
@@ -81,9 +83,10 @@ class PortugueseColumns : public QIdentityProxyModel {
       const QString suffix = files->fileInfo(source).suffix();
       return suffix.isEmpty() ? QStringLiteral("Arquivo") : QStringLiteral("Arquivo %1").arg(suffix);
     }
-    if (index.column() == 3)
-      return QLocale(QLocale::Portuguese, QLocale::Brazil)
-          .toString(files->lastModified(source), QStringLiteral("dd/MM/yyyy HH:mm"));
+    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    if (index.column() == 1 && !files->isDir(source))
+      return brazil.formattedDataSize(files->size(source));
+    if (index.column() == 3) return brazil.toString(files->lastModified(source), QStringLiteral("dd/MM/yyyy HH:mm"));
     return QIdentityProxyModel::data(index, role);
   }
 };
@@ -93,6 +96,18 @@ class PortugueseColumns : public QIdentityProxyModel {
 void UsePortugueseColumns(QFileDialog& dialog) {
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setProxyModel(new PortugueseColumns(&dialog));
+  // The places on the left ("Computador") whole.
+  if (auto* places = dialog.findChild<QWidget*>(QStringLiteral("sidebar")))
+    places->setMinimumWidth(places->fontMetrics().horizontalAdvance(QStringLiteral("Computador")) +
+                            places->fontMetrics().height() * 3);
+  // Size, type and date whole; the names take the rest and are elided last.
+  if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    QHeaderView& header = *view->header();
+    header.setStretchLastSection(false);
+    header.setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header.count(); ++column)
+      header.setSectionResizeMode(column, QHeaderView::ResizeToContents);
+  }
 }
 
 std::optional<QString> Dialogs::inputBox(const QString& caption, const QString& prompt) {

@@ -277,7 +277,11 @@ class WorkdayTest : public QObject {
   void fileDialogColumnsInPortuguese() {
     Start();
     QVERIFY(QDir().mkdir(QStringLiteral("pasta")));
-    QString type, date;
+    QString type, date, size;
+    QFile file(QStringLiteral("pasta/../tabela.txt"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(1536, 'x'));
+    file.close();
     QTimer::singleShot(0, [&] {
       auto* box = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
       QVERIFY(box);
@@ -286,6 +290,7 @@ class WorkdayTest : public QObject {
       QTRY_VERIFY(view->model()->rowCount(view->rootIndex()) >= 3);
       for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r) {
         const QModelIndex name = view->model()->index(r, 0, view->rootIndex());
+        if (name.data().toString() == QLatin1String("tabela.txt")) size = name.siblingAtColumn(1).data().toString();
         if (name.data().toString() != QLatin1String("pasta")) continue;
         type = name.siblingAtColumn(2).data().toString();
         date = name.siblingAtColumn(3).data().toString();
@@ -297,6 +302,7 @@ class WorkdayTest : public QObject {
     qt.saveTarget(QStringLiteral("Salvar tabela"), QStringLiteral("tabela.txt"),
                   {QStringLiteral("Tabela (*.txt)")}, &filter);
     QCOMPARE(type, QStringLiteral("Pasta"));
+    QCOMPARE(size, QStringLiteral("1,50 KiB"));
     QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d$")).match(date).hasMatch(),
              qPrintable(date));
   }
