@@ -207,6 +207,7 @@ void TRotaTime::Draw(Side& side, const zv::Tournament& t, const QString& tableNa
 
   auto* capitals = new QScatterSeries;
   capitals->setName(QStringLiteral("Capitais"));
+  capitals->setProperty("zvLegendOptional", true);  // the grey dots tell themselves
   capitals->setMarkerSize(7);
   capitals->setColor(SeriesColor(1));
   capitals->setBorderColor(SeriesColor(1));
@@ -236,6 +237,9 @@ void TRotaTime::Draw(Side& side, const zv::Tournament& t, const QString& tableNa
         if (map.clubPlace[stop]) line->append(At(*map.clubPlace[stop]));
       line->setName(i == 0 ? QStringLiteral("1ª viagem (rodada %1)").arg(trip.firstRound)
                            : QStringLiteral("última (rodada %1)").arg(trip.firstRound));
+      // What the legend says where the whole name would be cut.
+      line->setProperty("zvShortName", i == 0 ? QStringLiteral("1ª (r. %1)").arg(trip.firstRound)
+                                              : QStringLiteral("última (r. %1)").arg(trip.firstRound));
       attach(line);
       if (i != 0 && i + 1 != n) chart->legend()->markers(line).first()->setVisible(false);
       // The trip's number along its first leg, in the line's colour; trips that

@@ -12,6 +12,7 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QLegend>
+#include <QAbstractSeries>
 #include <QLegendMarker>
 #include <QVariant>
 #include <algorithm>
@@ -129,7 +130,8 @@ void KeepTextsWhole(QChart& chart) {
   chart.setProperty("zvFitting", true);
   const QRectF plot = chart.plotArea();
   const QMarginsF margins = chart.margins();
-  const double width = chart.size().width() - margins.left() - margins.right() - 8;
+  // Room less the layout's own margins around the title and the legend.
+  const double width = chart.size().width() - margins.left() - margins.right() - 40;
 
   const QFont title = BaseFont(chart, "zvTitleFont", chart.titleFont());
   chart.setTitleFont(Fitted(title, QFontMetricsF(title).horizontalAdvance(chart.title()), width));
@@ -137,15 +139,31 @@ void KeepTextsWhole(QChart& chart) {
   QLegend& legend = *chart.legend();
   const QFont legendFont = BaseFont(legend, "zvLegendFont", legend.font());
   // A legend too narrow for its row gives every marker the same share.
-  double widest = 0;
-  int shown = 0;
   const QFontMetricsF legendMetrics(legendFont);
-  for (QLegendMarker* m : legend.markers())
-    if (m->isVisible()) {
+  const auto row = [&](bool withOptional) {
+    double widest = 0;
+    int shown = 0;
+    for (QLegendMarker* m : legend.markers()) {
+      if (!m->isVisible() && !m->series()->property("zvLegendOptional").toBool()) continue;
+      if (!withOptional && m->series()->property("zvLegendOptional").toBool()) continue;
       widest = std::max(widest, legendMetrics.horizontalAdvance(m->label()) + 4 * legendMetrics.height());
       ++shown;
     }
-  legend.setFont(Fitted(legendFont, shown * widest, width));
+    return shown * widest;
+  };
+  // A marker its chart calls optional gives up its place when even the
+  // smallest font would cut the others.
+  const double smallest = 5.0 / QFontInfo(legendFont).pixelSize();
+  for (QLegendMarker* m : legend.markers()) m->setLabel(m->series()->name());
+  const bool all = row(true) * smallest <= width;
+  for (QLegendMarker* m : legend.markers())
+    if (m->series()->property("zvLegendOptional").toBool()) m->setVisible(all);
+  // Still too long: the short names a chart gives its series, where it has.
+  if (row(all) * smallest > width)
+    for (QLegendMarker* m : legend.markers())
+      if (const QString brief = m->series()->property("zvShortName").toString(); !brief.isEmpty())
+        m->setLabel(brief);
+  legend.setFont(Fitted(legendFont, row(all), width));
 
   for (QAbstractAxis* axis : chart.axes()) {
     const bool vertical = axis->orientation() == Qt::Vertical;
@@ -180,7 +198,12 @@ QChart* NewChart(const QString& title) {
   chart->legend()->setAlignment(Qt::AlignBottom);
   chart->legend()->setLabelBrush(palette.windowText());
   chart->legend()->setFont(QApplication::font());
-  QObject::connect(chart, &QChart::plotAreaChanged, chart, [chart] { KeepTextsWhole(*chart); });
+  // After the layout has settled, and again whenever the chart is resized:
+  // a font changed during a layout would be measured against the old one.
+  QObject::connect(chart, &QChart::plotAreaChanged, chart, [chart] { KeepTextsWhole(*chart); },
+                   Qt::QueuedConnection);
+  QObject::connect(chart, &QGraphicsWidget::geometryChanged, chart, [chart] { KeepTextsWhole(*chart); },
+                   Qt::QueuedConnection);
   return chart;
 }
 

@@ -52,7 +52,7 @@ bool Save(QWidget& window, const QDir& out, const char* name) {
       picture = window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
     }
   } else {
-    QApplication::processEvents();
+    Wait(300);  // the layouts, and the charts' fitting after them
     picture = window.grab();
   }
   const QString path = out.filePath(QString::fromLatin1(name) + g_suffix + QStringLiteral(".png"));

@@ -498,7 +498,7 @@ class WorkdayTest : public QObject {
     for (QWidget* c : Zuvodevezi->findChildren<QWidget*>())
       if (c->isWindow() && c->objectName() == window) w = c;
     QVERIFY(w && w->isVisible());
-    QApplication::processEvents();
+    for (int i = 0; i < 10; ++i) QApplication::processEvents();  // the layout and the fit after it
     QStringList names;
     for (int c = 1; c <= zv::kTeams; ++c) names << Name(c);
     QStringList cut;
@@ -515,8 +515,6 @@ class WorkdayTest : public QObject {
       }
       if (window == QLatin1String("TComparacao")) QCOMPARE(clubs, zv::kTeams);
     }
-    if (window == QLatin1String("TRotaTime") && w->devicePixelRatio() >= 2)
-      QEXPECT_FAIL("Rota do time", "at scale 2 a map's legend needs more than half the window", Abort);
     QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("%1 at %2x%3: %4")
                                            .arg(window)
                                            .arg(w->width())
