@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QComboBox>
 #include <QGraphicsItem>
+#include <QGraphicsSimpleTextItem>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QGraphicsView>
@@ -28,6 +30,7 @@
 #include "Otimizar.h"
 #include "Principal.h"
 #include "Restricoes.h"
+#include "RotaTime.h"
 #include "Resultados.h"
 #include "appdata.h"
 #include "commands/tables.h"
@@ -520,6 +523,26 @@ class WorkdayTest : public QObject {
                                            .arg(w->width())
                                            .arg(w->height())
                                            .arg(cut.join(QStringLiteral(" | ")))));
+  }
+
+  // "Rota do time": no trip's number lies under a state's name, for any club
+  // of either table.
+  void tripNumbersClearOfStateNames() {
+    Start();
+    Menu("RODAR1")->trigger();
+    Menu("RotaTime1")->trigger();
+    QVERIFY(RotaTime->isVisible());
+    QStringList covered;
+    for (int club = 0; club < zv::kTeams; ++club) {
+      RotaTime->ComboBox1->setCurrentIndex(club);
+      for (int i = 0; i < 5; ++i) QApplication::processEvents();
+      for (TRotaTime::Side* side : {&RotaTime->Atual, &RotaTime->Oficial})
+        for (QGraphicsSimpleTextItem* number : side->order)
+          for (QGraphicsSimpleTextItem* state : side->labels)
+            if (number->parentItem()->sceneBoundingRect().intersects(state->parentItem()->sceneBoundingRect()))
+              covered << QStringLiteral("%1: %2 under %3").arg(Name(club + 1), number->text(), state->text());
+    }
+    QVERIFY2(covered.isEmpty(), qPrintable(covered.join(QStringLiteral("; "))));
   }
 
   // "Salvar tabela…" writes the fixtures format; "Abrir tabela…" reads it
