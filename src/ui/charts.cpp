@@ -128,6 +128,7 @@ QFont Fitted(const QFont& base, double needed, double room) {
 void KeepTextsWhole(QChart& chart) {
   if (chart.property("zvFitting").toBool()) return;
   chart.setProperty("zvFitting", true);
+  chart.setProperty("zvFits", chart.property("zvFits").toInt() + 1);  // tells that it settles
   const QRectF plot = chart.plotArea();
   const QMarginsF margins = chart.margins();
   // Room less the layout's own margins around the title and the legend.

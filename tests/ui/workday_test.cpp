@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QChartView>
 #include <QComboBox>
 #include <QGraphicsItem>
 #include <QGraphicsSimpleTextItem>
@@ -518,6 +519,13 @@ class WorkdayTest : public QObject {
       }
       if (window == QLatin1String("TComparacao")) QCOMPARE(clubs, zv::kTeams);
     }
+    // The fitting settles: it changes nothing more once the window is idle.
+    QList<int> fits;
+    for (QChartView* view : w->findChildren<QChartView*>()) fits << view->chart()->property("zvFits").toInt();
+    for (int i = 0; i < 10; ++i) QApplication::processEvents();
+    QList<int> again;
+    for (QChartView* view : w->findChildren<QChartView*>()) again << view->chart()->property("zvFits").toInt();
+    QCOMPARE(again, fits);
     QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("%1 at %2x%3: %4")
                                            .arg(window)
                                            .arg(w->width())
