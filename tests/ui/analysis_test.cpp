@@ -224,6 +224,18 @@ class AnalysisTest : public QObject {
     }
     Menu("Convergencia1")->trigger();
     QCOMPARE(Convergencia->points, int(LastTrace.points.size()));
+    // Its seconds are ticked at a round step from 0: 1, 2 or 5 times a power of ten.
+    QValueAxis* seconds = nullptr;
+    for (QAbstractAxis* a : Convergencia->View->chart()->axes(Qt::Horizontal))
+      seconds = qobject_cast<QValueAxis*>(a);
+    QVERIFY(seconds);
+    QCOMPARE(seconds->tickType(), QValueAxis::TicksDynamic);
+    QCOMPARE(seconds->tickAnchor(), 0.0);
+    const double mantissa =
+        seconds->tickInterval() / std::pow(10.0, std::floor(std::log10(seconds->tickInterval())));
+    QVERIFY2(std::abs(mantissa - 1) < 1e-9 || std::abs(mantissa - 2) < 1e-9 || std::abs(mantissa - 5) < 1e-9,
+             qPrintable(QString::number(seconds->tickInterval())));
+    QVERIFY(seconds->max() / seconds->tickInterval() <= 6.01);
 
     QCOMPARE(Data.NI2, 0);
     QCOMPARE(Data.NI3, 0);
