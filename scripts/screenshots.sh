@@ -4,7 +4,7 @@
 # analysis charts after a run, "Resultados 2002", the optimizer dialog after a
 # short search and the export's file dialog. They are taken under a virtual X
 # server of 1280 x 1024 with a window manager, so the frames show, at scale
-# factor 1 and again at 1.5 (files ending in -1.5x). ZV_SCREENSHOTS_OFFSCREEN=1
+# factor 1 and again at 1.5 and 2 (files ending in -1.5x and -2x). ZV_SCREENSHOTS_OFFSCREEN=1
 # renders the windows alone on the offscreen platform instead, at scale 1.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -56,3 +56,4 @@ sleep 1
 export QT_QPA_PLATFORM=xcb
 shoot 1 ""
 shoot 1.5 "-1.5x"
+shoot 2 "-2x"

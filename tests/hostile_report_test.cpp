@@ -93,7 +93,8 @@ class ReportLost : public zvtest::TempDirTest {
     try {
       RunAnnealing(*t_, kShortSAmax, kShortAlfa, kShortT0, dir_.string(), hooks);
       ADD_FAILURE() << "no error";
-    } catch (const Error& e) {
+    } catch (const ReportNotWritten& e) {
+      // Told apart from a failed run: the table is the run's, only the report is missing.
       EXPECT_EQ(e.what(), message);
       EXPECT_EQ(e.file(), (dir_ / kReportName).string());
     }
@@ -106,9 +107,10 @@ class ReportLost : public zvtest::TempDirTest {
     EXPECT_EQ(t_->NI3, ref->NI3);
     EXPECT_EQ(t_->SavedDistance, ref->SavedDistance);
     EXPECT_EQ(t_->TotalDistance, t_->SavedDistance);
-    // ...and no further: no closing notice, the progress stays shown.
+    // ...and no further: no closing notice; the progress, with nothing left
+    // to show, is hidden.
     EXPECT_FALSE(hooks.finished);
-    EXPECT_FALSE(hooks.hidden);
+    EXPECT_TRUE(hooks.hidden);
     EXPECT_EQ(Entries(), entries);
   }
 

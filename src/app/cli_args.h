@@ -167,7 +167,9 @@ inline Parsed ParseArgs(const std::vector<std::string>& a, Options& o) {
 // A swap or flip step on t: the numbers as typed, in the order the boxes ask them.
 inline void ApplyManualMove(Tournament& t, const Step& step) {
   size_t next = 0;
-  const AskMoveNumber typed = [&](MovePrompt) { return step.args.at(next++); };
+  const AskMoveNumber typed = [&](MovePrompt) -> std::optional<std::string> {
+    return step.args.at(next++);
+  };
   if (step.name == "swap")
     SwapGamesAsked(t, typed);
   else

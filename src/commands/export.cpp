@@ -1,6 +1,7 @@
 // The export command: stadiums first where the form names them, then the writer.
 #include "commands/export.h"
 
+#include "commands/tables.h"
 #include "export/writers.h"
 #include "io/file_error.h"
 
@@ -17,6 +18,7 @@ bool ExportFormatFromName(const std::string& name, ExportFormat& format) {
 std::vector<std::string> ExportTable(Tournament& t, ExportFormat format, const std::string& target,
                                      const std::string& dir, ReadNotices* stadiumNotices,
                                      const Rules* rules) {
+  RequireClubs(t);
   if (format == ExportFormat::RobinX) {
     ExportRobinX(t, target, rules);
     return {target};
@@ -29,6 +31,7 @@ std::vector<std::string> ExportTable(Tournament& t, ExportFormat format, const s
 
 std::string ExportText(Tournament& t, ExportFormat format, const std::string& dir,
                        ReadNotices* stadiumNotices, const Rules* rules) {
+  RequireClubs(t);
   if (format == ExportFormat::RobinX) return RobinXText(t, rules);
   LoadStadiums(t, JoinPath(dir, kStadiumsFile), stadiumNotices);
   return CsvText(t, rules);

@@ -20,7 +20,7 @@ bool ExportFormatFromName(const std::string& name, ExportFormat& format);
 // Writes the table to target (a file, or for Ics a folder, created when new).
 // CSV and iCalendar name the stadiums, so "Estadios.txt" is read from dir
 // first, as a report does. With rules, CSV and RobinX carry them. Returns the
-// files written.
+// files written. A table without clubs is refused.
 std::vector<std::string> ExportTable(Tournament& t, ExportFormat format, const std::string& target,
                                      const std::string& dir, ReadNotices* stadiumNotices = nullptr,
                                      const Rules* rules = nullptr);

@@ -7,23 +7,39 @@ namespace zv {
 
 namespace {
 
-int32_t Number(const AskMoveNumber& ask, MovePrompt prompt) { return StrToInt(ask(prompt)); }
+bool IsRound(MovePrompt p) {
+  return p == MovePrompt::Round1 || p == MovePrompt::Round2 || p == MovePrompt::Round;
+}
+
+// One answer, converted and checked at once; false when it was cancelled.
+bool Number(const AskMoveNumber& ask, MovePrompt prompt, int32_t& value) {
+  const std::optional<std::string> typed = ask(prompt);
+  if (!typed) return false;
+  value = StrToInt(*typed);
+  if (IsRound(prompt))
+    CheckRound(value);
+  else
+    CheckGame(value);
+  return true;
+}
 
 }  // namespace
 
-void SwapGamesAsked(Tournament& t, const AskMoveNumber& ask) {
+bool SwapGamesAsked(Tournament& t, const AskMoveNumber& ask) {
   // Asked round first, but the move takes the game slot first.
-  const int32_t round1 = Number(ask, MovePrompt::Round1);
-  const int32_t game1 = Number(ask, MovePrompt::Game);
-  const int32_t round2 = Number(ask, MovePrompt::Round2);
-  const int32_t game2 = Number(ask, MovePrompt::Game);
+  int32_t round1 = 0, game1 = 0, round2 = 0, game2 = 0;
+  if (!Number(ask, MovePrompt::Round1, round1) || !Number(ask, MovePrompt::Game1, game1) ||
+      !Number(ask, MovePrompt::Round2, round2) || !Number(ask, MovePrompt::Game2, game2))
+    return false;
   SwapGamesByHand(t, game1, round1, game2, round2);
+  return true;
 }
 
-void FlipVenueAsked(Tournament& t, const AskMoveNumber& ask) {
-  const int32_t round = Number(ask, MovePrompt::Round1);
-  const int32_t game = Number(ask, MovePrompt::Game);
+bool FlipVenueAsked(Tournament& t, const AskMoveNumber& ask) {
+  int32_t round = 0, game = 0;
+  if (!Number(ask, MovePrompt::Round, round) || !Number(ask, MovePrompt::Game, game)) return false;
   FlipVenueByHand(t, game, round);
+  return true;
 }
 
 }  // namespace zv

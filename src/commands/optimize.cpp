@@ -1,6 +1,9 @@
 // The optimizer's command around the search: times, hand-over, report.
 #include "commands/optimize.h"
 
+#include <cmath>
+
+#include "commands/tables.h"
 #include "io/formats.h"
 #include "io/optimized_report.h"
 
@@ -14,6 +17,7 @@ OptimizeRun StartOptimize(const OptimizeOptions& options) {
 }
 
 void Search(Tournament& table, OptimizeRun& run, OptimizeHooks& hooks) {
+  RequireClubs(table);
   run.result = Optimize(table, run.options, hooks);
 }
 
@@ -34,8 +38,11 @@ void TakeSearchedTable(Tournament& t, const Tournament& searched, OptimizeRun& r
 
 std::string WriteSearchReport(Tournament& t, const OptimizeRun& run, const std::string& dir,
                               ReadNotices* stadiumNotices) {
-  const ReportParameters parameters = OptimizerParameters(
-      run.result.seed, run.result.threads, run.options.moves, run.options.seconds);
+  // Tenths of a second: the time a cancelled search ran, not the clock's noise.
+  const double seconds =
+      run.cancelled ? std::round(run.result.seconds * 10) / 10 : run.options.seconds;
+  const ReportParameters parameters =
+      OptimizerParameters(run.result.seed, run.result.threads, run.options.moves, seconds);
   return WriteOptimizedReport(t, dir, run.endClock, parameters, stadiumNotices);
 }
 

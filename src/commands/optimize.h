@@ -18,12 +18,14 @@ struct OptimizeRun {
   std::string startTime;  // long time format, when the search was started
   OptimizeResult result;  // what the search reported
   std::tm endClock = {};  // when its table was taken
+  bool cancelled = false;  // stopped by the user before its budget was spent
 };
 
 // Records the start time; the search itself follows with Search.
 OptimizeRun StartOptimize(const OptimizeOptions& options);
 
-// Searches from table.Schedule (the shared table or a copy of it).
+// Searches from table.Schedule (the shared table or a copy of it); a table
+// without clubs is refused.
 void Search(Tournament& table, OptimizeRun& run, OptimizeHooks& hooks);
 
 // Makes the searched table and its measures current in t (the run's generator
@@ -31,7 +33,8 @@ void Search(Tournament& table, OptimizeRun& run, OptimizeHooks& hooks);
 void TakeSearchedTable(Tournament& t, const Tournament& searched, OptimizeRun& run);
 
 // Writes the report "otimizada-HHMMSS.txt" of the table taken into dir,
-// reading "Estadios.txt" there first. Returns the report's name.
+// reading "Estadios.txt" there first; a cancelled search's report gives the
+// seconds it ran instead of its budget. Returns the report's name.
 std::string WriteSearchReport(Tournament& t, const OptimizeRun& run, const std::string& dir,
                               ReadNotices* stadiumNotices = nullptr);
 

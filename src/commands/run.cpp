@@ -2,6 +2,7 @@
 #include "commands/run.h"
 
 #include "io/formats.h"
+#include "commands/tables.h"
 #include "io/report.h"
 #include "solver/evaluate.h"
 
@@ -23,7 +24,14 @@ RunResult RunAnnealing(Tournament& t, int32_t SAmax, double Alfa, double T0,
   t.EndTime = LongTimeString(clock);
   hooks.Beep();
   RunResult result;
-  result.report = WriteReport(t, dir, clock, &result.stadiumNotices);
+  try {
+    result.report = WriteReport(t, dir, clock, &result.stadiumNotices);
+  } catch (const Error& e) {
+    // The table is the run's all the same; the progress has nothing left to show.
+    hooks.HideProgress();
+    t.TotalDistance = t.SavedDistance;
+    throw ReportNotWritten(e);
+  }
   hooks.Finished();
   hooks.HideProgress();
   t.TotalDistance = t.SavedDistance;
@@ -31,6 +39,7 @@ RunResult RunAnnealing(Tournament& t, int32_t SAmax, double Alfa, double T0,
 }
 
 RunResult RunStandard(Tournament& t, const std::string& dir, RunHooks& hooks) {
+  RequireClubs(t);
   t.StartTime = LongTimeString(hooks.Now());
   return RunAnnealing(t, kRunSAmax, kRunAlfa, kRunT0, dir, hooks);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "io/readers.h"
+#include "model/error.h"
 #include "model/tournament.h"
 #include "solver/anneal.h"
 
@@ -22,18 +23,27 @@ class RunHooks : public AnnealHooks {
   virtual std::tm Now();          // the clock EndTime is read from
 };
 
+// The run ended and its table is current, but its report could not be
+// written; what() is the write's own message, file() the file concerned.
+class ReportNotWritten : public Error {
+ public:
+  explicit ReportNotWritten(const Error& cause) : Error(cause) {}
+};
+
 struct RunResult {
   std::string report;          // file name of the report written
   ReadNotices stadiumNotices;  // what reading "Estadios.txt" for it noticed
 };
 
 // AnnealSchedule, then the end of the run: the last accepted table becomes
-// current, EndTime from hooks.Now(), the report written into dir.
+// current, EndTime from hooks.Now(), the report written into dir. A report
+// that cannot be written hides the progress and throws ReportNotWritten; the
+// table stays the run's.
 RunResult RunAnnealing(Tournament& t, int32_t SAmax, double Alfa, double T0,
                        const std::string& dir, RunHooks& hooks);
 
 // "EXECUTAR" and the command line's run: StartTime from hooks.Now(), then the
-// run with its fixed parameters.
+// run with its fixed parameters. A table without clubs is refused first.
 RunResult RunStandard(Tournament& t, const std::string& dir, RunHooks& hooks);
 
 }  // namespace zv

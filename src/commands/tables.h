@@ -1,5 +1,6 @@
 // The commands that replace the whole table and measure it anew: start-up and
-// "Solução Inicial" (clubs, distances, initial table) and the official 2002 table.
+// "Solução Inicial" (clubs, distances, initial table), the official 2002
+// table and a table the planner saved; and saving the current table.
 #pragma once
 
 #include <string>
@@ -12,7 +13,25 @@ namespace zv {
 // "times.txt" from dir, the initial table, its measures and FO.
 void PrepareSolution(Tournament& t, const std::string& dir, ReadNotices* notices = nullptr);
 
-// Empties the table, reads "Campeonato_2002.txt" from dir, evaluates it, FO.
+// Reads "Campeonato_2002.txt" from dir into an empty table, evaluates it, FO.
+// All or nothing: a file that cannot be read leaves t as it was.
 void LoadOfficialTable(Tournament& t, const std::string& dir, ReadNotices* notices = nullptr);
+
+// The same for a table in that format at path, e.g. one SaveTable wrote.
+void OpenTable(Tournament& t, const std::string& path, ReadNotices* notices = nullptr);
+
+// The table in the fixtures format "Campeonato_2002.txt" uses: each round's
+// games in slot order, host line then guest line, an empty line between
+// rounds; Windows-1252 names, CR LF. Empty slots are left out, so a game may
+// come back in an earlier slot of its round.
+std::string FixturesText(const Tournament& t);
+// Writes FixturesText to path, whole or not at all.
+void SaveTable(const Tournament& t, const std::string& path);
+
+// True when some game of the table has a club on either side.
+bool HasClubs(const Tournament& t);
+// Refuses a command that needs clubs (a run, a search, an export) on a table
+// without any, e.g. after "times.txt" could not be read.
+void RequireClubs(const Tournament& t);
 
 }  // namespace zv

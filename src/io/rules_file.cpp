@@ -127,7 +127,7 @@ class Parser {
 
  private:
   [[noreturn]] void Fail(const std::string& message) const {
-    throw Error("line " + std::to_string(line_) + ": " + message, file_);
+    throw Error("line " + std::to_string(line_) + ": " + message, file_, line_);
   }
   std::string Name(int32_t club) const { return VisibleUtf8(Cp1252ToUtf8(t_.TeamNames[club])); }
 

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -67,7 +68,8 @@ TextReader::TextReader(TextReader&& other) noexcept
       last_(other.last_),
       bareLf_(other.bareLf_),
       limit_(other.limit_),
-      fetched_(other.fetched_) {}
+      fetched_(other.fetched_),
+      line_(other.line_) {}
 
 TextReader& TextReader::operator=(TextReader&& other) noexcept {
   if (this != &other) {
@@ -80,6 +82,7 @@ TextReader& TextReader::operator=(TextReader&& other) noexcept {
     bareLf_ = other.bareLf_;
     limit_ = other.limit_;
     fetched_ = other.fetched_;
+    line_ = other.line_;
   }
   return *this;
 }
@@ -129,13 +132,14 @@ size_t TextReader::TakeLine(std::string* line) {
     length += part;
     if (line) {
       if (length > kMaxLineLength)
-        throw Error("Line longer than " + std::to_string(kMaxLineLength) + " bytes", name_);
+        throw Error("Line longer than " + std::to_string(kMaxLineLength) + " bytes", name_, line_);
       line->append(from, part);
     }
     pos_ += part;
     if (part > 0) last_ = from[part - 1];
     if (cr) {
       ++pos_;
+      if (line_ < INT32_MAX) ++line_;
       last_ = kCR;
       if (Fill() && buf_[pos_] == kLF) {
         ++pos_;
@@ -162,6 +166,7 @@ int32_t TextReader::ReadInteger(bool* found) {
     const char c = buf_[pos_];
     if (!IsBlank(c)) break;
     if (c == kLF && last_ != kCR) bareLf_ = true;
+    if (c == kCR && line_ < INT32_MAX) ++line_;
     last_ = c;
     ++pos_;
   }
@@ -180,7 +185,7 @@ int32_t TextReader::ReadInteger(bool* found) {
   int32_t value = 0;
   auto [ptr, ec] = std::from_chars(digits, last, value);
   bool ok = ec == std::errc() && ptr == last && (digits == first || *digits != '-');
-  if (!ok) throw Error("Invalid numeric input", name_);
+  if (!ok) throw Error("Invalid numeric input", name_, line_);
 
   TakeLine(nullptr);  // whatever follows on the line is ignored
   if (found) *found = true;

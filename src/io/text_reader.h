@@ -40,7 +40,7 @@ class TextReader {
   size_t SkipLine();
   // Skips bytes <= 32; at the end of the file gives 0. Otherwise converts the
   // run of bytes > 32 (at most 32 of them): optional sign, decimal digits,
-  // 32-bit range, else throws Error("Invalid numeric input", name). Then skips
+  // 32-bit range, else throws Error("Invalid numeric input", name, line). Then skips
   // the rest of the line including its line end, however long. *found (when
   // given) tells whether a value was there rather than the end of the file.
   int32_t ReadInteger(bool* found = nullptr);
@@ -54,6 +54,8 @@ class TextReader {
   // True when the bytes consumed so far hold an LF that is not preceded by a CR.
   bool HasBareLineFeed() const { return bareLf_; }
   const std::string& name() const { return name_; }
+  // The line the next byte belongs to, counted from 1 (lines end at CR).
+  int line() const { return line_; }
 
  private:
   TextReader(int fd, std::string name);
@@ -71,6 +73,7 @@ class TextReader {
   bool bareLf_ = false;
   uint64_t limit_ = 0;    // 0: no limit
   uint64_t fetched_ = 0;  // bytes read from the file so far
+  int line_ = 1;
 };
 
 }  // namespace zv

@@ -10,16 +10,24 @@
 
 namespace zv {
 
+void CheckRound(int32_t round) {
+  if (round < 1 || round > kRounds)
+    throw Error("Rodada " + std::to_string(round) + " fora da tabela (use 1 a " +
+                std::to_string(kRounds) + ")");
+}
+
+void CheckGame(int32_t game) {
+  if (game < 1 || game > kSlots)
+    throw Error("Jogo " + std::to_string(game) + " fora da tabela (use 1 a " +
+                std::to_string(kSlots) + ")");
+}
+
 namespace {
 
 // Refuses a position outside the table before anything is touched.
 void CheckPosition(int32_t game, int32_t round) {
-  if (round < 1 || round > kRounds)
-    throw Error("Rodada " + std::to_string(round) + " fora da tabela (use 1 a " +
-                std::to_string(kRounds) + ")");
-  if (game < 1 || game > kSlots)
-    throw Error("Jogo " + std::to_string(game) + " fora da tabela (use 1 a " +
-                std::to_string(kSlots) + ")");
+  CheckRound(round);
+  CheckGame(game);
 }
 
 }  // namespace

@@ -8,6 +8,11 @@
 
 namespace zv {
 
+// Throw Error ("Rodada 30 fora da tabela (use 1 a 29)", "Jogo 0 ...") for a
+// round outside 1..29 or a game slot outside 1..13.
+void CheckRound(int32_t round);
+void CheckGame(int32_t game);
+
 // Exchanges two cells and evaluates the whole table. Positions outside the
 // table: throws Error and changes nothing.
 void SwapGames(Tournament& t, int32_t game1, int32_t round1, int32_t game2, int32_t round2);

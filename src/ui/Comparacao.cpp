@@ -24,8 +24,8 @@ TComparacao* Comparacao = nullptr;
 
 namespace {
 
-QString SideText(const char* name, double km, int ni3) {
-  return QStringLiteral("%1: %2, NI3 %3").arg(QString::fromUtf8(name), KmText(km)).arg(ni3);
+QString SideText(const char* name, double km, int ni2, int ni3) {
+  return QStringLiteral("%1: %2, NI2 %3, NI3 %4").arg(QString::fromUtf8(name), KmText(km)).arg(ni2).arg(ni3);
 }
 
 }  // namespace
@@ -79,11 +79,13 @@ void TComparacao::FormShow() {
     }
   }
   currentTotal = current.TotalDistance;
+  currentNI2 = current.NI2;
   currentNI3 = current.NI3;
   officialTotal = haveOfficial ? official.TotalDistance : 0;
+  officialNI2 = haveOfficial ? official.NI2 : 0;
   officialNI3 = haveOfficial ? official.NI3 : 0;
-  currentSet->setLabel(SideText("Tabela atual", currentTotal, currentNI3));
-  officialSet->setLabel(haveOfficial ? SideText("Tabela oficial de 2002", officialTotal, officialNI3)
+  currentSet->setLabel(SideText("Tabela atual", currentTotal, currentNI2, currentNI3));
+  officialSet->setLabel(haveOfficial ? SideText("Tabela oficial de 2002", officialTotal, officialNI2, officialNI3)
                                      : QStringLiteral("Tabela oficial de 2002: não lida"));
   currentSet->setColor(SeriesColor(0));
   currentSet->setBorderColor(SeriesColor(0));

@@ -1,5 +1,5 @@
 // "Comparação": km per club of the current table beside the official 2002
-// table, grouped bars sorted by the difference, with both totals and NI3.
+// table, grouped bars sorted by the difference, with both totals, NI2 and NI3.
 #pragma once
 
 #include <QList>
@@ -24,6 +24,7 @@ class TComparacao : public TChartWindow {
   QStringList clubs;
   QList<double> currentKm, officialKm;
   double currentTotal = 0, officialTotal = 0;
+  int currentNI2 = 0, officialNI2 = 0;
   int currentNI3 = 0, officialNI3 = 0;
   bool haveOfficial = false;
 

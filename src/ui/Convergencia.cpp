@@ -6,7 +6,9 @@
 #include <QChart>
 #include <QChartView>
 #include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
+#include <QCategoryAxis>
 #include <QLogValueAxis>
 #include <QValueAxis>
 #include <QVBoxLayout>
@@ -32,6 +34,25 @@ std::pair<double, double> Decades(double lo, double hi) {
   double to = std::pow(10.0, std::ceil(std::log10(hi)));
   if (to <= from) to = from * 10;
   return {from, to};
+}
+
+// "10⁵": a decade as a reader writes it, not as printf's "1e+05".
+QString DecadeText(int exponent) {
+  static const char16_t digits[] = u"\u2070\u00B9\u00B2\u00B3\u2074\u2075\u2076\u2077\u2078\u2079";
+  QString text = QStringLiteral("10");
+  if (exponent < 0) text += QChar(0x207B);
+  for (QChar c : QString::number(std::abs(exponent))) text += QChar(digits[c.digitValue()]);
+  return text;
+}
+
+// A step of 1, 2 or 5 times a power of ten giving at most about six ticks
+// over [0, end], so that time ticks fall on round numbers.
+double RoundStep(double end) {
+  const double raw = end / 6;
+  const double power = std::pow(10.0, std::floor(std::log10(raw)));
+  for (double m : {1.0, 2.0, 5.0})
+    if (m * power >= raw) return m * power;
+  return 10 * power;
 }
 
 QPen SeriesPen(int index) {
@@ -86,21 +107,42 @@ void TConvergencia::FormShow() {
     StyleAxis(x, QStringLiteral("nível de temperatura (T = 1600 × 0,95^nível)"));
     auto* y = new QLogValueAxis;
     y->setBase(10);
-    y->setLabelFormat(QStringLiteral("%.0e"));
-    StyleAxis(y, QStringLiteral("FO"));
+    StyleAxis(y, QString());
     y->setMinorTickCount(8);
+    // The log axis scales and draws the grid; its labels would read "1e+05",
+    // so a category axis over the same decades writes them as 10⁵.
+    y->setLabelsVisible(false);
+    y->setLineVisible(false);
+    auto* decades = new QCategoryAxis;
+    StyleAxis(decades, QStringLiteral("FO"));
+    decades->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    decades->setGridLineVisible(false);
     if (foMin > 0) {
       const auto [from, to] = Decades(foMin, foMax);
       y->setRange(from, to);
+      const int first = int(std::lround(std::log10(from))), last = int(std::lround(std::log10(to)));
+      decades->setStartValue(first);
+      for (int e = first; e <= last; ++e) decades->append(DecadeText(e), e);
+      decades->setRange(first, last);
     }
+    // An axis is laid out only with a series on it: one drawn in no colour.
+    auto* frame = new QLineSeries;
+    frame->setPen(Qt::NoPen);
+    frame->append(0, decades->min());
+    frame->append(0, decades->max());
     auto* y2 = new QValueAxis;
     y2->setLabelFormat(QStringLiteral("%.0f"));
     StyleAxis(y2, QStringLiteral("distância total (km)"));
     // One grid only: the km axis's ticks fall elsewhere than the decades'.
     y2->setGridLineVisible(false);
+    chart->addSeries(frame);
     chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(decades, Qt::AlignLeft);
     chart->addAxis(y, Qt::AlignLeft);
     chart->addAxis(y2, Qt::AlignRight);
+    frame->attachAxis(x);
+    frame->attachAxis(decades);
+    for (QLegendMarker* m : chart->legend()->markers(frame)) m->setVisible(false);
     fo->attachAxis(x);
     fo->attachAxis(y);
     km->attachAxis(x);
@@ -152,6 +194,12 @@ void TConvergencia::FormShow() {
       lo = std::min(lo, trace.lowerBound);
     }
     x->setRange(0, end);
+    // Ticks at round seconds from 0, however long the search ran.
+    const double step = RoundStep(end);
+    x->setTickType(QValueAxis::TicksDynamic);
+    x->setTickAnchor(0);
+    x->setTickInterval(step);
+    x->setLabelFormat(step >= 1 ? QStringLiteral("%.0f") : QStringLiteral("%.1f"));
     y->setRange(lo * 0.98, hi * 1.02);
     y->applyNiceNumbers();
   }

@@ -9,9 +9,11 @@
 #include "Restricoes.h"
 #include "appdata.h"
 #include "commands/export.h"
+#include "commands/tables.h"
 #include "dialogs.h"
 
 void ExportTable() {
+  zv::RequireClubs(Data);  // refused before a file is asked for
   const QStringList filters = {
       QStringLiteral("Planilha CSV (*.csv)"),
       QStringLiteral("Calendários iCalendar: nome de uma pasta nova, um arquivo .ics por time"),

@@ -17,6 +17,8 @@
 #include "Resultados.h"
 #include "appdata.h"
 #include "commands/optimize.h"
+#include "commands/run.h"
+#include "commands/tables.h"
 #include "convergence.h"
 #include "dialogs.h"
 #include "io/readers.h"
@@ -251,6 +253,7 @@ void TOtimizar::IniciarClick() {
   // Distances at which a club's travel could wrap would give a table measured wrongly.
   bool accepted = false;
   Guarded([&] {
+    zv::RequireClubs(Data);
     zv::CheckSearchDistances(Data, zv::JoinPath(kWorkDir, zv::kTeamsFile));
     accepted = true;
   });
@@ -340,9 +343,19 @@ void TOtimizar::SearchEnded() {
   s->thread->wait();
 
   bool taken = false;
+  bool better = true;
   Guarded([&] {
     if (s->failed) throw zv::Error(s->error, s->errorFile);
-    History.Changed(TableState::Of(Data));
+    s->run.cancelled = s->hooks.cancel;
+    // A search cancelled before it found anything better leaves the table,
+    // its times and the undo steps as they were.
+    if (s->run.cancelled) {
+      const int nowBroken = zv::CountBroken(Data.Schedule, DataRules);
+      const int foundBroken = zv::CountBroken(s->table.Schedule, DataRules);
+      better = foundBroken < nowBroken || (foundBroken == nowBroken && s->table.FO < Data.FO);
+      if (!better) return;
+    }
+    History.Changed(TableState::Of(Data), "otimização");
     zv::TakeSearchedTable(Data, s->table, s->run);
     taken = true;
 
@@ -355,7 +368,11 @@ void TOtimizar::SearchEnded() {
 
     zv::ReadNotices notices;
     // The one place the desktop writes the optimizer's report.
-    report_ = QString::fromStdString(zv::WriteSearchReport(Data, s->run, kWorkDir, &notices));
+    try {
+      report_ = QString::fromStdString(zv::WriteSearchReport(Data, s->run, kWorkDir, &notices));
+    } catch (const zv::Error& e) {
+      throw zv::ReportNotWritten(e);  // told as such: the table was taken all the same
+    }
     ShowNotices(notices);
   });
 
@@ -385,6 +402,9 @@ void TOtimizar::SearchEnded() {
                         QString::fromStdString(s->run.result.rulesConflict) + QLatin1Char('.');
     if (!report_.isEmpty()) text += QStringLiteral(" Relatório: ") + report_ + QLatin1Char('.');
     ui.Situacao->setText(text);
+  } else if (!better) {
+    ui.Situacao->setText(QStringLiteral(
+        "Cancelada antes de achar uma tabela melhor que a atual; a tabela atual não mudou."));
   } else {
     ui.Situacao->setText(QStringLiteral("A busca falhou; a tabela atual não mudou."));
   }

@@ -3,6 +3,8 @@
 #include "Principal.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
 #include <QShowEvent>
 #include <algorithm>
 
@@ -13,6 +15,7 @@
 #include "ListaTimes.h"
 #include "Otimizar.h"
 #include "Restricoes.h"
+#include "model/rules.h"
 #include "Resultados.h"
 #include "RotaTime.h"
 #include "Sobre.h"
@@ -35,22 +38,38 @@ TZuvodevezi* Zuvodevezi = nullptr;
 namespace {
 
 const char* const kMoveCaption = "TROCAR JOGOS";
+const char* const kFlipCaption = "Mudar LOCAL do JOGO";
 const char* const kAskRound1 = "DIGITE A RODADA DO 1º JOGO";
+const char* const kAskGame1 = "DIGITE O JOGO DA 1ª RODADA";
 const char* const kAskRound2 = "DIGITE A RODADA DO 2º JOGO";
-const char* const kAskGame = "DIGITE O JOGO";
+const char* const kAskGame2 = "DIGITE O JOGO DA 2ª RODADA";
+const char* const kAskRound = "DIGITE A RODADA DO JOGO";
+const char* const kAskGame = "DIGITE O JOGO DA RODADA";
+const char* const kTableFilter = "Tabela de jogos (*.txt)";
+const char* const kUnsavedTable =
+    "A tabela atual tem mudanças que não foram salvas. Salvar a tabela antes?";
 const char* const kRunFinished = "TERMINOU A EXECUÇÃO!!!";
 const char* const kSolutionBuilt = "SOLUÇÃO GERADA!!!";
 // A report of this same second already had the usual name and was kept.
 const char* const kReportRenamed =
     "Já havia um relatório desta mesma hora; o desta execução foi gravado como %1.";
 
-// One input box per number; the move converts each answer before it asks
-// the next, so a bad answer stops the command before the next box opens.
-std::string AskNumber(zv::MovePrompt prompt) {
-  const char* text = prompt == zv::MovePrompt::Round1   ? kAskRound1
-                     : prompt == zv::MovePrompt::Round2 ? kAskRound2
-                                                        : kAskGame;
-  return dialogs().inputBox(QString::fromUtf8(kMoveCaption), QString::fromUtf8(text)).toStdString();
+// One input box per number; the move checks each answer before it asks the
+// next, so a bad answer stops the command at its own box, and Cancel stops it
+// quietly.
+std::optional<std::string> AskNumber(zv::MovePrompt prompt) {
+  using P = zv::MovePrompt;
+  const bool flip = prompt == P::Round || prompt == P::Game;
+  const char* text = prompt == P::Round1   ? kAskRound1
+                     : prompt == P::Game1  ? kAskGame1
+                     : prompt == P::Round2 ? kAskRound2
+                     : prompt == P::Game2  ? kAskGame2
+                     : prompt == P::Round  ? kAskRound
+                                           : kAskGame;
+  const std::optional<QString> typed = dialogs().inputBox(
+      QString::fromUtf8(flip ? kFlipCaption : kMoveCaption), QString::fromUtf8(text));
+  if (!typed) return std::nullopt;
+  return typed->toStdString();
 }
 
 // What a run shows through the main window while the message loop is blocked.
@@ -67,7 +86,11 @@ class WindowRunHooks : public zv::RunHooks {
     bar_.repaint();  // no event loop runs during the run
   }
   void Beep() override { QApplication::beep(); }
-  void Finished() override { dialogs().information(QString::fromUtf8(kRunFinished)); }
+  void Finished() override {
+    // The run's table is current by now: every view shows it under the notice.
+    Zuvodevezi->TableChanged();
+    dialogs().information(QString::fromUtf8(kRunFinished));
+  }
   void HideProgress() override { bar_.setVisible(false); }
 
  private:
@@ -140,7 +163,12 @@ TZuvodevezi::TZuvodevezi(QWidget* parent) : QMainWindow(parent) {
   ui.Desfazer1->setShortcut(QKeySequence::Undo);
   ui.Refazer1->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
                              QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  // From whichever window is in front; a text editor there keeps its own.
+  ui.Desfazer1->setShortcutContext(Qt::ApplicationShortcut);
+  ui.Refazer1->setShortcutContext(Qt::ApplicationShortcut);
   connect(ui.Restricoes1, &QAction::triggered, this, &TZuvodevezi::Restricoes1Click);
+  connect(ui.SalvarTabela1, &QAction::triggered, this, &TZuvodevezi::SalvarTabela1Click);
+  connect(ui.AbrirTabela1, &QAction::triggered, this, &TZuvodevezi::AbrirTabela1Click);
   connect(ui.Button1, &QPushButton::clicked, this, &TZuvodevezi::Button1Click);
   connect(ui.Button2, &QPushButton::clicked, this, &TZuvodevezi::Button2Click);
 }
@@ -157,23 +185,91 @@ void TZuvodevezi::FormShow() {
     ui.ProgressBar1->setValue(0);
     ui.ProgressBar1->setMaximum(zv::kProgressMax);
   });
+  TableKept();
   TableChanged();
 }
 
-void TZuvodevezi::Changing(const std::function<void()>& body) {
+void TZuvodevezi::TableKept() { zv::CopyTable(Data.Schedule, kept_); }
+
+bool TZuvodevezi::TableUnsaved() const {
+  for (int l = 1; l <= zv::kSlots; ++l)
+    for (int k = 1; k <= zv::kRounds; ++k)
+      if (!(Data.Schedule[l][k] == kept_[l][k])) return true;
+  return false;
+}
+
+bool TZuvodevezi::MayDiscardTable() {
+  if (!TableUnsaved()) return true;
+  switch (dialogs().askUnsaved(QString::fromUtf8(kUnsavedTable))) {
+    case Dialogs::Unsaved::Save:
+      return SaveTableAsked();
+    case Dialogs::Unsaved::Discard:
+      return true;
+    case Dialogs::Unsaved::Cancel:
+      break;
+  }
+  return false;
+}
+
+bool TZuvodevezi::SaveTableAsked() {
+  int filter = 0;
+  const QString target = dialogs().saveTarget(QStringLiteral("Salvar tabela"),
+                                              QStringLiteral("tabela.txt"),
+                                              {QString::fromUtf8(kTableFilter)}, &filter);
+  if (target.isEmpty()) return false;
+  const bool saved = Guarded([&] { zv::SaveTable(Data, QFile::encodeName(target).toStdString()); });
+  if (saved) TableKept();
+  return saved;
+}
+
+void TZuvodevezi::SalvarTabela1Click() { SaveTableAsked(); }
+
+void TZuvodevezi::AbrirTabela1Click() {
+  const QString source = dialogs().openSource(
+      QStringLiteral("Abrir tabela"),
+      {QString::fromUtf8(kTableFilter), QStringLiteral("Todos os arquivos (*)")});
+  if (source.isEmpty()) return;
+  Changing("abertura de tabela", [&] {
+    zv::ReadNotices notices;
+    zv::OpenTable(Data, QFile::encodeName(source).toStdString(), &notices);
+    TableKept();
+    ShowNotices(notices);
+  });
+}
+
+void TZuvodevezi::closeEvent(QCloseEvent* event) {
+  // Unlike the specified exit without a question: work not saved is asked about.
+  if (!MayDiscardTable() || !Restricoes->MayDiscardText()) {
+    event->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(event);
+}
+
+void TZuvodevezi::Changing(const char* step, const std::function<void()>& body) {
   TableState before = TableState::Of(Data);
   Guarded(body);  // a command stopped half-way may have changed the table too
-  if (!(TableState::Of(Data) == before)) History.Changed(std::move(before));
+  if (!(TableState::Of(Data) == before)) History.Changed(std::move(before), step);
   TableChanged();
 }
 
 void TZuvodevezi::TableChanged() {
-  ui.StatusLine->setText(MeasuresLine(Data));
+  QString status = MeasuresLine(Data);
+  if (DataRules.Present)
+    status += QStringLiteral(" · NR %1").arg(zv::CountBroken(Data.Schedule, DataRules));
+  ui.StatusLine->setText(status);
+  // The menu names the step it takes back or does again.
+  const auto named = [](const char* verb, const std::string& step) {
+    return QString::fromUtf8(verb) + (step.empty() ? QString() : QLatin1Char(' ') + QString::fromUtf8(step));
+  };
+  ui.Desfazer1->setText(named("&Desfazer", History.UndoName()));
+  ui.Refazer1->setText(named("&Refazer", History.RedoName()));
   ui.Desfazer1->setEnabled(History.CanUndo());
   ui.Refazer1->setEnabled(History.CanRedo());
   // Unlike the specified windows' "filled when shown", open windows follow the table.
   if (Solucao->isVisible()) Solucao->Rodadas();
   if (Resultado->isVisible()) Resultado->FormShow();
+  if (Restricoes->isVisible()) Restricoes->ListRules();
   for (TChartWindow* chart : {static_cast<TChartWindow*>(Comparacao),
                               static_cast<TChartWindow*>(Convergencia),
                               static_cast<TChartWindow*>(RotaTime)})
@@ -204,20 +300,28 @@ void TZuvodevezi::Distncias1Click() { dialogs().execModal(*Distancias); }
 void TZuvodevezi::FO1Click() { ShowModeless(*Resultado); }
 
 void TZuvodevezi::tabela2002Click() {
-  Changing([] {
+  Changing("Resultados 2002", [this] {
     zv::ReadNotices notices;
     zv::LoadOfficialTable(Data, kWorkDir, &notices);
+    TableKept();
     ShowNotices(notices);
     ShowModeless(*CBF);
   });
 }
 
 void TZuvodevezi::RODAR1Click() {
-  Changing([this] {
+  Changing("execução", [this] {
+    zv::RequireClubs(Data);  // refused before the bar shows
     ui.ProgressBar1->setVisible(true);
     WindowRunHooks hooks(*ui.ProgressBar1);
     StartRunTrace();
-    const zv::RunResult result = zv::RunStandard(Data, kWorkDir, hooks);
+    zv::RunResult result;
+    try {
+      result = zv::RunStandard(Data, kWorkDir, hooks);
+    } catch (const zv::ReportNotWritten&) {
+      FinishRunTrace(Data);  // the run itself ended; only its report is missing
+      throw;
+    }
     FinishRunTrace(Data);
     ShowNotices(result.stadiumNotices);
     if (zv::ReportRenamed(result.report))
@@ -226,8 +330,10 @@ void TZuvodevezi::RODAR1Click() {
 }
 
 void TZuvodevezi::SoluoInicial1Click() {
-  Changing([this] {
+  if (!MayDiscardTable()) return;
+  Changing("solução inicial", [this] {
     PrepareSolution();
+    TableKept();
     dialogs().information(QString::fromUtf8(kSolutionBuilt));
   });
 }
@@ -249,9 +355,9 @@ void TZuvodevezi::Exportar1Click() { Guarded([] { ExportTable(); }); }
 void TZuvodevezi::Restricoes1Click() { ShowModeless(*Restricoes); }
 
 void TZuvodevezi::Button1Click() {
-  Changing([] { zv::SwapGamesAsked(Data, AskNumber); });
+  Changing("troca de jogos", [] { zv::SwapGamesAsked(Data, AskNumber); });
 }
 
 void TZuvodevezi::Button2Click() {
-  Changing([] { zv::FlipVenueAsked(Data, AskNumber); });
+  Changing("mudança de local", [] { zv::FlipVenueAsked(Data, AskNumber); });
 }

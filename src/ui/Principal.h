@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <functional>
 
+#include "model/tournament.h"
 #include "ui_Principal.h"
 
 class TZuvodevezi : public QMainWindow {
@@ -36,20 +37,40 @@ class TZuvodevezi : public QMainWindow {
   void Desfazer1Click();
   void Refazer1Click();
   void Restricoes1Click();
+  // Beside the specified commands: the table saved and opened again in the
+  // fixtures format of "Campeonato_2002.txt".
+  void SalvarTabela1Click();
+  void AbrirTabela1Click();
+  // Writes the table where the planner says; false when he cancelled or the
+  // write failed.
+  bool SaveTableAsked();
+  // True when the current table differs from the last one saved, opened or
+  // built from the files.
+  bool TableUnsaved() const;
+  // Asks before unsaved work is thrown away; false when the planner stays.
+  bool MayDiscardTable();
   // Builds and measures the first table from "times.txt".
   void PrepareSolution();
 
   // Runs a command that may change the table: the table it found becomes an
-  // undo step when it changed, and the open windows show the new one.
-  void Changing(const std::function<void()>& body);
+  // undo step named step when it changed, and the open windows show the new one.
+  void Changing(const char* step, const std::function<void()>& body);
   // The current table everywhere it is shown: the status line, the undo
   // commands and the open windows that show the table or its measures.
   void TableChanged();
+  // The rules in force changed: the views that show them follow.
+  void RulesChanged() { TableChanged(); }
 
   Ui::TZuvodevezi ui;
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  // The current table is the one on disk (or built from the files).
+  void TableKept();
+  zv::Table kept_ = {};
 };
 
 extern TZuvodevezi* Zuvodevezi;

@@ -5,14 +5,17 @@
 #include "Restricoes.h"
 
 #include <QBoxLayout>
+#include <QCloseEvent>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QShowEvent>
 #include <QTableWidgetItem>
 
+#include "Principal.h"
 #include "appdata.h"
 #include "dialogs.h"
+#include "messages.h"
 #include "io/encoding.h"
 #include "io/rules_file.h"
 #include "io/file_error.h"
@@ -68,7 +71,7 @@ void LoadDataRules() {
     try {
       DataRules = zv::LoadRulesIfPresent(Data, kWorkDir);
     } catch (const zv::Error& e) {
-      DataRulesError = QString::fromUtf8(e.what());
+      DataRulesError = ErrorText(e);
       throw;
     }
   });
@@ -112,13 +115,11 @@ void ShowBrokenRules(QWidget& window, QBoxLayout& rows) {
     value = new QLabel(&window);
     value->setObjectName(QStringLiteral("NR"));
     value->setProperty("role", QStringLiteral("value"));
-    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    policy.setHorizontalStretch(1);
-    value->setSizePolicy(policy);
     row->addWidget(caption);
     row->addWidget(value);
     // After NI3, before the run's times.
     rows.insertLayout(std::min(4, rows.count()), row);
+    LetCaptionsWrap(window);
   }
   auto* caption = window.findChild<QLabel*>(QStringLiteral("LBNR"));
   const bool shown = DataRules.Present;
@@ -146,13 +147,14 @@ void TRestricoes::showEvent(QShowEvent* event) {
 void TRestricoes::FormShow() {
   QFile file(QString::fromLocal8Bit(RulesPath()));
   ui.Texto->setPlainText(file.open(QIODevice::ReadOnly) ? FileText(file.readAll()) : QString());
+  ui.Texto->document()->setModified(false);
   ListRules();
 }
 
 void TRestricoes::ListRules() {
   const int broken = zv::CountBroken(Data.Schedule, DataRules);
   if (!DataRulesError.isEmpty())
-    ui.Situacao->setText(QStringLiteral("restricoes.txt foi recusado (%1); nenhuma restrição em vigor.")
+    ui.Situacao->setText(QStringLiteral("restricoes.txt foi recusado: %1 Nenhuma restrição em vigor.")
                              .arg(DataRulesError));
   else if (!DataRules.Present)
     ui.Situacao->setText(QStringLiteral("Sem arquivo restricoes.txt: nenhuma restrição em vigor."));
@@ -173,8 +175,8 @@ void TRestricoes::ListRules() {
   }
 }
 
-void TRestricoes::SalvarClick() {
-  Guarded([this] {
+bool TRestricoes::SalvarClick() {
+  return Guarded([this] {
     const std::string bytes = FileBytes(ui.Texto->toPlainText());
     // Checked as start-up reads it; a refused text is not written.
     zv::TextReader in(bytes, zv::kRulesFile);
@@ -182,14 +184,43 @@ void TRestricoes::SalvarClick() {
     zv::WriteFileReplacing(RulesPath(), bytes);
     DataRules = std::move(rules);
     DataRulesError.clear();
+    ui.Texto->document()->setModified(false);
+    // Every view that shows the rules (NR, the fixed games) follows at once.
+    if (Zuvodevezi) Zuvodevezi->RulesChanged();
     ListRules();
     dialogs().information(QStringLiteral("Restrições gravadas em restricoes.txt."));
   });
 }
 
+bool TRestricoes::MayDiscardText() {
+  if (!ui.Texto->document()->isModified()) return true;
+  switch (dialogs().askUnsaved(QStringLiteral(
+      "O texto de restricoes.txt tem mudanças que não foram salvas. Salvar o texto antes?"))) {
+    case Dialogs::Unsaved::Save:
+      return SalvarClick();
+    case Dialogs::Unsaved::Discard:
+      ui.Texto->document()->setModified(false);
+      return true;
+    case Dialogs::Unsaved::Cancel:
+      break;
+  }
+  return false;
+}
+
 void TRestricoes::RecarregarClick() {
+  if (!MayDiscardText()) return;
   LoadDataRules();
+  if (Zuvodevezi) Zuvodevezi->RulesChanged();
   FormShow();
 }
 
 void TRestricoes::Button1Click() { close(); }
+
+void TRestricoes::closeEvent(QCloseEvent* event) {
+  if (!MayDiscardText()) {
+    event->ignore();
+    return;
+  }
+  FormShow();  // the text on disk again, for the next showing
+  QWidget::closeEvent(event);
+}

@@ -38,18 +38,21 @@ class TRestricoes : public QWidget {
   explicit TRestricoes(QWidget* parent = nullptr);
 
   void FormShow();
-  void SalvarClick();
+  // False when the text was refused or could not be written.
+  bool SalvarClick();
   void RecarregarClick();
   void Button1Click();
+  // The list of rules with each one's state in the current table.
+  void ListRules();
+  // Asks before edited text that was not saved is thrown away; false when
+  // the planner stays with it.
+  bool MayDiscardText();
 
   Ui::TRestricoes ui;
 
  protected:
   void showEvent(QShowEvent* event) override;
-
- private:
-  // The list of rules with each one's state in the current table.
-  void ListRules();
+  void closeEvent(QCloseEvent* event) override;
 };
 
 extern TRestricoes* Restricoes;

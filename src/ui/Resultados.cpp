@@ -13,6 +13,7 @@ TResultado* Resultado = nullptr;
 TResultado::TResultado(QWidget* parent) : QWidget(parent, Qt::Window) {
   ui.setupUi(this);
   new WindowPlace(*this);
+  LetCaptionsWrap(*this);  // at a large scale the window is narrower than its rows
   connect(ui.Button1, &QPushButton::clicked, this, &TResultado::Button1Click);
 }
 

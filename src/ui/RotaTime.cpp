@@ -18,6 +18,7 @@
 #include <QScatterSeries>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 
@@ -78,15 +79,56 @@ QGraphicsSimpleTextItem* MapText(const QString& text, QChart* chart, const QColo
   return label;
 }
 
-// Moves the pinned items onto the plot as it is now laid out.
+// Moves the pinned items onto the plot as it is now laid out. A trip's
+// number that would lie under a state's name or another number slides along
+// its leg to the first free place.
 void PlaceOnMap(QChart* chart, QAbstractSeries* series, const QList<QGraphicsItem*>& items) {
+  QList<QRectF> taken;
+  QList<QGraphicsItem*> numbers;
   for (QGraphicsItem* item : items) {
     const QPointF at = chart->mapToPosition(item->data(0).toPointF(), series);
     const QRectF box = item->boundingRect();
-    if (Anchor(item->data(1).toInt()) == Anchor::Centred)
+    if (Anchor(item->data(1).toInt()) == Anchor::Centred) {
       item->setPos(at - box.center());
-    else
+      if (item->data(2).isValid()) numbers << item;
+    } else {
       item->setPos(at + QPointF(5, -box.height() - 2));
+      taken << item->mapRectToScene(box);
+    }
+  }
+  const auto free = [&](const QRectF& r) {
+    return std::none_of(taken.begin(), taken.end(), [&](const QRectF& t) { return t.intersects(r); });
+  };
+  for (QGraphicsItem* number : numbers) {
+    const QPointF from = number->data(2).toPointF(), to = number->data(3).toPointF();
+    const QRectF box = number->boundingRect();
+    QRectF chosen = number->mapRectToScene(box);
+    // Along the leg first; on a short leg, beside it.
+    const QPointF a = chart->mapToPosition(from, series), b = chart->mapToPosition(to, series);
+    const QPointF leg = b - a;
+    const double length = std::hypot(leg.x(), leg.y());
+    const QPointF ahead = length > 0 ? leg / length : QPointF(1, 0);
+    const QPointF across(-ahead.y(), ahead.x());
+    // Beside the leg, then (a leg within one state has no length) around its point.
+    QList<QPointF> offsets;
+    for (int k = 0; k <= 3; ++k)
+      for (int sign : {1, -1}) offsets << sign * 1.2 * k * box.height() * across;
+    for (int k = 1; k <= 3; ++k)
+      for (int sign : {1, -1}) offsets << sign * k * (box.width() + 3) * ahead;
+    bool placed = free(chosen);
+    for (const QPointF& aside : offsets) {
+      for (double along : {0.5, 0.4, 0.6, 0.3, 0.7, 0.2, 0.8, 0.12, 0.88}) {
+        if (placed) break;
+        const QPointF at = a + along * leg + aside - box.center();
+        const QRectF there = number->parentItem() ? number->parentItem()->mapRectToScene(box.translated(at))
+                                                   : box.translated(at);
+        if (!free(there)) continue;
+        number->setPos(at);
+        chosen = there;
+        placed = true;
+      }
+    }
+    taken << chosen;
   }
 }
 
@@ -207,6 +249,7 @@ void TRotaTime::Draw(Side& side, const zv::Tournament& t, const QString& tableNa
 
   auto* capitals = new QScatterSeries;
   capitals->setName(QStringLiteral("Capitais"));
+  capitals->setProperty("zvLegendOptional", true);  // the grey dots tell themselves
   capitals->setMarkerSize(7);
   capitals->setColor(SeriesColor(1));
   capitals->setBorderColor(SeriesColor(1));
@@ -236,6 +279,9 @@ void TRotaTime::Draw(Side& side, const zv::Tournament& t, const QString& tableNa
         if (map.clubPlace[stop]) line->append(At(*map.clubPlace[stop]));
       line->setName(i == 0 ? QStringLiteral("1ª viagem (rodada %1)").arg(trip.firstRound)
                            : QStringLiteral("última (rodada %1)").arg(trip.firstRound));
+      // What the legend says where the whole name would be cut.
+      line->setProperty("zvShortName", i == 0 ? QStringLiteral("1ª (r. %1)").arg(trip.firstRound)
+                                              : QStringLiteral("última (r. %1)").arg(trip.firstRound));
       attach(line);
       if (i != 0 && i + 1 != n) chart->legend()->markers(line).first()->setVisible(false);
       // The trip's number along its first leg, in the line's colour; trips that
@@ -246,6 +292,8 @@ void TRotaTime::Draw(Side& side, const zv::Tournament& t, const QString& tableNa
             MapText(QString::number(i + 1), chart, late.darker(110 + int(40 * f)), true);
         QGraphicsItem* backing = number->parentItem();
         Pin(backing, line->at(0) + along * (line->at(1) - line->at(0)), Anchor::Centred);
+        backing->setData(2, line->at(0));  // the leg it may slide along
+        backing->setData(3, line->at(1));
         pinned << backing;
         side.order << number;
       }

@@ -12,6 +12,7 @@ TCBF* CBF = nullptr;
 TCBF::TCBF(QWidget* parent) : QWidget(parent, Qt::Window) {
   ui.setupUi(this);
   new WindowPlace(*this);
+  LetCaptionsWrap(*this);  // at a large scale the window is narrower than its rows
   connect(ui.Button1, &QPushButton::clicked, this, &TCBF::Button1Click);
 }
 

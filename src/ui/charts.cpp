@@ -8,7 +8,15 @@
 #include <QChart>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QBarCategoryAxis>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QLegend>
+#include <QAbstractSeries>
+#include <QLegendMarker>
+#include <QVariant>
+#include <algorithm>
+#include <cmath>
 #include <QPainter>
 #include <QPalette>
 #include <QPushButton>
@@ -94,6 +102,86 @@ void TChartWindow::SaveImage(const QString& path) {
   zv::WriteFileReplacing(QFile::encodeName(path).toStdString(), bytes.toStdString());
 }
 
+namespace {
+
+// A font as first given, kept on the object so that each fit starts from it.
+QFont BaseFont(QObject& owner, const char* key, const QFont& current) {
+  const QVariant kept = owner.property(key);
+  if (kept.isValid()) return kept.value<QFont>();
+  owner.setProperty(key, current);
+  return current;
+}
+
+// The font, made smaller (never below 5 pixels) until text of this width
+// at the base font fits in room.
+QFont Fitted(const QFont& base, double needed, double room) {
+  QFont font = base;
+  if (needed <= room || needed <= 0) return font;
+  const double pixels = base.pixelSize() > 0 ? base.pixelSize() : QFontInfo(base).pixelSize();
+  font.setPixelSize(std::max(5, int(std::floor(pixels * room / needed))));
+  return font;
+}
+
+// Texts the chart would cut short ("Sed…", 13 of 26 names) are drawn
+// smaller instead, wherever the window's size or scale leaves too little
+// room: the title, the legend, the axis titles and the category labels.
+void KeepTextsWhole(QChart& chart) {
+  if (chart.property("zvFitting").toBool()) return;
+  chart.setProperty("zvFitting", true);
+  chart.setProperty("zvFits", chart.property("zvFits").toInt() + 1);  // tells that it settles
+  const QRectF plot = chart.plotArea();
+  const QMarginsF margins = chart.margins();
+  // Room less the layout's own margins around the title and the legend.
+  const double width = chart.size().width() - margins.left() - margins.right() - 40;
+
+  const QFont title = BaseFont(chart, "zvTitleFont", chart.titleFont());
+  chart.setTitleFont(Fitted(title, QFontMetricsF(title).horizontalAdvance(chart.title()), width));
+
+  QLegend& legend = *chart.legend();
+  const QFont legendFont = BaseFont(legend, "zvLegendFont", legend.font());
+  // A legend too narrow for its row gives every marker the same share.
+  const QFontMetricsF legendMetrics(legendFont);
+  const auto row = [&](bool withOptional) {
+    double widest = 0;
+    int shown = 0;
+    for (QLegendMarker* m : legend.markers()) {
+      if (!m->isVisible() && !m->series()->property("zvLegendOptional").toBool()) continue;
+      if (!withOptional && m->series()->property("zvLegendOptional").toBool()) continue;
+      widest = std::max(widest, legendMetrics.horizontalAdvance(m->label()) + 4 * legendMetrics.height());
+      ++shown;
+    }
+    return shown * widest;
+  };
+  // A marker its chart calls optional gives up its place when even the
+  // smallest font would cut the others.
+  const double smallest = 5.0 / QFontInfo(legendFont).pixelSize();
+  for (QLegendMarker* m : legend.markers()) m->setLabel(m->series()->name());
+  const bool all = row(true) * smallest <= width;
+  for (QLegendMarker* m : legend.markers())
+    if (m->series()->property("zvLegendOptional").toBool()) m->setVisible(all);
+  // Still too long: the short names a chart gives its series, where it has.
+  if (row(all) * smallest > width)
+    for (QLegendMarker* m : legend.markers())
+      if (const QString brief = m->series()->property("zvShortName").toString(); !brief.isEmpty())
+        m->setLabel(brief);
+  legend.setFont(Fitted(legendFont, row(all), width));
+
+  for (QAbstractAxis* axis : chart.axes()) {
+    const bool vertical = axis->orientation() == Qt::Vertical;
+    const QFont titleFont = BaseFont(*axis, "zvTitleFont", axis->titleFont());
+    axis->setTitleFont(Fitted(titleFont, QFontMetricsF(titleFont).horizontalAdvance(axis->titleText()),
+                              (vertical ? plot.height() : plot.width()) - 4));
+    if (auto* categories = qobject_cast<QBarCategoryAxis*>(axis); categories && vertical) {
+      const QFont labels = BaseFont(*axis, "zvLabelsFont", axis->labelsFont());
+      const double line = QFontMetricsF(labels).height() * 1.6;
+      axis->setLabelsFont(Fitted(labels, line * categories->count(), plot.height()));
+    }
+  }
+  chart.setProperty("zvFitting", false);
+}
+
+}  // namespace
+
 QChart* NewChart(const QString& title) {
   const QPalette palette = QApplication::palette();
   auto* chart = new QChart;
@@ -111,6 +199,12 @@ QChart* NewChart(const QString& title) {
   chart->legend()->setAlignment(Qt::AlignBottom);
   chart->legend()->setLabelBrush(palette.windowText());
   chart->legend()->setFont(QApplication::font());
+  // After the layout has settled, and again whenever the chart is resized:
+  // a font changed during a layout would be measured against the old one.
+  QObject::connect(chart, &QChart::plotAreaChanged, chart, [chart] { KeepTextsWhole(*chart); },
+                   Qt::QueuedConnection);
+  QObject::connect(chart, &QGraphicsWidget::geometryChanged, chart, [chart] { KeepTextsWhole(*chart); },
+                   Qt::QueuedConnection);
   return chart;
 }
 

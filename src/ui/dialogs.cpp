@@ -13,6 +13,13 @@
 #include <QMessageBox>
 #include <QStringList>
 
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QTreeView>
+#include <QIdentityProxyModel>
+#include <QLocale>
+
+#include "messages.h"
 #include "model/error.h"
 
 namespace {
@@ -61,9 +68,49 @@ void ShowBox(QMessageBox::Icon icon, const QString& text, const QString& detail 
   box.exec();
 }
 
+// The type and date columns of Qt's file dialog written here, in Portuguese.
+class PortugueseColumns : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (role != Qt::DisplayRole || !files || !index.isValid())
+      return QIdentityProxyModel::data(index, role);
+    const QModelIndex source = mapToSource(index);
+    if (index.column() == 2) {
+      if (files->isDir(source)) return QStringLiteral("Pasta");
+      const QString suffix = files->fileInfo(source).suffix();
+      return suffix.isEmpty() ? QStringLiteral("Arquivo") : QStringLiteral("Arquivo %1").arg(suffix);
+    }
+    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    if (index.column() == 1 && !files->isDir(source))
+      return brazil.formattedDataSize(files->size(source));
+    if (index.column() == 3) return brazil.toString(files->lastModified(source), QStringLiteral("dd/MM/yyyy HH:mm"));
+    return QIdentityProxyModel::data(index, role);
+  }
+};
+
 }  // namespace
 
-QString Dialogs::inputBox(const QString& caption, const QString& prompt) {
+void UsePortugueseColumns(QFileDialog& dialog) {
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setProxyModel(new PortugueseColumns(&dialog));
+  // The places on the left ("Computador") whole.
+  if (auto* places = dialog.findChild<QWidget*>(QStringLiteral("sidebar")))
+    places->setMinimumWidth(places->fontMetrics().horizontalAdvance(QStringLiteral("Computador")) +
+                            places->fontMetrics().height() * 3);
+  // Size, type and date whole; the names take the rest and are elided last.
+  if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    QHeaderView& header = *view->header();
+    header.setStretchLastSection(false);
+    header.setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header.count(); ++column)
+      header.setSectionResizeMode(column, QHeaderView::ResizeToContents);
+  }
+}
+
+std::optional<QString> Dialogs::inputBox(const QString& caption, const QString& prompt) {
   // Only the main window asks; owned by it, every box opens centred over it.
   QWidget* owner = MainWindow();
   QInputDialog box(owner ? owner : QApplication::activeWindow(), kBoxFlags);
@@ -75,7 +122,8 @@ QString Dialogs::inputBox(const QString& caption, const QString& prompt) {
   box.adjustSize();  // builds the box's layout, which would otherwise size it
   box.layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
   box.setFixedSize(BoxWidth(box), box.sizeHint().height());
-  return box.exec() == QDialog::Accepted ? box.textValue() : QString();
+  if (box.exec() != QDialog::Accepted) return std::nullopt;
+  return box.textValue();
 }
 
 void Dialogs::information(const QString& text) { ShowBox(QMessageBox::NoIcon, text); }
@@ -94,7 +142,7 @@ QString Dialogs::saveTarget(const QString& caption, const QString& suggested,
   // named like a file (a name typed there is created), since a dialog in
   // folder mode drops the filters and could not switch back.
   QFileDialog box(QApplication::activeWindow(), caption);
-  box.setOption(QFileDialog::DontUseNativeDialog);
+  UsePortugueseColumns(box);
   box.setAcceptMode(QFileDialog::AcceptSave);
   box.setFileMode(QFileDialog::AnyFile);
   box.setNameFilters(filters);
@@ -117,25 +165,45 @@ QString Dialogs::saveTarget(const QString& caption, const QString& suggested,
   return box.selectedFiles().first();
 }
 
+QString Dialogs::openSource(const QString& caption, const QStringList& filters) {
+  QFileDialog box(QApplication::activeWindow(), caption);
+  UsePortugueseColumns(box);
+  box.setAcceptMode(QFileDialog::AcceptOpen);
+  box.setFileMode(QFileDialog::ExistingFile);
+  box.setNameFilters(filters);
+  if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return {};
+  return box.selectedFiles().first();
+}
+
+Dialogs::Unsaved Dialogs::askUnsaved(const QString& text) {
+  QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kBoxTitle), text,
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, MessageOwner());
+  box.setWindowFlags(kBoxFlags);
+  box.setDefaultButton(QMessageBox::Save);
+  switch (box.exec()) {
+    case QMessageBox::Save:
+      return Unsaved::Save;
+    case QMessageBox::Discard:
+      return Unsaved::Discard;
+    default:
+      return Unsaved::Cancel;
+  }
+}
+
 Dialogs& dialogs() { return *g_current; }
 
 void SetDialogs(Dialogs* replacement) { g_current = replacement ? replacement : &g_qtDialogs; }
 
-void Guarded(const std::function<void()>& body) {
+bool Guarded(const std::function<void()>& body) {
   QString text;
-  QString detail;
   try {
     body();
-    return;
-  } catch (const zv::Error& e) {
-    text = QString::fromUtf8(e.what());
-    if (!e.file().empty())
-      detail = QStringLiteral("Arquivo: ") + QFileInfo(QString::fromLocal8Bit(e.file())).fileName();
+    return true;
   } catch (const std::exception& e) {
-    text = QString::fromUtf8(e.what());
+    text = ErrorText(e);
   }
-  if (!text.endsWith(QLatin1Char('.'))) text += QLatin1Char('.');
-  dialogs().error(text, detail);
+  dialogs().error(text);
+  return false;
 }
 
 QString NoticeText(const zv::ReadNotices& notices) {

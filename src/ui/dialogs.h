@@ -6,16 +6,18 @@
 #include <QStringList>
 #include <exception>
 #include <functional>
+#include <optional>
 
 #include "io/readers.h"
 
 class QDialog;
+class QFileDialog;
 
 class Dialogs {
  public:
   virtual ~Dialogs() = default;
-  // Caption, prompt, an empty edit field, OK and Cancel; Cancel gives "".
-  virtual QString inputBox(const QString& caption, const QString& prompt);
+  // Caption, prompt, an empty edit field, OK and Cancel; Cancel gives nullopt.
+  virtual std::optional<QString> inputBox(const QString& caption, const QString& prompt);
   // A plain message with one OK button.
   virtual void information(const QString& text);
   // Error icon and OK; detail, when given, names the file concerned.
@@ -27,7 +29,17 @@ class Dialogs {
   // *filter; under directoryFilter the name typed is a folder's. "" on Cancel.
   virtual QString saveTarget(const QString& caption, const QString& suggested,
                              const QStringList& filters, int* filter, int directoryFilter = -1);
+  // A file to read, among those the filters show. "" on Cancel.
+  virtual QString openSource(const QString& caption, const QStringList& filters);
+  // Work not saved would be lost: save it first, throw it away, or stay.
+  enum class Unsaved { Save, Discard, Cancel };
+  virtual Unsaved askUnsaved(const QString& text);
 };
+
+// Qt's file dialog with its type and date columns in Portuguese, whatever
+// the system's locale: Qt has no Portuguese for "Folder", and writes dates
+// in the system's language.
+void UsePortugueseColumns(QFileDialog& dialog);
 
 // The implementation in use; the Qt one unless a test installed its own.
 Dialogs& dialogs();
@@ -35,8 +47,8 @@ Dialogs& dialogs();
 void SetDialogs(Dialogs* replacement);
 
 // Runs a handler's body; an exception stops it and is shown as an error box
-// with a full stop appended to its text.
-void Guarded(const std::function<void()>& body);
+// in Portuguese, naming the file and line (ErrorText). False when it failed.
+bool Guarded(const std::function<void()>& body);
 
 // What a reader noticed (LF-only lines, unknown names, dropped lines) as one
 // Portuguese text naming the file; empty when there is nothing to tell.

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyleOptionHeader>
 #include <QTableWidget>
 
@@ -55,6 +56,11 @@ void UseNamedSections(QTableWidget& grid, Qt::Orientation orientation) {
     grid.setHorizontalHeader(header);
   else
     grid.setVerticalHeader(header);
+  // A scroll moves the drawn pixels and repaints only the strip it uncovers,
+  // but a name drawn in the visible piece of a cut section moves with the
+  // section's edge: the whole header is drawn again.
+  QScrollBar* bar = orientation == Qt::Horizontal ? grid.horizontalScrollBar() : grid.verticalScrollBar();
+  QObject::connect(bar, &QScrollBar::valueChanged, header->viewport(), [header] { header->viewport()->update(); });
 }
 
 QAbstractButton* Corner(QTableWidget& grid) {

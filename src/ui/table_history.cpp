@@ -52,24 +52,24 @@ bool operator==(const TableState& a, const TableState& b) {
          a.EndTime == b.EndTime;
 }
 
-void TableHistory::Changed(TableState before) {
-  undo_.push_back(std::move(before));
+void TableHistory::Changed(TableState before, std::string name) {
+  undo_.push_back({std::move(before), std::move(name)});
   if (undo_.size() > kSteps) undo_.pop_front();
   redo_.clear();
 }
 
 // Restores the newest state of `from`; the table it replaces goes onto `to`.
-bool TableHistory::Step(std::deque<TableState>& from, std::deque<TableState>& to, zv::Tournament& t) {
+bool TableHistory::Move(std::deque<Step>& from, std::deque<Step>& to, zv::Tournament& t) {
   if (from.empty()) return false;
-  to.push_back(TableState::Of(t));
-  from.back().RestoreInto(t);
+  to.push_back({TableState::Of(t), from.back().name});
+  from.back().state.RestoreInto(t);
   from.pop_back();
   return true;
 }
 
-bool TableHistory::Undo(zv::Tournament& t) { return Step(undo_, redo_, t); }
+bool TableHistory::Undo(zv::Tournament& t) { return Move(undo_, redo_, t); }
 
-bool TableHistory::Redo(zv::Tournament& t) { return Step(redo_, undo_, t); }
+bool TableHistory::Redo(zv::Tournament& t) { return Move(redo_, undo_, t); }
 
 void TableHistory::Clear() {
   undo_.clear();

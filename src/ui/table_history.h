@@ -27,19 +27,27 @@ class TableHistory {
  public:
   static constexpr size_t kSteps = 100;  // the oldest steps go beyond this
 
-  // A command changed the table; before is what it found. Clears the redo steps.
-  void Changed(TableState before);
+  // A command changed the table; before is what it found, name what the
+  // menu calls the step ("otimização"). Clears the redo steps.
+  void Changed(TableState before, std::string name = {});
   bool CanUndo() const { return !undo_.empty(); }
   bool CanRedo() const { return !redo_.empty(); }
   size_t UndoSteps() const { return undo_.size(); }
+  // The names of the steps Undo and Redo would take; empty when none.
+  std::string UndoName() const { return undo_.empty() ? std::string() : undo_.back().name; }
+  std::string RedoName() const { return redo_.empty() ? std::string() : redo_.back().name; }
   // Put the table back one step; false (and nothing changed) when there is none.
   bool Undo(zv::Tournament& t);
   bool Redo(zv::Tournament& t);
   void Clear();
 
  private:
-  static bool Step(std::deque<TableState>& from, std::deque<TableState>& to, zv::Tournament& t);
-  std::deque<TableState> undo_, redo_;
+  struct Step {
+    TableState state;
+    std::string name;
+  };
+  static bool Move(std::deque<Step>& from, std::deque<Step>& to, zv::Tournament& t);
+  std::deque<Step> undo_, redo_;
 };
 
 // The desktop's one history, over the shared data.

@@ -2,7 +2,11 @@
 // then the place and size they were hidden with, kept on the screen.
 #include "window_places.h"
 
+#include <QDialog>
 #include <QEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
 #include <QGuiApplication>
 #include <QMargins>
 #include <QScreen>
@@ -27,6 +31,68 @@ int KeepInside(int start, int length, int areaStart, int areaLength) {
 }
 
 }  // namespace
+
+namespace {
+
+// A wrapped label asks for less than its text's width even where the window
+// has room; each caption is kept on one line wherever its row fits.
+class OneLineWhereRowsFit : public QObject {
+ public:
+  using QObject::QObject;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Show ||
+        event->type() == QEvent::LayoutRequest)
+      Fit(*static_cast<QWidget*>(watched));
+    return false;
+  }
+
+  static void Fit(QWidget& window) {
+    const QMargins margins = window.layout() ? window.layout()->contentsMargins() : QMargins();
+    const int room = window.width() - margins.left() - margins.right();
+    bool changed = false;
+    for (QLabel* caption : window.findChildren<QLabel*>()) {
+      if (caption->property("role").toString() != QLatin1String("caption")) continue;
+      const int whole = caption->fontMetrics().horizontalAdvance(caption->text()) + 1;
+      int row = whole;
+      // The value beside it in its row, with the row's spacing.
+      if (QWidget* parent = caption->parentWidget())
+        for (QLayout* l : parent->findChildren<QLayout*>())
+          if (l->indexOf(caption) >= 0)
+            for (int i = 0; i < l->count(); ++i)
+              if (QWidget* other = l->itemAt(i)->widget(); other && other != caption && other->isVisible())
+                row += l->spacing() + other->sizeHint().width();
+      const int least = row <= room ? whole : 0;
+      if (caption->minimumWidth() == least) continue;
+      caption->setMinimumWidth(least);
+      changed = true;
+    }
+    if (changed && window.layout()) window.layout()->activate();
+  }
+};
+
+}  // namespace
+
+void LetCaptionsWrap(QWidget& window) {
+  if (!window.property("zvCaptionsWrap").toBool()) {
+    window.setProperty("zvCaptionsWrap", true);
+    window.installEventFilter(new OneLineWhereRowsFit(&window));
+  }
+  for (QLabel* label : window.findChildren<QLabel*>()) {
+    const QString role = label->property("role").toString();
+    if (role == QLatin1String("caption")) {
+      label->setWordWrap(true);
+      QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+      policy.setHeightForWidth(true);
+      label->setSizePolicy(policy);
+    } else if (role == QLatin1String("value") || role == QLatin1String("time")) {
+      // Ignored: a value beyond any real table must not widen the window.
+      QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+      policy.setHorizontalStretch(1);
+      label->setSizePolicy(policy);
+    }
+  }
+}
 
 QSize FitInside(const QSize& client, const QMargins& frame, const QRect& area) {
   return client.boundedTo(area.size().shrunkBy(frame)).expandedTo(QSize(1, 1));
@@ -57,14 +123,58 @@ bool WindowPlace::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void WindowPlace::PlaceFirstTime() {
+  QWidget* owner = window_.parentWidget() ? window_.parentWidget()->window() : nullptr;
+  const QMargins margins = Margins();
+  if (owner && owner->isVisible() && !qobject_cast<QDialog*>(&window_)) {
+    // Unlike the designed places, which lie over the main window's menu and
+    // partly on one another: beside the main window, each later one a step
+    // further down and to the right.
+    const int placed = owner->property("zvWindowsPlaced").toInt();
+    owner->setProperty("zvWindowsPlaced", placed + 1);
+    const QRect main = owner->frameGeometry();
+    PlaceOnScreen(QRect(QPoint(main.right() + 1 + margins.left(), main.top() + margins.top()),
+                        window_.size()));
+    KeepOffTheMenu(*owner);
+    // The step comes after the screen's edge has had its say, so that large
+    // windows pushed to one corner still stand apart; shortened to stay on it.
+    const int step = kCascade * (placed % kCascadeSteps);
+    if (step > 0) MoveWithin(window_.geometry().translated(step, step));
+    return;
+  }
   const QVariant designed = window_.property("designedPlace");
   if (!designed.isValid()) {
     PlaceOnScreen(window_.geometry());
     return;
   }
   // The designed place is the frame's corner; the client area lies inside it.
-  const QMargins margins = Margins();
   PlaceOnScreen(QRect(designed.toPoint() + QPoint(margins.left(), margins.top()), window_.size()));
+}
+
+void WindowPlace::KeepOffTheMenu(const QWidget& owner) {
+  const auto* menu = owner.findChild<QMenuBar*>();
+  if (!menu || !menu->isVisible()) return;
+  const QRect bar(menu->mapToGlobal(QPoint(0, 0)), menu->size());
+  if (!window_.frameGeometry().intersects(bar)) return;
+  // Too wide to stand beside it: below the menu, so every command stays in
+  // reach, shortened when the screen has no room for all of it there.
+  QRect client = window_.geometry();
+  client.setHeight(client.height() - (bar.bottom() + 1 + Margins().top() - client.top()));
+  client.moveTop(bar.bottom() + 1 + Margins().top());
+  MoveWithin(client);
+}
+
+void WindowPlace::MoveWithin(QRect client) {
+  const QScreen* screen = window_.screen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  const QMargins margins = Margins();
+  client.setRight(std::min(client.right(), area.right() - margins.right()));
+  client.setBottom(std::min(client.bottom(), area.bottom() - margins.bottom()));
+  if (client.width() < 1 || client.height() < 1) return;
+  const QSize least = window_.minimumSizeHint().expandedTo(window_.minimumSize());
+  if (least.width() > client.width() || least.height() > client.height())
+    window_.setMinimumSize(least.boundedTo(client.size()));
+  window_.setGeometry(client);
 }
 
 QMargins WindowPlace::Margins() const {

@@ -21,11 +21,15 @@
 #include <QLabel>
 #include <QMap>
 #include <QPushButton>
+#include <QCategoryAxis>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <numeric>
@@ -46,9 +50,9 @@
 #include "io/report.h"
 #include "rodadas.h"
 #include "scripted_dialogs.h"
-#include "table_history.h"
 #include "solver/anneal.h"
 #include "solver/evaluate.h"
+#include "table_history.h"
 #include "tournament_diff.h"
 
 namespace {
@@ -142,8 +146,8 @@ class AnalysisTest : public QObject {
     QStringList items;
     for (QAction* a : Zuvodevezi->ui.Analise1->actions())
       if (!a->isSeparator()) items << a->text();
-    QCOMPARE(items, QStringList({QString::fromUtf8("Comparação"), QString::fromUtf8("Convergência"),
-                                 QStringLiteral("Rota do time"), QString::fromUtf8("Exportar…")}));
+    QCOMPARE(items, QStringList({QString::fromUtf8("&Comparação"), QString::fromUtf8("Con&vergência"),
+                                 QStringLiteral("&Rota do time"), QString::fromUtf8("&Exportar…")}));
   }
 
   // A short search hands its table to the shared data with measures of its
@@ -220,6 +224,18 @@ class AnalysisTest : public QObject {
     }
     Menu("Convergencia1")->trigger();
     QCOMPARE(Convergencia->points, int(LastTrace.points.size()));
+    // Its seconds are ticked at a round step from 0: 1, 2 or 5 times a power of ten.
+    QValueAxis* seconds = nullptr;
+    for (QAbstractAxis* a : Convergencia->View->chart()->axes(Qt::Horizontal))
+      seconds = qobject_cast<QValueAxis*>(a);
+    QVERIFY(seconds);
+    QCOMPARE(seconds->tickType(), QValueAxis::TicksDynamic);
+    QCOMPARE(seconds->tickAnchor(), 0.0);
+    const double mantissa =
+        seconds->tickInterval() / std::pow(10.0, std::floor(std::log10(seconds->tickInterval())));
+    QVERIFY2(std::abs(mantissa - 1) < 1e-9 || std::abs(mantissa - 2) < 1e-9 || std::abs(mantissa - 5) < 1e-9,
+             qPrintable(QString::number(seconds->tickInterval())));
+    QVERIFY(seconds->max() / seconds->tickInterval() <= 6.01);
 
     QCOMPARE(Data.NI2, 0);
     QCOMPARE(Data.NI3, 0);
@@ -286,8 +302,9 @@ class AnalysisTest : public QObject {
     const double startKm = Data.TotalDistance;
     QVERIFY(QFile::remove(dir_->filePath(QStringLiteral("Estadios.txt"))));
     Search(kMoves, 1, 600);
-    QCOMPARE(script_.errors, QStringList{QStringLiteral("File not found.")});
-    QCOMPARE(script_.details, QStringList{QStringLiteral("Arquivo: Estadios.txt")});
+    QCOMPARE(script_.errors, QStringList{QString::fromUtf8("A tabela encontrada foi mantida, mas o "
+                                                           "relatório não foi gravado (Estadios.txt: "
+                                                           "arquivo não encontrado).")});
     QCOMPARE(Data.NI2, 0);
     QCOMPARE(Data.NI3, 0);
     QVERIFY(Data.TotalDistance != startKm);
@@ -309,9 +326,9 @@ class AnalysisTest : public QObject {
     times.close();
     Start();
     QCOMPARE(script_.errors.size(), 1);
-    QVERIFY2(script_.errors[0].contains(QStringLiteral("(2147483647) is beyond 42949672 km either way")),
+    QVERIFY2(script_.errors[0].startsWith(QStringLiteral("times.txt: a distância ")), qPrintable(script_.errors[0]));
+    QVERIFY2(script_.errors[0].contains(QStringLiteral("(2147483647) passa de 42949672 km")),
              qPrintable(script_.errors[0]));
-    QCOMPARE(script_.details, QStringList{QStringLiteral("Arquivo: times.txt")});
     for (int c = 1; c <= zv::kTeams; ++c) QVERIFY(Data.TeamNames[c].empty());
     Otimizar->close();
   }
@@ -330,8 +347,39 @@ class AnalysisTest : public QObject {
     QCOMPARE(Data.TotalDistance, fresh.TotalDistance);
     QCOMPARE(Data.NI2, fresh.NI2);
     QVERIFY(QFile::exists(dir_->filePath(Otimizar->ReportName())));
+    // The report gives the seconds the search ran, not its budget of an hour.
+    QFile report(dir_->filePath(Otimizar->ReportName()));
+    QVERIFY(report.open(QIODevice::ReadOnly));
+    const QRegularExpressionMatch seconds =
+        QRegularExpression(QStringLiteral("Segundos: ([0-9.]+)\\r")).match(QString::fromLatin1(report.readAll()));
+    QVERIFY(seconds.hasMatch());
+    QVERIFY2(seconds.captured(1).toDouble() > 0.1 && seconds.captured(1).toDouble() < 60,
+             qPrintable(seconds.captured(1)));
+    QCOMPARE(Menu("Desfazer1")->text(), QString::fromUtf8("&Desfazer otimização"));
     Otimizar->close();
     QVERIFY(!Otimizar->isVisible());
+  }
+
+  // Cancelled before it found anything better than the current table, a
+  // search changes nothing: no undo step, no new times, no report.
+  void cancelWithoutABetterTableChangesNothing() {
+    Start();
+    Menu("tabela2002")->trigger();
+    const TableState official = TableState::Of(Data);
+    Menu("OTIMIZAR1")->trigger();
+    Otimizar->ui.Movimentos->setValue(1000000000);
+    Otimizar->ui.Threads->setValue(1);
+    QSignalSpy finished(Otimizar, &TOtimizar::SearchFinished);
+    Otimizar->ui.Iniciar->click();
+    Otimizar->ui.Cancelar->click();  // before the first move
+    QVERIFY(finished.wait(kSearchTimeoutMs));
+    QVERIFY(TableState::Of(Data) == official);
+    QCOMPARE(History.UndoSteps(), size_t(1));  // "Resultados 2002" only
+    QCOMPARE(Menu("Desfazer1")->text(), QStringLiteral("&Desfazer Resultados 2002"));
+    QVERIFY(Otimizar->ReportName().isEmpty());
+    QVERIFY(QDir(dir_->path()).entryList({QStringLiteral("otimizada*")}).isEmpty());
+    QVERIFY(Otimizar->ui.Situacao->text().startsWith(QStringLiteral("Cancelada antes")));
+    Otimizar->close();
   }
 
   // Without the script the dialog is modal, and ending the program during a
@@ -461,6 +509,18 @@ class AnalysisTest : public QObject {
     QCOMPARE(Comparacao->officialNI3, kOfficialNI3);
     QCOMPARE(Comparacao->currentTotal, Data.TotalDistance);
     QCOMPARE(Comparacao->currentNI3, Data.NI3);
+    // NI2 beside NI3 in the legend: the start-up table has surplus games.
+    const auto* chart = Comparacao->View->chart();
+    QStringList legend;
+    for (QLegendMarker* m : chart->legend()->markers()) legend << m->label();
+    QVERIFY2(legend.contains(QStringLiteral("Tabela atual: %1, NI2 %2, NI3 %3")
+                                 .arg(KmText(Data.TotalDistance))
+                                 .arg(Data.NI2)
+                                 .arg(Data.NI3)),
+             qPrintable(legend.join(" | ")));
+    QVERIFY(legend.contains(QStringLiteral("Tabela oficial de 2002: %1, NI2 0, NI3 %2")
+                                .arg(KmText(kOfficialKm))
+                                .arg(kOfficialNI3)));
     QCOMPARE(std::accumulate(Comparacao->currentKm.begin(), Comparacao->currentKm.end(), 0.0),
              Data.TotalDistance);
     QCOMPARE(std::accumulate(Comparacao->officialKm.begin(), Comparacao->officialKm.end(), 0.0),
@@ -545,6 +605,22 @@ class AnalysisTest : public QObject {
     QVERIFY(log->isGridLineVisible());
     QVERIFY(!km->isGridLineVisible());
     QVERIFY(chart->localizeNumbers());
+    // The decades read 10⁵, 10⁶, ..., not printf's "1E+05".
+    QCategoryAxis* decades = nullptr;
+    for (QAbstractAxis* a : chart->axes(Qt::Vertical))
+      if (auto* c = qobject_cast<QCategoryAxis*>(a)) decades = c;
+    QVERIFY(decades && decades->isVisible() && decades->labelsVisible());
+    QVERIFY(!log->labelsVisible());
+    QStringList expected;
+    for (int e = int(from); e <= int(to); ++e) {
+      QString text = QStringLiteral("10");
+      for (QChar c : QString::number(e)) text += QString::fromUtf8(std::array<const char*, 10>{
+          "⁰", "¹", "²", "³", "⁴", "⁵", "⁶", "⁷", "⁸", "⁹"}[c.digitValue()]);
+      expected << text;
+    }
+    QCOMPARE(decades->categoriesLabels(), expected);
+    QCOMPARE(decades->min(), from);
+    QCOMPARE(decades->max(), to);
   }
 
   void clubTrips_data() {

@@ -154,8 +154,9 @@ class RulesWindowTest : public QObject {
     Start();
     QVERIFY(!DataRules.Present);
     QCOMPARE(script_.errors.size(), 1);
-    QVERIFY(script_.errors[0].startsWith(QStringLiteral("line 2: Bahia hosts Vasco here")));
-    QCOMPARE(script_.details, QStringList{QStringLiteral("Arquivo: restricoes.txt")});
+    QVERIFY2(script_.errors[0].startsWith(
+                 QStringLiteral("restricoes.txt, linha 2: Bahia recebe Vasco aqui, mas a linha 1")),
+             qPrintable(script_.errors[0]));
     Menu("Restricoes1")->trigger();
     QVERIFY(Restricoes->ui.Situacao->text().contains(QStringLiteral("recusado")));
     QVERIFY(Restricoes->ui.Texto->toPlainText().startsWith(QStringLiteral("mando; Vasco; Bahia\n")));
@@ -175,10 +176,11 @@ class RulesWindowTest : public QObject {
         << QByteArray("# \xCE\xA9\r\nmando; Goi\xC3\xA1s; Gama\r\n");
     QTest::newRow("contradiction refused")
         << QStringLiteral("jogo; Vasco; Bahia; 3\njogo; Bahia; Gama; 3\n")
-        << QStringLiteral("line 2: Bahia already has a game fixed in round 3 (line 1).") << QByteArray();
-    QTest::newRow("unknown club refused") << QStringLiteral("mando; Gremio; Vasco")
-                                          << QStringLiteral("line 1: no club named 'Gremio' in times.txt.")
-                                          << QByteArray();
+        << QString::fromUtf8("restricoes.txt, linha 2: Bahia já tem um jogo fixado na rodada 3 (linha 1).")
+        << QByteArray();
+    QTest::newRow("unknown club refused")
+        << QStringLiteral("mando; Gremio; Vasco")
+        << QStringLiteral("restricoes.txt, linha 1: nenhum time chamado 'Gremio' em times.txt.") << QByteArray();
   }
   void saveChecksTheText() {
     QFETCH(QString, text);

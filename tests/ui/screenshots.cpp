@@ -1,7 +1,8 @@
 // Renders the windows to PNG files for the documentation: the main window,
 // "Solução" (also scrolled sideways), "Nossa FO" and the three analysis charts
 // after a run, "Resultados 2002", a short search from the official table and
-// the export's file dialog. zv_ui_screenshots OUTPUT_DIR [SUFFIX], run in a
+// the export's file dialog, the table's save and open dialogs and a rule
+// refused by the rules editor. zv_ui_screenshots OUTPUT_DIR [SUFFIX], run in a
 // copy of data/. Under X (a real server with a window manager) each picture
 // is taken from the screen, frame included; offscreen, the window alone.
 #include <QApplication>
@@ -22,6 +23,7 @@
 #include "Convergencia.h"
 #include "Otimizar.h"
 #include "Principal.h"
+#include "Restricoes.h"
 #include "Resultados.h"
 #include "RotaTime.h"
 #include "Tabela_2002.h"
@@ -50,7 +52,7 @@ bool Save(QWidget& window, const QDir& out, const char* name) {
       picture = window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
     }
   } else {
-    QApplication::processEvents();
+    Wait(300);  // the layouts, and the charts' fitting after them
     picture = window.grab();
   }
   const QString path = out.filePath(QString::fromLatin1(name) + g_suffix + QStringLiteral(".png"));
@@ -113,6 +115,26 @@ int main(int argc, char** argv) {
     }
   });
   Zuvodevezi->Exportar1Click();
+  // "Salvar tabela…" and "Abrir tabela…", and a rule refused in Portuguese.
+  const auto shootModal = [&](const char* name) {
+    // Time for a file dialog to list the folder.
+    QTimer::singleShot(800, [&, name] {
+      if (QWidget* box = QApplication::activeModalWidget()) {
+        ok = Save(*box, out, name) && ok;
+        box->close();
+      }
+    });
+  };
+  shootModal("salvar-tabela-dialogo");
+  Zuvodevezi->SalvarTabela1Click();
+  shootModal("abrir-tabela-dialogo");
+  Zuvodevezi->AbrirTabela1Click();
+  Zuvodevezi->Restricoes1Click();
+  Restricoes->ui.Texto->setPlainText(QStringLiteral("# Regras do planejador\nmando; Barcelona; Vasco\n"));
+  shootModal("restricoes-erro");
+  Restricoes->SalvarClick();
+  Restricoes->ui.Texto->document()->setModified(false);
+  Restricoes->close();
   SetDialogs(&script);
 
   Zuvodevezi->tabela2002Click();

@@ -10,7 +10,7 @@
 
 class ScriptedDialogs : public Dialogs {
  public:
-  QStringList answers;   // next input box answers; "" stands for Cancel
+  QStringList answers;   // next input box answers; "" stands for Cancel, kEmptyAnswer for OK on nothing
   QStringList captions;  // of every input box asked
   QStringList prompts;
   QStringList infos;
@@ -19,11 +19,14 @@ class ScriptedDialogs : public Dialogs {
   QStringList warnings;
   QList<QDialog*> modals;  // windows shown modally, still open
 
-  QString inputBox(const QString& caption, const QString& prompt) override {
+  std::optional<QString> inputBox(const QString& caption, const QString& prompt) override {
     captions << caption;
     prompts << prompt;
-    return answers.isEmpty() ? QString() : answers.takeFirst();
+    const QString answer = answers.isEmpty() ? QString() : answers.takeFirst();
+    if (answer.isEmpty()) return std::nullopt;
+    return answer == kEmptyAnswer ? QString() : answer;
   }
+  static constexpr const char* kEmptyAnswer = "<OK with nothing typed>";
   void information(const QString& text) override {
     infos << text;
     if (onInformation) onInformation();
@@ -49,6 +52,20 @@ class ScriptedDialogs : public Dialogs {
     targetCaptions << caption;
     if (filter && !targetFilters.isEmpty()) *filter = targetFilters.takeFirst();
     return targets.isEmpty() ? QString() : targets.takeFirst();
+  }
+
+  // Next answers of openSource ("" stands for Cancel).
+  QStringList sources;
+  QString openSource(const QString& caption, const QStringList& /*filters*/) override {
+    targetCaptions << caption;
+    return sources.isEmpty() ? QString() : sources.takeFirst();
+  }
+  // Next answers when unsaved work would be lost; Discard when none is left.
+  QList<Unsaved> unsavedAnswers;
+  QStringList unsavedQuestions;
+  Unsaved askUnsaved(const QString& text) override {
+    unsavedQuestions << text;
+    return unsavedAnswers.isEmpty() ? Unsaved::Discard : unsavedAnswers.takeFirst();
   }
 
   std::function<void()> onInformation;  // e.g. to look at the bar at a run's notice

@@ -186,19 +186,32 @@ class WindowsTest : public QObject {
     const struct {
       const char* name;
       const char* text;
-    } items[] = {{"Times1", "Times"},        {"Solinicial1", "Solução"},
-                 {"Distncias1", "Distâncias"}, {"FO1", "Nossa FO"},
-                 {"tabela2002", "Resultados 2002"}, {"RODAR1", "&EXECUTAR"},
-                 {"SoluoInicial1", "Solução Inicial"}, {"Sobre1", "CRÉDITOS"},
+    } items[] = {{"Times1", "&Times"},        {"Solinicial1", "&Solução"},
+                 {"Distncias1", "&Distâncias"}, {"FO1", "&Nossa FO"},
+                 {"tabela2002", "&Resultados 2002"}, {"RODAR1", "&EXECUTAR"},
+                 {"SoluoInicial1", "Solução &Inicial"}, {"Sobre1", "&CRÉDITOS"},
                  {"SAIR1", "&SAIR"}};
     for (const auto& item : items) QCOMPARE(Menu(item.name)->text(), QString::fromUtf8(item.text));
+    // Unlike the specified captions, every item has its access letter, and
+    // no two items of one menu share theirs.
+    for (QMenu* menu : Zuvodevezi->ui.MainMenu1->findChildren<QMenu*>()) {
+      QStringList letters;
+      for (QAction* a : menu->actions()) {
+        if (a->isSeparator()) continue;
+        const qsizetype amp = a->text().indexOf(QLatin1Char('&'));
+        QVERIFY2(amp >= 0, qPrintable(a->text()));
+        const QString letter = a->text().mid(amp + 1, 1).toUpper();
+        QVERIFY2(!letters.contains(letter), qPrintable(a->text()));
+        letters << letter;
+      }
+    }
     // The bar's order: EXIBIR, EXECUTAR, GERAR, CRÉDITOS, SAIR, with the
     // optimizer and the analysis menus standing between GERAR and CRÉDITOS,
     // and undo/redo in a menu of its own after them all.
     QStringList bar;
     for (QAction* a : Zuvodevezi->ui.MainMenu1->actions()) bar << a->text();
     QCOMPARE(bar, QStringList({"&EXIBIR", "&EXECUTAR", "&GERAR", "&OTIMIZAR",
-                               QString::fromUtf8("&ANÁLISE"), QString::fromUtf8("CRÉDITOS"),
+                               QString::fromUtf8("&ANÁLISE"), QString::fromUtf8("&CRÉDITOS"),
                                "&SAIR", "E&DITAR"}));
     // Every menu stands on the bar itself, none behind its overflow button.
     QMenuBar& menus = *Zuvodevezi->ui.MainMenu1;
@@ -608,6 +621,9 @@ class WindowsTest : public QObject {
     }
   }
 
+  // Each number is checked when its box closes, so a bad one stops the move
+  // at its own box; Cancel stops it quietly. The venue change asks under its
+  // own title, and the game prompts say which round they mean.
   void manualMoves_data() {
     QTest::addColumn<bool>("swap");
     QTest::addColumn<QStringList>("answers");
@@ -615,17 +631,20 @@ class WindowsTest : public QObject {
     QTest::addColumn<QString>("error");
     QTest::newRow("swap slot 2 of round 1 with slot 4 of round 3")
         << true << QStringList{"1", "2", "3", "4"} << 4 << "";
-    QTest::newRow("swap, Cancel in the third box")
-        << true << QStringList{"1", "2", ""} << 3 << "'' is not a valid integer value.";
+    QTest::newRow("swap, Cancel in the third box") << true << QStringList{"1", "2", ""} << 3 << "";
+    QTest::newRow("swap, OK on nothing typed")
+        << true << QStringList{ScriptedDialogs::kEmptyAnswer} << 1
+        << QString::fromUtf8("'' não é um número inteiro válido.");
     QTest::newRow("swap, no number in the first box")
-        << true << QStringList{"x1"} << 1 << "'x1' is not a valid integer value.";
-    QTest::newRow("swap, round out of the table")
-        << true << QStringList{"30", "1", "1", "1"} << 4 << "Rodada 30 fora da tabela (use 1 a 29).";
+        << true << QStringList{"x1"} << 1 << QString::fromUtf8("'x1' não é um número inteiro válido.");
+    QTest::newRow("swap, round 0 refused at the first box")
+        << true << QStringList{"0", "1", "1", "1"} << 1 << "Rodada 0 fora da tabela (use 1 a 29).";
+    QTest::newRow("swap, round out of the table at the third box")
+        << true << QStringList{"1", "1", "30", "1"} << 3 << "Rodada 30 fora da tabela (use 1 a 29).";
     QTest::newRow("swap, slot out of the table")
         << true << QStringList{"1", "1", "1", "0"} << 4 << "Jogo 0 fora da tabela (use 1 a 13).";
     QTest::newRow("venue of slot 7 in round 5") << false << QStringList{"5", "7"} << 2 << "";
-    QTest::newRow("venue, Cancel in the first box")
-        << false << QStringList{""} << 1 << "'' is not a valid integer value.";
+    QTest::newRow("venue, Cancel in the first box") << false << QStringList{""} << 1 << "";
     QTest::newRow("venue, slot out of the table")
         << false << QStringList{"1", "14"} << 2 << "Jogo 14 fora da tabela (use 1 a 13).";
   }
@@ -643,16 +662,21 @@ class WindowsTest : public QObject {
     (swap ? Zuvodevezi->ui.Button1 : Zuvodevezi->ui.Button2)->click();
 
     const QStringList prompts =
-        swap ? QStringList{QString::fromUtf8("DIGITE A RODADA DO 1º JOGO"), "DIGITE O JOGO",
-                           QString::fromUtf8("DIGITE A RODADA DO 2º JOGO"), "DIGITE O JOGO"}
-             : QStringList{QString::fromUtf8("DIGITE A RODADA DO 1º JOGO"), "DIGITE O JOGO"};
+        swap ? QStringList{QString::fromUtf8("DIGITE A RODADA DO 1º JOGO"),
+                           QString::fromUtf8("DIGITE O JOGO DA 1ª RODADA"),
+                           QString::fromUtf8("DIGITE A RODADA DO 2º JOGO"),
+                           QString::fromUtf8("DIGITE O JOGO DA 2ª RODADA")}
+             : QStringList{"DIGITE A RODADA DO JOGO", "DIGITE O JOGO DA RODADA"};
     QCOMPARE(script_.prompts, prompts.mid(0, boxesOpened));
-    QCOMPARE(script_.captions, QStringList(boxesOpened, QStringLiteral("TROCAR JOGOS")));
+    QCOMPARE(script_.captions,
+             QStringList(boxesOpened, swap ? QStringLiteral("TROCAR JOGOS")
+                                           : QStringLiteral("Mudar LOCAL do JOGO")));
     QVERIFY(script_.infos.isEmpty());
-    if (!error.isEmpty()) {
+    if (!error.isEmpty() || boxesOpened < (swap ? 4 : 2)) {
       QCOMPARE(Data.FO, fo);
-      QCOMPARE(script_.errors, QStringList{error});
+      QCOMPARE(script_.errors, error.isEmpty() ? QStringList() : QStringList{error});
       QCOMPARE(QString::fromStdString(zvtest::TableDifference(Data.Schedule, before)), QString());
+      QVERIFY(!Menu("Desfazer1")->isEnabled());
       return;
     }
     QVERIFY(script_.errors.isEmpty());
@@ -731,40 +755,48 @@ class WindowsTest : public QObject {
   void undoRestoresEveryReplacedTable_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QStringList>("answers");
-    QTest::addColumn<bool>("withoutOfficialFile");
-    QTest::newRow("manual swap") << "Button1" << QStringList{"1", "1", "3", "4"} << false;
-    QTest::newRow("manual venue change") << "Button2" << QStringList{"5", "7"} << false;
-    QTest::newRow("a second run (Alt+E twice)") << "RODAR1" << QStringList{} << false;
-    QTest::newRow("Solução Inicial") << "SoluoInicial1" << QStringList{} << false;
-    QTest::newRow("Resultados 2002 over a better table") << "tabela2002" << QStringList{} << false;
-    QTest::newRow("Resultados 2002 without its file") << "tabela2002" << QStringList{} << true;
+    QTest::addColumn<QString>("removedFile");
+    QTest::addColumn<QString>("step");  // as the menu names it
+    QTest::newRow("manual swap") << "Button1" << QStringList{"1", "1", "3", "4"} << "" << "troca de jogos";
+    QTest::newRow("manual venue change") << "Button2" << QStringList{"5", "7"} << "" << "mudança de local";
+    QTest::newRow("a second run (Alt+E twice)") << "RODAR1" << QStringList{} << "" << "execução";
+    QTest::newRow("Solução Inicial") << "SoluoInicial1" << QStringList{} << "" << "solução inicial";
+    QTest::newRow("Resultados 2002 over a better table")
+        << "tabela2002" << QStringList{} << "" << "Resultados 2002";
+    QTest::newRow("a run whose report could not be written")
+        << "RODAR1" << QStringList{} << "Estadios.txt" << "execução";
   }
 
   void undoRestoresEveryReplacedTable() {
     QFETCH(QString, command);
     QFETCH(QStringList, answers);
-    QFETCH(bool, withoutOfficialFile);
+    QFETCH(QString, removedFile);
+    QFETCH(QString, step);
     Start();
     QVERIFY(!Menu("Desfazer1")->isEnabled());
     QVERIFY(!Menu("Refazer1")->isEnabled());
     Menu("RODAR1")->trigger();  // an annealed table, with its times
     const TableState annealed = TableState::Of(Data);
-    if (withoutOfficialFile) QVERIFY(QFile::remove(QStringLiteral("Campeonato_2002.txt")));
+    if (!removedFile.isEmpty()) QVERIFY(QFile::remove(removedFile));
     script_.answers = answers;
     if (command.startsWith(QLatin1String("Button")))
       Zuvodevezi->findChild<QPushButton*>(command)->click();
     else
       Menu(command.toLatin1().constData())->trigger();
-    QCOMPARE(script_.errors.size(), withoutOfficialFile ? 1 : 0);
+    QCOMPARE(script_.errors.size(), removedFile.isEmpty() ? 0 : 1);
     const TableState replaced = TableState::Of(Data);
     QVERIFY(!(replaced == annealed));
     QVERIFY(Menu("Desfazer1")->isEnabled());
 
-    QApplication::setActiveWindow(Zuvodevezi);
+    QCOMPARE(Menu("Desfazer1")->text(), QStringLiteral("&Desfazer ") + step);
+
+    // The shortcuts work from whichever window is in front.
     Menu("FO1")->trigger();
-    QApplication::setActiveWindow(Zuvodevezi);
-    QTest::keySequence(Zuvodevezi, QKeySequence(QStringLiteral("Ctrl+Z")));
+    QApplication::setActiveWindow(Resultado);
+    QTest::keySequence(Resultado, QKeySequence(QStringLiteral("Ctrl+Z")));
     QVERIFY(TableState::Of(Data) == annealed);
+    QCOMPARE(Menu("Refazer1")->text(), QStringLiteral("&Refazer ") + step);
+    QApplication::setActiveWindow(Zuvodevezi);
     QCOMPARE(Text("Dist_Star"), QString::fromUtf8(zv::FloatToStr(Data.TotalDistance)) + " Km");
     QVERIFY(Menu("Refazer1")->isEnabled());
     QTest::keySequence(Zuvodevezi, QKeySequence(QStringLiteral("Ctrl+Y")));
@@ -772,7 +804,7 @@ class WindowsTest : public QObject {
     QTest::keySequence(Zuvodevezi, QKeySequence(QStringLiteral("Ctrl+Z")));
     QTest::keySequence(Zuvodevezi, QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
     QVERIFY(TableState::Of(Data) == replaced);
-    QCOMPARE(Menu("Desfazer1")->text(), QStringLiteral("&Desfazer"));
+    QCOMPARE(Menu("Desfazer1")->text(), QStringLiteral("&Desfazer ") + step);
     QCOMPARE(Menu("Refazer1")->text(), QStringLiteral("&Refazer"));
   }
 
@@ -917,8 +949,7 @@ class WindowsTest : public QObject {
   void missingTimesAtStartUp() {
     QVERIFY(QFile::remove(QStringLiteral("times.txt")));
     Start();
-    QCOMPARE(script_.errors, QStringList{QStringLiteral("File not found.")});
-    QCOMPARE(script_.details, QStringList{QStringLiteral("Arquivo: times.txt")});
+    QCOMPARE(script_.errors, QStringList{QString::fromUtf8("times.txt: arquivo não encontrado.")});
     QVERIFY(Zuvodevezi->isVisible());
     QCOMPARE(Zuvodevezi->ui.ProgressBar1->minimum(), 0);
     QCOMPARE(Zuvodevezi->ui.ProgressBar1->maximum(), 100);
@@ -932,7 +963,7 @@ class WindowsTest : public QObject {
     Start();
     QVERIFY(QFile::remove(QStringLiteral("Campeonato_2002.txt")));
     Menu("tabela2002")->trigger();
-    QCOMPARE(script_.errors, QStringList{QStringLiteral("File not found.")});
+    QCOMPARE(script_.errors, QStringList{QString::fromUtf8("Campeonato_2002.txt: arquivo não encontrado.")});
     QVERIFY(!CBF->isVisible());
   }
 
@@ -983,7 +1014,8 @@ class WindowsTest : public QObject {
     QCOMPARE(NoticeText(n), text);
   }
 
-  // The Qt dialogs behind the seam: Cancel gives "", errors carry the error icon.
+  // The Qt dialogs behind the seam: OK on nothing typed is refused with the
+  // error icon; Cancel stops the move quietly.
   void qtInputBoxAndErrorBox() {
     Start();
     SetDialogs(nullptr);
@@ -995,9 +1027,12 @@ class WindowsTest : public QObject {
       QWidget* w = QApplication::activeModalWidget();
       if (auto* box = qobject_cast<QInputDialog*>(w)) {
         seen << box->windowTitle() + "|" + box->labelText() + "|" + box->textValue();
-        if (step++ == 0) {
+        ++step;
+        if (step == 1) {
           box->setTextValue(QStringLiteral("5"));
           box->accept();
+        } else if (step == 2) {
+          box->accept();  // nothing typed
         } else {
           box->reject();
         }
@@ -1011,10 +1046,14 @@ class WindowsTest : public QObject {
     zv::Table before;
     zv::CopyTable(Data.Schedule, before);
     Zuvodevezi->ui.Button2->click();
-    driver.stop();
-    QCOMPARE(seen, (QStringList{QString::fromUtf8("TROCAR JOGOS|DIGITE A RODADA DO 1º JOGO|"),
-                                "TROCAR JOGOS|DIGITE O JOGO|", "'' is not a valid integer value."}));
+    QCOMPARE(seen, (QStringList{"Mudar LOCAL do JOGO|DIGITE A RODADA DO JOGO|",
+                                "Mudar LOCAL do JOGO|DIGITE O JOGO DA RODADA|",
+                                QString::fromUtf8("'' não é um número inteiro válido.")}));
     QCOMPARE(icon, QMessageBox::Critical);
+    seen.clear();
+    Zuvodevezi->ui.Button2->click();
+    driver.stop();
+    QCOMPARE(seen, QStringList{"Mudar LOCAL do JOGO|DIGITE A RODADA DO JOGO|"});
     QCOMPARE(QString::fromStdString(zvtest::TableDifference(Data.Schedule, before)), QString());
   }
 
@@ -1117,6 +1156,33 @@ class WindowsTest : public QObject {
 
   // A modeless window opens first at its designed place kept on the screen,
   // later where the user left it, and is not moved when chosen while open.
+  // Windows opened one after another stand beside the main window, off its
+  // menu, each at a place of its own rather than all at one point.
+  void windowsOpenBesideTheMainWindow() {
+    Start();
+    const struct {
+      const char* command;
+      const char* window;
+    } windows[] = {{"Solinicial1", "TSolucao"},       {"FO1", "TResultado"},
+                   {"tabela2002", "TCBF"},            {"Restricoes1", "TRestricoes"},
+                   {"Comparacao1", "TComparacao"},    {"Convergencia1", "TConvergencia"},
+                   {"RotaTime1", "TRotaTime"}};
+    const QMenuBar* menu = Zuvodevezi->ui.MainMenu1;
+    const QRect bar(menu->mapToGlobal(QPoint(0, 0)), menu->size());
+    QList<QPoint> corners;
+    for (const auto& [command, window] : windows) {
+      Menu(command)->trigger();
+      QWidget* w = nullptr;
+      for (QWidget* c : Zuvodevezi->findChildren<QWidget*>())
+        if (c->isWindow() && c->objectName() == QLatin1String(window)) w = c;
+      QVERIFY2(w && w->isVisible(), window);
+      const QRect frame = w->frameGeometry();
+      QVERIFY2(!frame.intersects(bar), window);
+      QVERIFY2(!corners.contains(frame.topLeft()), window);
+      corners << frame.topLeft();
+    }
+  }
+
   void modelessWindowsKeepTheirPlace_data() {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("window");
@@ -1142,8 +1208,11 @@ class WindowsTest : public QObject {
     else  // a screen smaller than the window shows its top-left part
       QVERIFY(area.contains(frame.topLeft()));
     QVERIFY2(frame != w->geometry(), "no frame: the estimate of the frame goes untested");
-    const QRect designed(w->property("designedPlace").toPoint(), w->frameGeometry().size());
-    QCOMPARE(w->frameGeometry().topLeft(), KeepInside(designed, area));
+    // Beside the main window where the screen has room, never over its menu.
+    const QMenuBar* menu = Zuvodevezi->ui.MainMenu1;
+    QVERIFY(!frame.intersects(QRect(menu->mapToGlobal(QPoint(0, 0)), menu->size())));
+    if (Zuvodevezi->frameGeometry().right() + frame.width() < area.right())
+      QCOMPARE(frame.left(), Zuvodevezi->frameGeometry().right() + 1);
 
     const QRect left(area.topLeft() + QPoint(17, 23), w->size() - QSize(40, 30));
     w->setGeometry(left);

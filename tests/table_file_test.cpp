@@ -1,0 +1,171 @@
+// The table saved in the fixtures format and opened again, the official
+// table read all or nothing, the commands that need clubs, and the manual
+// moves' numbers checked one box at a time.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <set>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "commands/export.h"
+#include "commands/moves.h"
+#include "commands/optimize.h"
+#include "commands/run.h"
+#include "commands/tables.h"
+#include "io/text_reader.h"
+#include "model/error.h"
+#include "solver/moves.h"
+#include "temp_dir.h"
+
+namespace fs = std::filesystem;
+using namespace zv;
+
+namespace {
+
+bool SameTable(const Table& a, const Table& b) {
+  for (int l = 0; l <= kSlots; ++l)
+    for (int k = 0; k <= kRounds; ++k)
+      if (!(a[l][k] == b[l][k])) return false;
+  return true;
+}
+
+// The games of a round as (host, guest), whatever their slots.
+std::multiset<std::pair<int, int>> RoundGames(const Tournament& t, int k) {
+  std::multiset<std::pair<int, int>> games;
+  for (int l = 1; l <= kSlots; ++l)
+    if (!IsEmpty(t.Schedule[l][k])) games.insert({HostOf(t.Schedule[l][k]), GuestOf(t.Schedule[l][k])});
+  return games;
+}
+
+std::unique_ptr<Tournament> StartUp() {
+  auto t = std::make_unique<Tournament>();
+  PrepareSolution(*t, ZV_DATA_DIR);
+  return t;
+}
+
+class TableFile : public zvtest::TempDirTest {};
+
+}  // namespace
+
+TEST(TableFixtures, TheOfficialTableSavedIsTheOfficialFile) {
+  auto t = StartUp();
+  LoadOfficialTable(*t, ZV_DATA_DIR);
+  EXPECT_EQ(FixturesText(*t), zvtest::Slurp(fs::path(ZV_DATA_DIR) / "Campeonato_2002.txt"));
+}
+
+TEST_F(TableFile, ASavedTableOpensWithTheSameGamesAndMeasures) {
+  auto t = StartUp();
+  // A hand-moved table: a venue flipped and an empty slot moved into the middle of round 9.
+  FlipVenueByHand(*t, 3, 5);
+  SwapGamesByHand(*t, 2, 9, 13, 9);
+  ASSERT_TRUE(IsEmpty(t->Schedule[2][9]));
+  const std::string path = (dir_ / "tabela.txt").string();
+  SaveTable(*t, path);
+
+  auto opened = StartUp();
+  OpenTable(*opened, path);
+  for (int k = 1; k <= kRounds; ++k) EXPECT_EQ(RoundGames(*opened, k), RoundGames(*t, k)) << "round " << k;
+  EXPECT_EQ(opened->TotalDistance, t->TotalDistance);
+  EXPECT_EQ(opened->NI2, t->NI2);
+  EXPECT_EQ(opened->NI3, t->NI3);
+  EXPECT_EQ(opened->FO, t->FO);
+}
+
+TEST_F(TableFile, ATableThatCannotBeReadLeavesTheCurrentOne) {
+  std::ofstream(dir_ / "Campeonato_2002.txt", std::ios::binary)
+      << "Vasco\r\n" << std::string(TextReader::kMaxLineLength + 1, 'x') << "\r\n";
+  for (const std::string& from : {dir_.string(), (dir_ / "nowhere").string()}) {
+    auto t = StartUp();
+    const auto before = std::make_unique<Tournament>(*t);
+    EXPECT_THROW(LoadOfficialTable(*t, from), Error) << from;
+    EXPECT_TRUE(SameTable(t->Schedule, before->Schedule)) << from;
+    EXPECT_EQ(t->FO, before->FO) << from;
+    EXPECT_EQ(t->TotalDistance, before->TotalDistance) << from;
+  }
+}
+
+TEST_F(TableFile, ATableWithoutClubsIsNotRunSearchedOrExported) {
+  auto t = std::make_unique<Tournament>();  // times.txt never read
+  EXPECT_FALSE(HasClubs(*t));
+  RunHooks hooks;
+  const auto refused = [](const std::function<void()>& command) {
+    try {
+      command();
+      ADD_FAILURE() << "not refused";
+    } catch (const Error& e) {
+      EXPECT_STREQ(e.what(), "the table holds no club (times.txt was not read)");
+    }
+  };
+  refused([&] { RunStandard(*t, dir_.string(), hooks); });
+  EXPECT_TRUE(t->StartTime.empty());
+  refused([&] { ExportText(*t, ExportFormat::Csv, ZV_DATA_DIR); });
+  refused([&] { ExportTable(*t, ExportFormat::RobinX, (dir_ / "x.xml").string(), ZV_DATA_DIR); });
+  OptimizeRun run = StartOptimize({});
+  OptimizeHooks none;
+  refused([&] { Search(*t, run, none); });
+  EXPECT_TRUE(fs::is_empty(dir_));
+  EXPECT_TRUE(HasClubs(*StartUp()));
+}
+
+// Each answer is converted and checked when its box closes; Cancel stops
+// the move with nothing changed and no error.
+TEST(ManualMoveBoxes, EachNumberIsCheckedAtItsOwnBox) {
+  struct Case {
+    bool swap;
+    std::vector<std::optional<std::string>> answers;
+    size_t asked;
+    const char* error;  // nullptr: no error
+    bool moved;
+  } cases[] = {
+      {true, {"0"}, 1, "Rodada 0 fora da tabela (use 1 a 29)", false},
+      {true, {"1", "14"}, 2, "Jogo 14 fora da tabela (use 1 a 13)", false},
+      {true, {"1", "2", "30"}, 3, "Rodada 30 fora da tabela (use 1 a 29)", false},
+      {true, {"1", "2", std::nullopt}, 3, nullptr, false},
+      {true, {"1", "2", "3", "4"}, 4, nullptr, true},
+      {false, {std::nullopt}, 1, nullptr, false},
+      {false, {"5", "0"}, 2, "Jogo 0 fora da tabela (use 1 a 13)", false},
+      {false, {"5", "7"}, 2, nullptr, true},
+  };
+  for (const Case& c : cases) {
+    auto t = StartUp();
+    const auto before = std::make_unique<Tournament>(*t);
+    std::vector<MovePrompt> prompts;
+    const AskMoveNumber ask = [&](MovePrompt p) {
+      prompts.push_back(p);
+      return c.answers.at(prompts.size() - 1);
+    };
+    bool moved = false;
+    try {
+      moved = c.swap ? SwapGamesAsked(*t, ask) : FlipVenueAsked(*t, ask);
+      EXPECT_EQ(c.error, nullptr);
+    } catch (const Error& e) {
+      ASSERT_NE(c.error, nullptr) << e.what();
+      EXPECT_STREQ(e.what(), c.error);
+    }
+    EXPECT_EQ(prompts.size(), c.asked);
+    EXPECT_EQ(moved, c.moved);
+    EXPECT_EQ(!SameTable(t->Schedule, before->Schedule), c.moved);
+  }
+}
+
+// The line of a number that is no number, and of a bad rule, travels with
+// the error so that the desktop can name it.
+TEST(ErrorLines, NumbersNameTheirLine) {
+  TextReader in("12\r\n\r\n  34\r\n5x\r\n", "times.txt");
+  EXPECT_EQ(in.ReadInteger(), 12);
+  EXPECT_EQ(in.ReadInteger(), 34);
+  try {
+    in.ReadInteger();
+    ADD_FAILURE() << "no error";
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.what(), "Invalid numeric input");
+    EXPECT_EQ(e.file(), "times.txt");
+    EXPECT_EQ(e.line(), 4);
+  }
+}

@@ -1,0 +1,659 @@
+// A planner's working day on the desktop: failures that must not wipe or fake
+// a table, messages in Portuguese, views that follow every change of the
+// table or the rules, the table saved and opened again, work not saved asked
+// about, and the round grid drawn right while it scrolls.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QChartView>
+#include <QComboBox>
+#include <QGraphicsItem>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QGraphicsView>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeView>
+#include <QtTest>
+#include <memory>
+
+#include "Otimizar.h"
+#include "Principal.h"
+#include "Restricoes.h"
+#include "RotaTime.h"
+#include "Resultados.h"
+#include "appdata.h"
+#include "commands/tables.h"
+#include "messages.h"
+#include "model/error.h"
+#include "model/rules.h"
+#include "rodadas.h"
+#include "scripted_dialogs.h"
+#include "table_history.h"
+
+namespace {
+
+QtMessageHandler g_defaultHandler = nullptr;
+void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (text.startsWith(QStringLiteral("This plugin does not support"))) return;
+  g_defaultHandler(type, context, text);
+}
+
+QAction* Menu(const char* objectName) {
+  return Zuvodevezi->findChild<QAction*>(QString::fromLatin1(objectName));
+}
+
+QString Name(int club) { return ShownName(Data.TeamNames[club]); }
+
+QString Value(QWidget& window, const char* label) {
+  auto* l = window.findChild<QLabel*>(QString::fromLatin1(label));
+  return l ? l->text() : QStringLiteral("<no label %1>").arg(QLatin1String(label));
+}
+
+// The same game (host and guest) in every cell, however the cell writes it.
+bool SameGames(const zv::Table& a, const zv::Table& b) {
+  for (int l = 1; l <= zv::kSlots; ++l)
+    for (int k = 1; k <= zv::kRounds; ++k)
+      if (zv::HostOf(a[l][k]) != zv::HostOf(b[l][k]) || zv::GuestOf(a[l][k]) != zv::GuestOf(b[l][k]))
+        return false;
+  return true;
+}
+
+QStringList Files(const char* pattern) {
+  return QDir::current().entryList({QString::fromLatin1(pattern)}, QDir::Files);
+}
+
+}  // namespace
+
+class WorkdayTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<QTemporaryDir> dir_;
+  QString home_;
+  ScriptedDialogs script_;
+
+  void Start() {
+    CreateForms();
+    Zuvodevezi->show();
+  }
+
+  void WriteFile(const QString& name, const QByteArray& bytes) {
+    QFile f(dir_->filePath(name));
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+  }
+
+  // The host and guest of the first game of round 1 in the current table.
+  QPair<int, int> FirstGame() const {
+    const zv::GameSlot& g = Data.Schedule[1][1];
+    return {zv::HostOf(g), zv::GuestOf(g)};
+  }
+
+ private slots:
+  void initTestCase() { g_defaultHandler = qInstallMessageHandler(QuietHandler); }
+
+  void init() {
+    Data = zv::Tournament{};
+    script_ = ScriptedDialogs{};
+    SetDialogs(&script_);
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    const QDir data(QStringLiteral(ZV_DATA_DIR));
+    for (const char* f : {"times.txt", "Estadios.txt", "Campeonato_2002.txt"})
+      QVERIFY(QFile::copy(data.filePath(QLatin1String(f)), dir_->filePath(QLatin1String(f))));
+    home_ = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir_->path()));
+  }
+
+  void cleanup() {
+    delete Zuvodevezi;
+    Zuvodevezi = nullptr;
+    SetDialogs(nullptr);
+    QDir::setCurrent(home_);
+    dir_.reset();
+  }
+
+  // "Resultados 2002" without its file keeps the table it found: no "0 km",
+  // no undo step, and the message names the file in Portuguese.
+  void officialTableMissingKeepsTheTable() {
+    Start();
+    QVERIFY(QFile::remove(QStringLiteral("Campeonato_2002.txt")));
+    const TableState before = TableState::Of(Data);
+    const QString status = Zuvodevezi->ui.StatusLine->text();
+    Menu("tabela2002")->trigger();
+    QCOMPARE(script_.errors,
+             QStringList{QString::fromUtf8("Campeonato_2002.txt: arquivo não encontrado.")});
+    QVERIFY(TableState::Of(Data) == before);
+    QCOMPARE(Zuvodevezi->ui.StatusLine->text(), status);
+    QVERIFY(!Menu("Desfazer1")->isEnabled());
+  }
+
+  // Without times.txt there is no club: a run, a search and an export are
+  // refused with a message, and nothing is written or claimed.
+  void tableWithoutClubsIsRefused_data() {
+    QTest::addColumn<QString>("command");
+    QTest::newRow("EXECUTAR") << "RODAR1";
+    QTest::newRow("OTIMIZAR") << "OTIMIZAR1";
+    QTest::newRow("Exportar") << "Exportar1";
+  }
+
+  void tableWithoutClubsIsRefused() {
+    QFETCH(QString, command);
+    QVERIFY(QFile::remove(QStringLiteral("times.txt")));
+    Start();
+    script_.errors.clear();
+    script_.targets = QStringList{QStringLiteral("tabela.csv")};
+    Menu(command.toLatin1().constData())->trigger();
+    if (command == QLatin1String("OTIMIZAR1")) {
+      QVERIFY(Otimizar->isVisible());
+      Otimizar->ui.Iniciar->click();
+      QVERIFY(!Otimizar->Running());
+      Otimizar->close();
+    }
+    QCOMPARE(script_.errors,
+             QStringList{QString::fromUtf8(
+                 "times.txt: a tabela não tem nenhum time (times.txt não foi lido); nada foi executado.")});
+    QVERIFY(script_.infos.isEmpty());  // no "TERMINOU A EXECUÇÃO!!!"
+    QVERIFY(script_.targetCaptions.isEmpty());  // no file asked for
+    QVERIFY(!Zuvodevezi->ui.ProgressBar1->isVisible());
+    QCOMPARE(QDir::current().entryList(QDir::Files), QStringList({"Campeonato_2002.txt", "Estadios.txt"}));
+  }
+
+  // A run whose report cannot be written keeps its table, takes the bar
+  // down, and says so.
+  void runWithoutStadiumsKeepsItsTable() {
+    Start();
+    QVERIFY(QFile::remove(QStringLiteral("Estadios.txt")));
+    const TableState before = TableState::Of(Data);
+    Menu("RODAR1")->trigger();
+    QCOMPARE(script_.errors,
+             QStringList{QString::fromUtf8("A tabela encontrada foi mantida, mas o relatório não foi "
+                                           "gravado (Estadios.txt: arquivo não encontrado).")});
+    QVERIFY(!Zuvodevezi->ui.ProgressBar1->isVisible());
+    QVERIFY(!(TableState::Of(Data) == before));
+    QVERIFY(Menu("Desfazer1")->isEnabled());
+    QVERIFY(Files("tabela*.txt").isEmpty());
+    QVERIFY(Zuvodevezi->ui.StatusLine->text().contains(KmText(Data.TotalDistance)));
+  }
+
+  // Every message the desktop shows is in Portuguese, with the file and line
+  // where there is one.
+  void messagesInPortuguese_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("a distance that is no number")
+        << "times.txt" << QByteArray() << QString::fromUtf8("times.txt, linha %1: valor numérico inválido.");
+    QTest::newRow("a bad rules file at start-up")
+        << "restricoes.txt" << QByteArray("# regras\r\njogo; Vasco; Figueirense; 40\r\n")
+        << QString::fromUtf8("restricoes.txt, linha 2: a rodada '40' não é um número inteiro de 1 a 29.");
+    QTest::newRow("a rule naming no club")
+        << "restricoes.txt" << QByteArray("mando; Barcelona; Vasco\r\n")
+        << QString::fromUtf8("restricoes.txt, linha 1: nenhum time chamado 'Barcelona' em times.txt.");
+  }
+
+  void messagesInPortuguese() {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, error);
+    if (bytes.isEmpty()) {
+      // The distance on the times.txt line after the 26 names and 3 distances.
+      QFile f(file);
+      QVERIFY(f.open(QIODevice::ReadOnly));
+      QList<QByteArray> lines = f.readAll().split('\n');
+      f.close();
+      lines[29] = "12km\r";
+      bytes = lines.join('\n');
+      error = error.arg(30);
+    }
+    WriteFile(file, bytes);
+    Start();
+    QCOMPARE(script_.errors, QStringList{error});
+    if (file == QLatin1String("restricoes.txt")) {
+      Menu("Restricoes1")->trigger();
+      QVERIFY(Restricoes->ui.Situacao->text().contains(error));
+    }
+  }
+
+  // The rules editor refuses a text in Portuguese; the move prompts do too.
+  void typedTextRefusedInPortuguese() {
+    Start();
+    Menu("Restricoes1")->trigger();
+    Restricoes->ui.Texto->setPlainText(QStringLiteral("\nmando; Barcelona; Vasco\n"));
+    Restricoes->ui.Salvar->click();
+    script_.answers = QStringList{QStringLiteral("abc")};
+    Zuvodevezi->ui.Button1->click();
+    QCOMPARE(script_.errors,
+             QStringList({QString::fromUtf8("restricoes.txt, linha 2: nenhum time chamado 'Barcelona' em "
+                                            "times.txt."),
+                          QString::fromUtf8("'abc' não é um número inteiro válido.")}));
+    QVERIFY(!QFile::exists(QStringLiteral("restricoes.txt")));
+  }
+
+  // The core's messages beyond those a test reaches through the windows.
+  void coreMessagesInPortuguese_data() {
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("optimizer, pairs")
+        << "the table does not hold every pair of clubs exactly once" << "" << 0
+        << QString::fromUtf8("A tabela não tem cada par de times exatamente uma vez.");
+    QTest::newRow("access") << "Access denied" << "/tmp/x/tabela.csv" << 0
+                            << QString::fromUtf8("tabela.csv: acesso negado.");
+    QTest::newRow("rule contradiction")
+        << "line 7: Bahia and Vasco both host in round 3 (lines 2 and 5)" << "restricoes.txt" << 7
+        << QString::fromUtf8("restricoes.txt, linha 7: Bahia e Vasco jogam ambos em casa na rodada 3 "
+                             "(linhas 2 e 5).");
+    QTest::newRow("too many away games")
+        << "line 3: Bahia must play 18 away games; more than 17 make a third away game in a row unavoidable"
+        << "restricoes.txt" << 3
+        << QString::fromUtf8("restricoes.txt, linha 3: Bahia precisa jogar 18 jogos fora de casa; mais de "
+                             "17 tornam inevitável um terceiro jogo seguido fora de casa.");
+    QTest::newRow("distances") << "a distance beyond 42949672 km either way: a club's travel could overflow"
+                               << "times.txt" << 0
+                               << QString::fromUtf8("times.txt: uma distância além de 42949672 km, para mais "
+                                                    "ou para menos: o percurso de um time poderia estourar.");
+  }
+
+  void coreMessagesInPortuguese() {
+    QFETCH(QString, english);
+    QFETCH(QString, file);
+    QFETCH(int, line);
+    QFETCH(QString, shown);
+    QCOMPARE(ErrorText(zv::Error(english.toStdString(), file.toStdString(), line)), shown);
+  }
+
+  // Qt's file dialog names a folder "Pasta" and writes dates in Portuguese,
+  // whatever the system's locale (Qt has no Portuguese for these).
+  void fileDialogColumnsInPortuguese() {
+    Start();
+    QVERIFY(QDir().mkdir(QStringLiteral("pasta")));
+    QString type, date, size;
+    QFile file(QStringLiteral("pasta/../tabela.txt"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(1536, 'x'));
+    file.close();
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      QVERIFY(box);
+      auto* view = box->findChild<QTreeView*>(QStringLiteral("treeView"));
+      QVERIFY(view);
+      QTRY_VERIFY(view->model()->rowCount(view->rootIndex()) >= 3);
+      for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r) {
+        const QModelIndex name = view->model()->index(r, 0, view->rootIndex());
+        if (name.data().toString() == QLatin1String("tabela.txt")) size = name.siblingAtColumn(1).data().toString();
+        if (name.data().toString() != QLatin1String("pasta")) continue;
+        type = name.siblingAtColumn(2).data().toString();
+        date = name.siblingAtColumn(3).data().toString();
+      }
+      box->reject();
+    });
+    Dialogs qt;
+    int filter = 0;
+    qt.saveTarget(QStringLiteral("Salvar tabela"), QStringLiteral("tabela.txt"),
+                  {QStringLiteral("Tabela (*.txt)")}, &filter);
+    QCOMPARE(type, QStringLiteral("Pasta"));
+    QCOMPARE(size, QStringLiteral("1,50 KiB"));
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d$")).match(date).hasMatch(),
+             qPrintable(date));
+  }
+
+  // A rule saved in "Restrições" shows at once in every open view: NR in
+  // "Nossa FO", the fixed game in bold in "Solução", the list itself.
+  void openViewsFollowTheRules() {
+    Start();
+    Menu("Solinicial1")->trigger();
+    Menu("FO1")->trigger();
+    Menu("Restricoes1")->trigger();
+    const auto [host, guest] = FirstGame();
+    Restricoes->ui.Texto->setPlainText(QStringLiteral("mando; %1; %2\n").arg(Name(guest), Name(host)));
+    Restricoes->ui.Salvar->click();
+    QVERIFY(script_.errors.isEmpty());
+    QCOMPARE(Value(*Resultado, "NR"), QStringLiteral("1"));
+    QVERIFY(Resultado->findChild<QLabel*>(QStringLiteral("NR"))->isVisibleTo(Resultado));
+    const QTableWidgetItem* cell = Solucao->ui.StringGrid1->item(1, 1);
+    QVERIFY(cell->font().bold());
+    QCOMPARE(cell->foreground().color(), QColor(Qt::red));
+    QCOMPARE(Restricoes->ui.Regras->item(0, 2)->text(), QString::fromUtf8("NÃO CUMPRIDA"));
+    QVERIFY2(Zuvodevezi->ui.StatusLine->text().endsWith(QString::fromUtf8(" · NR 1")),
+             qPrintable(Zuvodevezi->ui.StatusLine->text()));
+  }
+
+  // "Restrições" follows the table: a move that keeps the rule shows it kept.
+  void rulesWindowFollowsTheTable() {
+    Start();
+    const auto [host, guest] = FirstGame();
+    WriteFile(QStringLiteral("restricoes.txt"),
+              QStringLiteral("mando; %1; %2\r\n").arg(Name(guest), Name(host)).toLatin1());
+    Menu("SoluoInicial1")->trigger();  // reads the rules again, on a new table
+    const auto [host2, guest2] = FirstGame();
+    WriteFile(QStringLiteral("restricoes.txt"),
+              QStringLiteral("mando; %1; %2\r\n").arg(Name(guest2), Name(host2)).toLatin1());
+    Restricoes->ui.Recarregar->click();
+    Menu("Restricoes1")->trigger();
+    QVERIFY(Restricoes->ui.Situacao->text().contains(QStringLiteral("NR = 1")));
+    script_.answers = QStringList{"1", "1"};
+    Zuvodevezi->ui.Button2->click();  // the venue the rule asks for
+    QVERIFY(script_.errors.isEmpty());
+    QVERIFY2(Restricoes->ui.Situacao->text().contains(QStringLiteral("NR = 0")),
+             qPrintable(Restricoes->ui.Situacao->text()));
+    QCOMPARE(Restricoes->ui.Regras->item(0, 2)->text(), QStringLiteral("cumprida"));
+  }
+
+  // While "TERMINOU A EXECUÇÃO!!!" is shown, the status line and "Nossa FO"
+  // already show the run's table.
+  void runsNoticeOverTheNewTable() {
+    Start();
+    Menu("FO1")->trigger();
+    QString status, distance;
+    script_.onInformation = [&] {
+      status = Zuvodevezi->ui.StatusLine->text();
+      distance = Value(*Resultado, "Dist_Star");
+    };
+    Menu("RODAR1")->trigger();
+    QCOMPARE(script_.infos, QStringList{QString::fromUtf8("TERMINOU A EXECUÇÃO!!!")});
+    QCOMPARE(status, Zuvodevezi->ui.StatusLine->text());
+    QVERIFY(status.contains(KmText(Data.TotalDistance)));
+    QCOMPARE(distance, DistanceText(Data.TotalDistance));
+  }
+
+  // Scrolling "Solução" a little at a time leaves no piece of an old header
+  // name behind: what the screen shows of each header is what a fresh
+  // drawing of it gives.
+  void roundGridScrollsWithoutStalePixels_data() {
+    QTest::addColumn<bool>("vertical");
+    QTest::newRow("rounds (wheel, PageDown)") << true;
+    QTest::newRow("games") << false;
+  }
+
+  void roundGridScrollsWithoutStalePixels() {
+    QFETCH(bool, vertical);
+    Start();
+    Menu("Solinicial1")->trigger();
+    QTableWidget& grid = *Solucao->ui.StringGrid1;
+    QVERIFY(QTest::qWaitForWindowExposed(Solucao));
+    QHeaderView& header = vertical ? *grid.verticalHeader() : *grid.horizontalHeader();
+    QScrollBar& bar = vertical ? *grid.verticalScrollBar() : *grid.horizontalScrollBar();
+    const auto shown = [&] {
+      const QPoint at = header.viewport()->mapTo(Solucao, QPoint(0, 0));
+      const qreal dpr = Solucao->devicePixelRatioF();
+      return Solucao->screen()
+          ->grabWindow(Solucao->winId(), at.x(), at.y(), header.viewport()->width(),
+                       header.viewport()->height())
+          .toImage()
+          .scaled(QSize(header.viewport()->width(), header.viewport()->height()) * dpr)
+          .convertToFormat(QImage::Format_RGB32);
+    };
+    QVERIFY(bar.maximum() > 2);
+    while (bar.value() < bar.maximum()) {
+      bar.triggerAction(vertical ? QAbstractSlider::SliderPageStepAdd : QAbstractSlider::SliderSingleStepAdd);
+      QApplication::processEvents();
+      QTest::qWait(5);
+      const QImage screen = shown();
+      header.viewport()->repaint();
+      QApplication::processEvents();
+      QVERIFY2(shown() == screen, qPrintable(QStringLiteral("stale pixels after scrolling to %1").arg(bar.value())));
+    }
+  }
+
+  // At scale factors 1, 1.5 and 2 (the test runs once for each) on a
+  // 1280 x 1024 screen, every text a window shows is whole: no label or
+  // button cut short, none hidden behind another or the window's edge.
+  void everyTextFitsAtEveryScale_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("main window") << "" << "TZuvodevezi";
+    QTest::newRow("Times") << "Times1" << "TTimes";
+    QTest::newRow("Distâncias") << "Distncias1" << "TDistancias";
+    QTest::newRow("Nossa FO") << "FO1" << "TResultado";
+    QTest::newRow("Resultados 2002") << "tabela2002" << "TCBF";
+    QTest::newRow("CRÉDITOS") << "Sobre1" << "TAbout";
+    QTest::newRow("Restrições") << "Restricoes1" << "TRestricoes";
+    QTest::newRow("OTIMIZAR") << "OTIMIZAR1" << "TOtimizar";
+  }
+
+  void everyTextFitsAtEveryScale() {
+    QFETCH(QString, action);
+    QFETCH(QString, window);
+    WriteFile(QStringLiteral("restricoes.txt"), "nao-juntos; Flamengo; Fluminense\r\n");
+    Start();
+    // The largest measures a real table gives, and a run's times.
+    Data.FO = 40543210987.0;
+    Data.TotalDistance = 543210;
+    Data.NI2 = 325;
+    Data.NI3 = 754;
+    Data.StartTime = Data.EndTime = "23:59:59";
+    QWidget* w = Zuvodevezi;
+    if (!action.isEmpty()) Menu(action.toLatin1().constData())->trigger();
+    for (QWidget* c : Zuvodevezi->findChildren<QWidget*>())
+      if (c->isWindow() && c->objectName() == window) w = c;
+    QCOMPARE(w->objectName(), window);
+    if (auto* r = qobject_cast<TResultado*>(w)) r->FormShow();
+    QVERIFY(w->isVisible());
+    QApplication::processEvents();
+    const auto where = [&](const QWidget* x, const QString& text) {
+      return QStringLiteral("%1 \"%2\" at %3x%4 in %5x%6")
+          .arg(x->objectName(), text)
+          .arg(x->width())
+          .arg(x->height())
+          .arg(w->width())
+          .arg(w->height());
+    };
+    for (QLabel* label : w->findChildren<QLabel*>()) {
+      if (!label->isVisibleTo(w) || label->text().isEmpty() || !label->pixmap().isNull()) continue;
+      const QRect room = label->contentsRect();
+      QString text = label->text();
+      if (label->buddy()) text.remove(QRegularExpression(QStringLiteral("&(?!&)")));  // its access letter
+      if (label->wordWrap())
+        QVERIFY2(label->heightForWidth(label->width()) <= label->height(), qPrintable(where(label, text)));
+      else
+        QVERIFY2(label->fontMetrics().horizontalAdvance(text) <= room.width() &&
+                     label->fontMetrics().height() <= room.height(),
+                 qPrintable(where(label, text)));
+      QVERIFY2(label->visibleRegion().boundingRect() == label->rect(), qPrintable(where(label, text)));
+    }
+    // No two texts drawn over one another.
+    QList<QPair<QRect, QString>> placed;
+    for (QLabel* label : w->findChildren<QLabel*>()) {
+      if (!label->isVisibleTo(w) || label->text().isEmpty()) continue;
+      const QRect at(label->mapTo(w, QPoint(0, 0)), label->size());
+      for (const auto& [other, name] : placed)
+        QVERIFY2(!at.intersects(other), qPrintable(where(label, label->text()) + " over " + name));
+      placed.append({at, label->objectName()});
+    }
+    for (QAbstractButton* button : w->findChildren<QAbstractButton*>()) {
+      if (!button->isVisibleTo(w) || button->text().isEmpty()) continue;
+      QVERIFY2(button->sizeHint().width() <= button->width() || button->minimumSizeHint().width() <= button->width(),
+               qPrintable(where(button, button->text())));
+      QVERIFY2(button->visibleRegion().boundingRect() == button->rect(), qPrintable(where(button, button->text())));
+    }
+  }
+
+  // The charts at every scale: no title, legend or axis text cut short ("…"),
+  // and all 26 club names on the comparison's axis.
+  void chartsShowEveryTextWhole_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("Comparação") << "Comparacao1" << "TComparacao";
+    QTest::newRow("Convergência") << "Convergencia1" << "TConvergencia";
+    QTest::newRow("Rota do time") << "RotaTime1" << "TRotaTime";
+  }
+
+  void chartsShowEveryTextWhole() {
+    QFETCH(QString, action);
+    QFETCH(QString, window);
+    Start();
+    Menu("RODAR1")->trigger();
+    Menu(action.toLatin1().constData())->trigger();
+    QWidget* w = nullptr;
+    for (QWidget* c : Zuvodevezi->findChildren<QWidget*>())
+      if (c->isWindow() && c->objectName() == window) w = c;
+    QVERIFY(w && w->isVisible());
+    for (int i = 0; i < 10; ++i) QApplication::processEvents();  // the layout and the fit after it
+    QStringList names;
+    for (int c = 1; c <= zv::kTeams; ++c) names << Name(c);
+    QStringList cut;
+    for (QGraphicsView* view : w->findChildren<QGraphicsView*>()) {
+      int clubs = 0;
+      for (QGraphicsItem* item : view->scene()->items()) {
+        if (!item->isVisible()) continue;
+        QString text;
+        if (auto* t = dynamic_cast<QGraphicsTextItem*>(item)) text = t->toPlainText();
+        else if (auto* t = dynamic_cast<QGraphicsSimpleTextItem*>(item)) text = t->text();
+        else continue;
+        if (text.endsWith(QLatin1String("...")) || text.contains(QChar(0x2026))) cut << text;
+        if (names.contains(text)) ++clubs;
+      }
+      if (window == QLatin1String("TComparacao")) QCOMPARE(clubs, zv::kTeams);
+    }
+    // The fitting settles: it changes nothing more once the window is idle.
+    QList<int> fits;
+    for (QChartView* view : w->findChildren<QChartView*>()) fits << view->chart()->property("zvFits").toInt();
+    for (int i = 0; i < 10; ++i) QApplication::processEvents();
+    QList<int> again;
+    for (QChartView* view : w->findChildren<QChartView*>()) again << view->chart()->property("zvFits").toInt();
+    QCOMPARE(again, fits);
+    QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("%1 at %2x%3: %4")
+                                           .arg(window)
+                                           .arg(w->width())
+                                           .arg(w->height())
+                                           .arg(cut.join(QStringLiteral(" | ")))));
+  }
+
+  // "Rota do time": no trip's number lies under a state's name, for any club
+  // of either table.
+  void tripNumbersClearOfStateNames() {
+    Start();
+    Menu("RODAR1")->trigger();
+    Menu("RotaTime1")->trigger();
+    QVERIFY(RotaTime->isVisible());
+    QStringList covered;
+    for (int club = 0; club < zv::kTeams; ++club) {
+      RotaTime->ComboBox1->setCurrentIndex(club);
+      for (int i = 0; i < 5; ++i) QApplication::processEvents();
+      for (TRotaTime::Side* side : {&RotaTime->Atual, &RotaTime->Oficial})
+        for (QGraphicsSimpleTextItem* number : side->order)
+          for (QGraphicsSimpleTextItem* state : side->labels)
+            if (number->parentItem()->sceneBoundingRect().intersects(state->parentItem()->sceneBoundingRect()))
+              covered << QStringLiteral("%1: %2 under %3").arg(Name(club + 1), number->text(), state->text());
+    }
+    QVERIFY2(covered.isEmpty(), qPrintable(covered.join(QStringLiteral("; "))));
+  }
+
+  // "Salvar tabela…" writes the fixtures format; "Abrir tabela…" reads it
+  // back as the current table, one undo step away from the one it replaced.
+  void tableSavedAndOpenedAgain() {
+    Start();
+    script_.answers = QStringList{"1", "1"};
+    Zuvodevezi->ui.Button2->click();
+    zv::Table moved;
+    zv::CopyTable(Data.Schedule, moved);
+    const double km = Data.TotalDistance;
+    script_.targets = QStringList{dir_->filePath(QStringLiteral("minha tabela.txt"))};
+    Menu("SalvarTabela1")->trigger();
+    QVERIFY(script_.errors.isEmpty());
+    QFile saved(QStringLiteral("minha tabela.txt"));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), QByteArray::fromStdString(zv::FixturesText(Data)));
+    QVERIFY(!Zuvodevezi->TableUnsaved());
+
+    Menu("tabela2002")->trigger();
+    script_.sources = QStringList{dir_->filePath(QStringLiteral("minha tabela.txt"))};
+    Menu("AbrirTabela1")->trigger();
+    QVERIFY(script_.errors.isEmpty());
+    QVERIFY(SameGames(Data.Schedule, moved));
+    QCOMPARE(Data.TotalDistance, km);
+    QVERIFY(!Zuvodevezi->TableUnsaved());
+    Menu("Desfazer1")->trigger();
+    QCOMPARE(Data.TotalDistance, 475297.0);  // the official table it replaced
+
+    // A file that is not there changes nothing.
+    script_.sources = QStringList{dir_->filePath(QStringLiteral("nada.txt"))};
+    Menu("AbrirTabela1")->trigger();
+    QCOMPARE(script_.errors, QStringList{QString::fromUtf8("nada.txt: arquivo não encontrado.")});
+    QCOMPARE(Data.TotalDistance, 475297.0);
+  }
+
+  // A table changed by hand and not saved is asked about before "GERAR"
+  // replaces it and before the program ends.
+  void unsavedTableIsAskedAbout_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("replaced");
+    QTest::addColumn<bool>("saved");
+    const int save = int(Dialogs::Unsaved::Save), discard = int(Dialogs::Unsaved::Discard),
+              cancel = int(Dialogs::Unsaved::Cancel);
+    QTest::newRow("GERAR, Cancelar") << "SoluoInicial1" << cancel << false << false;
+    QTest::newRow("GERAR, Descartar") << "SoluoInicial1" << discard << true << false;
+    QTest::newRow("GERAR, Salvar") << "SoluoInicial1" << save << true << true;
+    QTest::newRow("SAIR, Cancelar") << "SAIR1" << cancel << false << false;
+    QTest::newRow("SAIR, Descartar") << "SAIR1" << discard << true << false;
+    QTest::newRow("SAIR, Salvar") << "SAIR1" << save << true << true;
+  }
+
+  void unsavedTableIsAskedAbout() {
+    QFETCH(QString, command);
+    QFETCH(int, answer);
+    QFETCH(bool, replaced);
+    QFETCH(bool, saved);
+    Start();
+    Menu(command.toLatin1().constData())->trigger();  // nothing to lose yet: no question
+    QVERIFY(script_.unsavedQuestions.isEmpty());
+    if (!Zuvodevezi->isVisible()) Zuvodevezi->show();
+    script_.infos.clear();
+    script_.answers = QStringList{"2", "3"};
+    Zuvodevezi->ui.Button2->click();
+    const TableState moved = TableState::Of(Data);
+    script_.unsavedAnswers = {Dialogs::Unsaved(answer)};
+    script_.targets = QStringList{dir_->filePath(QStringLiteral("antes.txt"))};
+    Menu(command.toLatin1().constData())->trigger();
+    QCOMPARE(script_.unsavedQuestions.size(), 1);
+    QCOMPARE(QFile::exists(QStringLiteral("antes.txt")), saved);
+    if (command == QLatin1String("SAIR1")) {
+      QCOMPARE(Zuvodevezi->isVisible(), !replaced);
+    } else {
+      QCOMPARE(!(TableState::Of(Data) == moved), replaced);
+      QCOMPARE(script_.infos.size(), replaced ? 1 : 0);
+    }
+  }
+
+  // Text typed in "Restrições" and not saved is asked about before closing
+  // or reloading throws it away.
+  void unsavedRulesTextIsAskedAbout() {
+    Start();
+    Menu("Restricoes1")->trigger();
+    const QString typed = QStringLiteral("# nada ainda\n");
+    Restricoes->ui.Texto->setPlainText(typed);
+    Restricoes->ui.Texto->document()->setModified(true);
+    script_.unsavedAnswers = {Dialogs::Unsaved::Cancel, Dialogs::Unsaved::Cancel,
+                              Dialogs::Unsaved::Cancel, Dialogs::Unsaved::Discard};
+    Restricoes->ui.Button1->click();
+    QVERIFY(Restricoes->isVisible());
+    Restricoes->ui.Recarregar->click();
+    QCOMPARE(Restricoes->ui.Texto->toPlainText(), typed);
+    Zuvodevezi->close();
+    QVERIFY(Zuvodevezi->isVisible());
+    QCOMPARE(script_.unsavedQuestions.size(), 3);
+    Restricoes->ui.Button1->click();
+    QVERIFY(!Restricoes->isVisible());
+    QCOMPARE(script_.unsavedQuestions.size(), 4);
+    Menu("Restricoes1")->trigger();
+    QCOMPARE(Restricoes->ui.Texto->toPlainText(), QString());
+  }
+};
+
+QTEST_MAIN(WorkdayTest)
+#include "workday_test.moc"
