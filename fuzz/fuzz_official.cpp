@@ -39,6 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::PutFile(fuzz::InScratch(kReferenceFile), data, size);
 
   ReadNotices notices;
+  if (fuzz::RefusedAsUtf16(data, size, [&] { LoadOfficialTable(*t, fuzz::ScratchDir(), &notices); }))
+    return 0;
   LoadOfficialTable(*t, fuzz::ScratchDir(), &notices);  // the file is there: no error
   fuzz::ExpectCellsInRange(*t);
   for (int l = 1; l <= kSlots; ++l)

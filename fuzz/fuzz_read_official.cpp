@@ -17,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::PutFile(path, data, size);
   auto t = std::make_unique<Tournament>(fuzz::ShippedClubs());
   ReadNotices n;
+  if (fuzz::RefusedAsUtf16(data, size, [&] { LoadReferenceTable(*t, path, &n); })) return 0;
   LoadReferenceTable(*t, path, &n);
 
   auto want = std::make_unique<Tournament>(fuzz::ShippedClubs());

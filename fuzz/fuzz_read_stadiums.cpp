@@ -16,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto t = std::make_unique<Tournament>();
   for (int i = 1; i <= kTeams; ++i) t->StadiumNames[i] = "old";
   ReadNotices n;
+  if (fuzz::RefusedAsUtf16(data, size, [&] { LoadStadiums(*t, path, &n); })) return 0;
   LoadStadiums(*t, path, &n);
 
   const fuzz::ModelLines m = fuzz::SplitLines(data, size);

@@ -19,12 +19,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   t->TeamNames[kTeams] = "old";
   t->Distances[1][2] = 7;
   ReadNotices n;
-  bool failed = false;
+  bool failed = false, keptNothing = false;
   try {
     LoadTeams(*t, path, &n);
   } catch (const Error& e) {
     failed = true;
     if (e.file() != path) fuzz::Fault("an error does not name the file");
+    // A UTF-16 file, or a distance at which a club's travel could wrap, keeps
+    // nothing of the file.
+    const std::string message = e.what();
+    keptNothing = message.rfind("the file is UTF-16 text", 0) == 0 || message.rfind("the distance ", 0) == 0;
+  }
+  if (keptNothing) {
+    for (int i = 0; i <= kTeams; ++i) {
+      if (!t->TeamNames[i].empty()) fuzz::Fault("a name was kept from a refused file");
+      for (int j = 0; j <= kTeams; ++j)
+        if (t->Distances[i][j] != 0) fuzz::Fault("a distance was kept from a refused file");
+    }
+    return 0;
   }
 
   const fuzz::ModelLines m = fuzz::SplitLines(data, size);

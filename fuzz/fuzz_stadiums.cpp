@@ -51,6 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The reader alone: 26 entries at most, never a line end inside one.
   ReadNotices notices;
+  if (fuzz::RefusedAsUtf16(data, size, [&] { LoadStadiums(*t, stadiums, &notices); })) return 0;
   LoadStadiums(*t, stadiums, &notices);
   for (int i = 1; i <= kTeams; ++i)
     if (t->StadiumNames[i].find('\r') != std::string::npos) fuzz::Fault("a stadium holds a CR");

@@ -16,6 +16,7 @@
 
 #include "commands/tables.h"
 #include "io/readers.h"
+#include "model/error.h"
 #include "model/tournament.h"
 
 namespace zv::fuzz {
@@ -95,6 +96,22 @@ inline int CountEntries(const std::string& dir) {
 [[noreturn]] inline void Fault(const char* what) {
   std::fprintf(stderr, "harness check failed: %s\n", what);
   std::abort();
+}
+
+// A file that starts with a UTF-16 byte-order mark is refused whole, before
+// anything of it is read; true (after checking read refuses it so) for such a file.
+template <class Read>
+bool RefusedAsUtf16(const uint8_t* data, size_t size, Read read) {
+  if (size < 2 || !((data[0] == 0xFF && data[1] == 0xFE) || (data[0] == 0xFE && data[1] == 0xFF)))
+    return false;
+  try {
+    read();
+  } catch (const Error& e) {
+    if (std::strcmp(e.what(), "the file is UTF-16 text; save it as Windows-1252 (ANSI) text") != 0)
+      Fault("a UTF-16 file refused with another message");
+    return true;
+  }
+  Fault("a UTF-16 file was read");
 }
 
 // The measures of a table worked out afresh in one pass over its cells, apart

@@ -231,6 +231,14 @@ TEST_F(HostileSteps, ExportTargetsThatAreTheProcesssOwnStreamsAreRefused) {
   const CliResult r = Run("export ics ''");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, kProg + "'': File not found\n");
+  // /dev/shm holds ordinary files in memory: written there as anywhere.
+  if (access("/dev/shm", W_OK) == 0) {
+    const std::string shm = "/dev/shm/zv-export-" + std::to_string(getpid()) + ".csv";
+    const CliResult ok = Run("export csv '" + shm + "'");
+    EXPECT_EQ(ok.status, 0) << ok.err;
+    EXPECT_TRUE(fs::is_regular_file(shm));
+    fs::remove(shm);
+  }
 }
 
 // "-" sends a CSV or RobinX export to standard output, byte for byte what the

@@ -163,15 +163,18 @@ bool PublishIfFree(const std::string& temp, const std::string& path, bool* tempR
   FailFile(errno, path);
 }
 
+// Whether path is root or lies under it.
+bool Under(const std::string& path, const char* root) {
+  const size_t n = std::strlen(root);
+  return path.compare(0, n, root) == 0 && (path.size() == n || path[n] == '/');
+}
+
 // The system's own trees: devices and the kernel's view of processes. Nothing
 // there is a file to replace, whatever it looks like (/dev/stdout leads to
-// whatever standard output is, a regular file included).
+// whatever standard output is, a regular file included). /dev/shm is a
+// folder of ordinary files in memory, and stays one.
 bool InSystemTree(const std::string& path) {
-  for (const char* root : {"/dev", "/proc"}) {
-    const size_t n = std::strlen(root);
-    if (path.compare(0, n, root) == 0 && (path.size() == n || path[n] == '/')) return true;
-  }
-  return false;
+  return (Under(path, "/dev") && !Under(path, "/dev/shm")) || Under(path, "/proc");
 }
 
 // The real folder that holds the entry path names (the entry itself unresolved);
