@@ -35,8 +35,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <cstdint>
 #include <limits>
@@ -67,8 +65,10 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 // Patterns grow as 3^width: wider windows are cut to this many rounds, where
 // the last two games may then fall before the window and are left free.
 constexpr int kMaxWindow = 8;
-// Passes of cuts after the relaxation; each raised the bound less than the one before.
-constexpr int kCutPasses = 20;
+// Passes of cuts after the relaxation (about 13 s each on the shipped data):
+// a count, not the clock, ends them, so that the bound is the same on every
+// machine that has the time.
+constexpr int kCutPasses = 3;
 
 class Builder {
  public:
@@ -182,8 +182,11 @@ double SolveToOptimum(OsiClpSolverInterface& solver, const std::vector<double>& 
   data.useSignalHandler_ = false;
   CbcMain0(model, data);
   const std::string seconds = std::to_string(maxSeconds);
-  std::vector<const char*> argv = {"bound", "-log",         "0", "-sec", seconds.c_str(),
-                                   "-allowableGap", "0", "-ratioGap", "0", "-solve", "-quit"};
+  // Plain branching: on these small models preprocessing, heuristics and
+  // cuts cost more than they save (several times the time).
+  std::vector<const char*> argv = {"bound", "-log", "0", "-sec", seconds.c_str(), "-allowableGap",
+                                   "0", "-ratioGap", "0", "-preprocess", "off", "-heuristicsOnOff",
+                                   "off", "-feasibilityPump", "off", "-cuts", "off", "-solve", "-quit"};
   CbcMain1(int(argv.size()), argv.data(), model, [](CbcModel*, int) { return 0; }, data);
   if (model.isProvenInfeasible() || model.isInitialSolveProvenPrimalInfeasible()) {
     *infeasible = true;
@@ -214,7 +217,7 @@ double Solve(const std::vector<std::vector<int32_t>>& distance, int rounds, cons
   std::vector<bool> named(size_t(n), false);
   for (const auto& [a, b] : rules.hosts) named[size_t(a)] = named[size_t(b)] = true;
   for (const auto& g : rules.games) named[size_t(g.host)] = named[size_t(g.guest)] = true;
-  for (const auto& [a, r] : rules.noHome) named[size_t(a)] = true;
+  for (const auto& h : rules.noHome) named[size_t(h.first)] = true;
   for (const auto& [a, b] : rules.notTogether) named[size_t(a)] = named[size_t(b)] = true;
   std::vector<int> symmetryRow(size_t(n), -1), symmetryRowAsNext(size_t(n), -1);
   if (parts.symmetry) {
@@ -315,8 +318,9 @@ double Solve(const std::vector<std::vector<int32_t>>& distance, int rounds, cons
           m.Add(closedRow[size_t(t)], cd, 1);
           addTravel(t, cd, cost);
         }
-        // Open two-game trip: first a, then b, where the season ends.
-        if (!parts.orderedOpenPairs && b < a) continue;
+        // Open two-game trip: first a, then b, where the season ends. Charged
+        // from the nearer venue, it still ends at either (both orders kept).
+        if (!parts.orderedOpenPairs && !window && b < a) continue;
         const double cost =
             parts.orderedOpenPairs ? d(t, a) + d(a, b) : std::min(d(t, a), d(t, b)) + d(a, b);
         const int od = m.Col(cost);
@@ -343,7 +347,7 @@ double Solve(const std::vector<std::vector<int32_t>>& distance, int rounds, cons
         awayRow[size_t(t * width + k)] = m.Row(0, 0);
       }
     std::vector<std::vector<int>> together;  // rows: two clubs' home games in a round <= 1
-    for (const auto& [a, b] : rules.notTogether) {
+    for (size_t r = 0; r < rules.notTogether.size(); ++r) {
       together.emplace_back();
       for (int k = 0; k < width; ++k) together.back().push_back(m.Row(-kInf, 1));
     }
@@ -436,22 +440,18 @@ double Solve(const std::vector<std::vector<int32_t>>& distance, int rounds, cons
   // within the rest of the CPU time.
   const std::clock_t begin = std::clock();
   solver.getModelPtr()->setMaximumSeconds(maxSeconds);
-  ClpSolve how;  // presolve on: about ten times faster here than the plain dual
-  if (const char* e = std::getenv("ZV_END_HOW")) {
-    if (e[0] == 'p') how.setSolveType(ClpSolve::usePrimal);
-    if (e[0] == 'd') how.setSolveType(ClpSolve::useDual);
-    if (e[0] == 'b') how.setSolveType(ClpSolve::useBarrier);
-  }
+  // Primal simplex after presolve: 12 s here, where the plain dual takes
+  // several times as long.
+  ClpSolve how;
+  how.setSolveType(ClpSolve::usePrimal);
   solver.setSolveOptions(how);
   solver.initialSolve();
-  if (std::getenv("ZV_END_LP")) std::fprintf(stderr, "status %d/%d obj %.1f cpu %.1f\n", solver.getModelPtr()->status(), solver.getModelPtr()->secondaryStatus(), solver.getObjValue(), double(std::clock() - begin) / CLOCKS_PER_SEC);
   if (solver.isProvenPrimalInfeasible()) {
     *infeasible = true;
     return -kInf;
   }
   if (!solver.isProvenOptimal()) return -kInf;  // out of time
   double best = solver.getObjValue();
-  if (std::getenv("ZV_END_LP")) std::fprintf(stderr, "LP %.1f after %.1f s\n", best, double(std::clock() - begin) / CLOCKS_PER_SEC);
   // Rounds of cuts on the solved relaxation, each resolved from its basis;
   // a round that does not end optimal within the time adds nothing.
   CglGomory gomory;
@@ -474,8 +474,7 @@ double Solve(const std::vector<std::vector<int32_t>>& distance, int rounds, cons
     solver.resolve();
     if (!solver.isProvenOptimal()) break;
     const double raised = solver.getObjValue();
-    if (std::getenv("ZV_END_LP")) std::fprintf(stderr, "pass %d cuts %d obj %.1f cpu %.1f\n", pass, cuts.sizeRowCuts(), raised, double(std::clock() - begin) / CLOCKS_PER_SEC);
-    if (raised < best + 1) {
+      if (raised < best + 1) {
       best = std::max(best, raised);
       break;
     }
