@@ -35,6 +35,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <cstdint>
 #include <limits>
@@ -65,10 +67,11 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 // Patterns grow as 3^width: wider windows are cut to this many rounds, where
 // the last two games may then fall before the window and are left free.
 constexpr int kMaxWindow = 8;
-// Passes of cuts after the relaxation (about 13 s each on the shipped data):
+// Passes of cuts after the relaxation (each resolve about 13 s on the shipped
+// data, a third pass adds about 100 km):
 // a count, not the clock, ends them, so that the bound is the same on every
 // machine that has the time.
-constexpr int kCutPasses = 3;
+constexpr int kCutPasses = 2;
 
 class Builder {
  public:
@@ -452,6 +455,10 @@ double Solve(const std::vector<std::vector<int32_t>>& distance, int rounds, cons
   }
   if (!solver.isProvenOptimal()) return -kInf;  // out of time
   double best = solver.getObjValue();
+  // With ZV_SOLVER_LOG the solver's process keeps its streams: its progress, for measuring.
+  const bool log = std::getenv("ZV_SOLVER_LOG") != nullptr;
+  const auto cpu = [&] { return double(std::clock() - begin) / CLOCKS_PER_SEC; };
+  if (log) std::fprintf(stderr, "end-aware relaxation: LP %.1f km after %.1f s\n", best, cpu());
   // Rounds of cuts on the solved relaxation, each resolved from its basis;
   // a round that does not end optimal within the time adds nothing.
   CglGomory gomory;
@@ -474,6 +481,8 @@ double Solve(const std::vector<std::vector<int32_t>>& distance, int rounds, cons
     solver.resolve();
     if (!solver.isProvenOptimal()) break;
     const double raised = solver.getObjValue();
+    if (log) std::fprintf(stderr, "end-aware relaxation: pass %d, %d cuts, %.1f km after %.1f s\n", pass + 1,
+                          cuts.sizeRowCuts(), raised, cpu());
       if (raised < best + 1) {
       best = std::max(best, raised);
       break;
