@@ -227,7 +227,8 @@ void TOtimizar::StartBoundJob(const std::string& key) {
       return;
     }
     try {
-      zv::BoundProcess end(p->table, &p->rules, zv::RelaxationJob::SeasonEnd);
+      // At low priority: a search started meanwhile goes first.
+      zv::BoundProcess end(p->table, &p->rules, zv::RelaxationJob::SeasonEnd, /*lowPriority=*/true);
       if (end.WaitUntil(zv::BoundProcess::Clock::time_point::max(), &p->cancel)) {
         const double km = end.Result().LowerBound;
         if (km > p->km) {
