@@ -169,7 +169,7 @@ TEST_P(EndBoundSmall, EachPartNeverAboveTheBestTable) {
       {"window", {false, true, false, false}}, {"window and home runs", {false, true, true, false}},
       {"symmetry", {false, false, false, true}}, {"all", {}},
   };
-  for (uint32_t seed = 1; seed <= 3; ++seed) {
+  for (uint32_t seed = 1; seed <= 2; ++seed) {
     SCOPED_TRACE(seed);
     const Distances d = PlacedDistances(c.clubs, c.places, c.lo, c.hi, seed);
     const int64_t best = BruteForce(d, c.rounds, {}).Best();

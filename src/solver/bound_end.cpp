@@ -35,10 +35,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -47,17 +47,15 @@
 #include "CbcSolver.hpp"
 #include "CglClique.hpp"
 #include "CglCutGenerator.hpp"
-#include "OsiCuts.hpp"
-#include "CglFlowCover.hpp"
 #include "CglGomory.hpp"
 #include "CglKnapsackCover.hpp"
 #include "CglMixedIntegerRounding2.hpp"
-#include "CglProbing.hpp"
 #include "CglZeroHalf.hpp"
 #include "ClpSimplex.hpp"
 #include "ClpSolve.hpp"
 #include "CoinPackedMatrix.hpp"
 #include "OsiClpSolverInterface.hpp"
+#include "OsiCuts.hpp"
 
 namespace zv {
 
@@ -67,10 +65,9 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 // Patterns grow as 3^width: wider windows are cut to this many rounds, where
 // the last two games may then fall before the window and are left free.
 constexpr int kMaxWindow = 8;
-// Passes of cuts after the relaxation (each resolve about 13 s on the shipped
-// data, a third pass adds about 100 km):
-// a count, not the clock, ends them, so that the bound is the same on every
-// machine that has the time.
+// Passes of cuts after the relaxation (each resolve 11 to 22 s on the shipped
+// data; a third adds about 100 km). A count, not the clock, ends them, so
+// that the bound is the same on every machine that has the time.
 constexpr int kCutPasses = 2;
 
 class Builder {
@@ -224,7 +221,6 @@ double Solve(const std::vector<std::vector<int32_t>>& distance, int rounds, cons
   for (const auto& [a, b] : rules.notTogether) named[size_t(a)] = named[size_t(b)] = true;
   std::vector<int> symmetryRow(size_t(n), -1), symmetryRowAsNext(size_t(n), -1);
   if (parts.symmetry) {
-    std::vector<int> previous(size_t(n), -1);  // the last earlier club of t's group
     for (int t = 0; t < n; ++t) {
       if (named[size_t(t)]) continue;
       for (int s = t - 1; s >= 0; --s) {
@@ -275,7 +271,7 @@ double Solve(const std::vector<std::vector<int32_t>>& distance, int rounds, cons
   }
 
   const bool window = parts.window && rounds >= games && games >= 1;
-  const int start = window ? std::max({1, games - 1, rounds - kMaxWindow + 1}) : 0;
+  const int start = window ? EndWindowStart(n, rounds) : 0;
   const int width = window ? rounds - start + 1 : 0;
   // Rows of the end, filled below when the window is in.
   std::vector<int> endAt(size_t(n * n), -1), firstAt(size_t(n * n), -1), openOne(size_t(n), -1),
