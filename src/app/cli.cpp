@@ -574,8 +574,17 @@ const StepCommand kStepCommands[] = {
     {"bound",
      [](zv::Tournament& t, const Options& o, const Step&) {
        zv::CheckSearchDistances(t, zv::JoinPath(o.dir, zv::kTeamsFile));
+       // On a terminal the root bound shows while the end-aware one is computed.
+       const bool terminal = isatty(STDERR_FILENO);
        const zv::LowerBoundResult b = zv::ComputeBestBound(
-           t, RulesInForce(), nullptr, o.secondsGiven ? o.optimize.seconds : zv::kEndBoundCpuSeconds);
+           t, RulesInForce(), nullptr, o.secondsGiven ? o.optimize.seconds : zv::kEndBoundCpuSeconds,
+           [terminal](double root) {
+             if (!terminal) return;
+             std::fprintf(stderr, "\rroot bound %s km; computing the end-aware bound...",
+                          JsonNumber(root).c_str());
+             std::fflush(stderr);
+           });
+       if (terminal) std::fprintf(stderr, "\r%*s\r", 79, "");
        g_knownBound = KnownBound{DistancesOf(t), RulesInForce(), b};
        PrintBound(b, o);
      }},

@@ -512,9 +512,11 @@ LowerBoundResult ComputeLowerBound(const Tournament& t, const Rules* rules,
 }
 
 LowerBoundResult ComputeBestBound(const Tournament& t, const Rules* rules,
-                                  const std::atomic<bool>* cancel, double endSeconds) {
+                                  const std::atomic<bool>* cancel, double endSeconds,
+                                  const std::function<void(double)>& rootKnown) {
   const auto begin = BoundProcess::Clock::now();
   LowerBoundResult best = ComputeLowerBound(t, rules, cancel);
+  if (rootKnown) rootKnown(best.LowerBound);
   if (endSeconds > 0) {
     BoundProcess p(t, rules, RelaxationJob::SeasonEnd, endSeconds, false);
     if (!p.WaitUntil(BoundProcess::Clock::time_point::max(), cancel)) throw Error("Cancelled");

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -65,9 +66,11 @@ LowerBoundResult ComputeLowerBound(const Tournament& t, const Rules* rules = nul
 // the end-aware model where they fall in its window of last rounds. Throws
 // as ComputeLowerBound; an end-aware solve that fails or runs out of time
 // leaves the root bound.
+// rootKnown, when given, hears the root bound as soon as it is known.
 LowerBoundResult ComputeBestBound(const Tournament& t, const Rules* rules = nullptr,
                                   const std::atomic<bool>* cancel = nullptr,
-                                  double endSeconds = kEndBoundCpuSeconds);
+                                  double endSeconds = kEndBoundCpuSeconds,
+                                  const std::function<void(double)>& rootKnown = {});
 
 // A planner's rules as the relaxations take them (clubs 0-based).
 BoundRules BoundRulesOf(const Rules* rules);
