@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "model/rules.h"
 #include "solver/bound.h"
 #include "solver/bound_end.h"
 
@@ -227,6 +228,26 @@ TEST(EndBound, RulesEnterTheWindow) {
   const zv::BoundRules impossible{{}, {{0, 1, 5}, {1, 0, 4}}, {}, {}};
   EXPECT_EQ(BruteForce(d, rounds, impossible).Best(), kNone);
   EXPECT_EQ(zv::SolveEndBound(d, rounds, impossible, false, 60), free);
+}
+
+// A planner's rules as the relaxations take them: clubs 0-based, a "jogo"
+// both a venue and a game in its round, "sem-casa" one entry per round.
+TEST(EndBound, RulesAsTheRelaxationsTakeThem) {
+  zv::Rules rules;
+  rules.Present = true;
+  rules.List = {{zv::RuleKind::Game, 3, 5, 29, 29, 1},
+                {zv::RuleKind::Venue, 7, 2, 0, 0, 2},
+                {zv::RuleKind::NoHome, 26, 0, 10, 12, 3},
+                {zv::RuleKind::NotTogether, 1, 26, 0, 0, 4}};
+  const zv::BoundRules b = zv::BoundRulesOf(&rules);
+  EXPECT_EQ(b.hosts, (std::vector<std::pair<int, int>>{{2, 4}, {6, 1}}));
+  ASSERT_EQ(b.games.size(), 1u);
+  EXPECT_EQ(b.games[0].host, 2);
+  EXPECT_EQ(b.games[0].guest, 4);
+  EXPECT_EQ(b.games[0].round, 29);
+  EXPECT_EQ(b.noHome, (std::vector<std::pair<int, int>>{{25, 10}, {25, 11}, {25, 12}}));
+  EXPECT_EQ(b.notTogether, (std::vector<std::pair<int, int>>{{0, 25}}));
+  EXPECT_TRUE(zv::BoundRulesOf(nullptr).hosts.empty());
 }
 
 // Four clubs in four rounds: the root relaxation's optimum is 694 km below
