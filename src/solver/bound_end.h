@@ -35,10 +35,12 @@ int EndWindowStart(int clubs, int rounds);
 
 // Solves the end model for a single round robin of distance.size() clubs in
 // `rounds` rounds (each club at most one game a round, never a third away
-// game in a row). Root node with cuts by default, the optimum with
-// toOptimum; a whole number of km, never above any such table's travel that
-// keeps the rules. Tables that no schedule can meet give the model without
-// the rules. Past maxSeconds of CPU time the solver's bound so far.
+// game in a row): its linear relaxation and two passes of cuts by default,
+// its optimum with toOptimum (small leagues). A whole number of km, never
+// above the travel of any such table that keeps the rules; rules the model
+// proves impossible give the model without them. Past maxSeconds of CPU time
+// the bound proven so far; -infinity when not even the linear relaxation
+// was solved.
 double SolveEndBound(const std::vector<std::vector<int32_t>>& distance, int rounds,
                      const BoundRules& rules, bool toOptimum, double maxSeconds,
                      const EndModelParts& parts = {});
