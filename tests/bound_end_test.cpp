@@ -195,6 +195,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(League{"FourClubsNoBye", 4, 3, 4, 0, 900},
                       League{"FourClubsTwoByes", 4, 5, 4, 0, 900},
                       League{"FourClubsNegative", 4, 4, 4, -300, 900},
+                      // A window of six rounds, as the 26 clubs' 24 to 29.
+                      League{"FourClubsSixRoundWindow", 4, 7, 4, 0, 900},
                       League{"FiveClubs", 5, 5, 5, 1, 3000},
                       League{"FiveClubsTwoPlaces", 5, 6, 2, 0, 2000},
                       League{"SixClubsThreePlaces", 6, 5, 3, 0, 2000}),
