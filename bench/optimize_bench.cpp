@@ -137,8 +137,10 @@ int main(int argc, char** argv) {
   try {
     auto t = std::make_unique<zv::Tournament>();
     Prepare(*t, false);
-    const zv::LowerBoundResult bound = zv::ComputeLowerBound(*t);
-    std::printf("lower bound: %.0f km (%.2f s)\n", bound.LowerBound, bound.Seconds);
+    // Gaps are above the best bound proven, the end-aware one when it finishes.
+    const zv::LowerBoundResult bound = zv::ComputeBestBound(*t);
+    std::printf("lower bound: %.0f km (%s; root %.0f km; %.2f s)\n", bound.LowerBound,
+                zv::BoundKindName(bound.Kind), bound.RootBound, bound.Seconds);
 
     // The time of one standard run, to scale the annealing's moves.
     double runSeconds = 0;

@@ -368,9 +368,11 @@ using BoundCli = zvtest::CliFixture;
 TEST_F(BoundCli, CommandLineStep) {
   zv::Tournament t;
   zv::PrepareSolution(t, dir_.string());
-  const std::string expected = std::to_string(int64_t(zv::ComputeLowerBound(t).LowerBound));
+  const double root = zv::ComputeLowerBound(t).LowerBound;
 
-  zvtest::CliResult json = Run("--json bound");
+  // --seconds bounds the end-aware part, which then may or may not finish:
+  // the line gives the best bound proven and which relaxation proved it.
+  zvtest::CliResult json = Run("--json --seconds 2 bound");
   ASSERT_EQ(json.status, 0) << json.err;
   std::istringstream lines(json.out);
   std::string start, bound, extra;
@@ -379,9 +381,14 @@ TEST_F(BoundCli, CommandLineStep) {
   EXPECT_FALSE(std::getline(lines, extra));
   const auto line = zvtest::JsonReader::Parse(bound);
   ASSERT_TRUE(line) << bound;
-  EXPECT_EQ(line->order, (std::vector<std::string>{"step", "LowerBound", "Seconds"})) << bound;
+  EXPECT_EQ(line->order,
+            (std::vector<std::string>{"step", "LowerBound", "Bound", "RootBound", "Seconds"}))
+      << bound;
   EXPECT_EQ((*line)["step"].text, "bound");
-  EXPECT_EQ(std::to_string(int64_t((*line)["LowerBound"].number)), expected);
+  EXPECT_EQ((*line)["RootBound"].number, root);
+  const double best = (*line)["LowerBound"].number;
+  EXPECT_EQ((*line)["Bound"].text, best > root ? "season-end" : "root");
+  EXPECT_GE(best, root);
   EXPECT_GE((*line)["Seconds"].number, 0);
 
   // As text, on the same clubs with every distance 0.
@@ -391,7 +398,8 @@ TEST_F(BoundCli, CommandLineStep) {
   Put("times.txt", zeros);
   const zvtest::CliResult text = Run("bound");
   ASSERT_EQ(text.status, 0) << text.err;
-  EXPECT_NE(text.out.find("\nbound    LowerBound=0 Seconds="), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("\nbound    LowerBound=0 Bound=root RootBound=0 Seconds="), std::string::npos)
+      << text.out;
 }
 
 }  // namespace

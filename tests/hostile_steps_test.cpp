@@ -367,7 +367,7 @@ TEST_F(HostileSteps, DistancesAtTheEdgeOfThirtyTwoBits) {
 // The solver's own output never reaches the program's streams.
 TEST_F(HostileSteps, TheSolverPrintsNothing) {
   Put("times.txt", TeamsWith([](int p) { return p % 2 ? "1" : "0"; }));
-  const CliResult r = Run("--json bound");
+  const CliResult r = Run("--json --seconds 3 bound");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   const std::vector<std::string> lines = Lines(r.out);

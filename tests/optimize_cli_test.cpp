@@ -70,7 +70,7 @@ TEST_F(OptimizeCli, PrintsItsMeasuresAndWritesAReportThatRemeasuresTheSame) {
   std::string start, line;
   std::getline(lines, start);
   std::getline(lines, line);
-  const char* keys[] = {"step", "FO", "TotalDistance", "NI2", "NI3", "LowerBound", "Seed", "Threads",
+  const char* keys[] = {"step", "FO", "TotalDistance", "NI2", "NI3", "LowerBound", "Bound", "Seed", "Threads",
                         "Moves", "Seconds", "StartTime", "EndTime", "report"};
   size_t last = 0;
   for (const char* k : keys) {  // every key, in this order
@@ -86,6 +86,8 @@ TEST_F(OptimizeCli, PrintsItsMeasuresAndWritesAReportThatRemeasuresTheSame) {
   EXPECT_EQ(Field(line, "Seed"), "5");
   EXPECT_EQ(Field(line, "Threads"), "2");
   EXPECT_GE(std::stoull(Field(line, "Moves")), 200000u);
+  // So short a search does not wait for the end-aware bound: the root one, named.
+  EXPECT_EQ(Field(line, "Bound"), "root");
   const std::string report = Field(line, "report");
   ASSERT_EQ(report.rfind("otimizada-", 0), 0u) << report;
   EXPECT_EQ(report.size(), std::string("otimizada-HHMMSS.txt").size());

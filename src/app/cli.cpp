@@ -12,6 +12,7 @@
 #include <cstring>
 #include <exception>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,8 +56,9 @@ constexpr const char* kUsage =
     "  swap ROUND1 GAME1 ROUND2 GAME2 exchange two games\n"
     "  flip ROUND GAME                change the venue of one game\n"
     "  table                          print the current table, host first\n"
-    "  bound                          print a proven lower bound on the km of\n"
-    "                                 any table with NI2 = NI3 = 0\n"
+    "  bound                          print the best proven lower bound on the km\n"
+    "                                 of any table with NI2 = NI3 = 0 (the root\n"
+    "                                 relaxation's, then the end-aware one's)\n"
     "  optimize                       search for the least travel with NI2 = NI3 = 0,\n"
     "                                 write the report otimizada-HHMMSS.txt\n"
     "  clubs                          print each club's km, games, trips, runs, byes\n"
@@ -68,6 +70,7 @@ constexpr const char* kUsage =
     "The optimizer's options: --seed N (default 1), --threads K (default: the\n"
     "cores), --seconds S (default 30), --moves N (per thread; replaces the time\n"
     "limit, and makes the result the same for the same seed and threads).\n"
+    "--seconds S also gives bound's end-aware part S seconds (default 55).\n"
     "After start-up and each step but table, bound, clubs, rules and export it\n"
     "prints the measures (NR, the broken rules, when DIR has restricoes.txt);\n"
     "--json prints every line as one JSON object.\n";
@@ -168,12 +171,38 @@ void PrintTable(const zv::Tournament& t, bool json) {
   FlushOutput();
 }
 
-// The bound leaves the table alone, so it prints no measures.
+// The bound leaves the table alone, so it prints no measures: the best
+// bound proven, the relaxation that proved it, and the root bound beside it.
 void PrintBound(const zv::LowerBoundResult& b, const Options& o) {
   Print(Record("bound")
             .Number("LowerBound", b.LowerBound)
+            .Text("Bound", zv::BoundKindName(b.Kind))
+            .Number("RootBound", b.RootBound)
             .Number("Seconds", std::round(b.Seconds * 1000) / 1000),
         o);
+}
+
+// The end-aware bound of an earlier `bound` step of this command, for the
+// same distances and rules: it takes most of a minute, and a search after it
+// shows its gap against it at once.
+struct KnownBound {
+  std::vector<std::vector<int32_t>> distance;
+  const zv::Rules* rules = nullptr;
+  zv::LowerBoundResult bound;
+};
+std::optional<KnownBound> g_knownBound;
+
+std::vector<std::vector<int32_t>> DistancesOf(const zv::Tournament& t) {
+  std::vector<std::vector<int32_t>> d(zv::kTeams, std::vector<int32_t>(zv::kTeams));
+  for (int i = 0; i < zv::kTeams; ++i)
+    for (int j = 0; j < zv::kTeams; ++j) d[size_t(i)][size_t(j)] = zv::TeamDistance(t, i + 1, j + 1);
+  return d;
+}
+
+const zv::LowerBoundResult* KnownEndBound(const zv::Tournament& t, const zv::Rules* rules) {
+  if (!g_knownBound || g_knownBound->rules != rules || g_knownBound->distance != DistancesOf(t))
+    return nullptr;
+  return g_knownBound->bound.Kind == zv::BoundKind::SeasonEnd ? &g_knownBound->bound : nullptr;
 }
 
 // Tells the user what a reader noticed: misspelt names, dropped lines, LF-only files.
@@ -364,17 +393,27 @@ class TerminalProgress : public zv::RunHooks {
   int last_ = -1;
 };
 
+// A search gets the end-aware bound beside it from this budget on, as it gets
+// the relaxation's venues.
+constexpr uint64_t kEndBoundMoves = 10'000'000;
+constexpr double kEndBoundSeconds = 10;
+
 // One line on a terminal, rewritten in place: elapsed time, best km, bound, gap.
 class OptimizeProgressLine : public zv::OptimizeHooks {
  public:
-  OptimizeProgressLine(bool enabled, zv::BoundProcess& bound) : enabled_(enabled), boundJob_(bound) {}
+  OptimizeProgressLine(bool enabled, zv::BoundProcess& bound, zv::BoundProcess* endBound,
+                       std::optional<double> known)
+      : enabled_(enabled), boundJob_(bound), endJob_(endBound), bound_(known) {}
   void Progress(const zv::OptimizeProgress& p) override {
     if (!enabled_) return;
-    if (!bound_ && !boundFailed_ && boundJob_.Ready()) {
+    // The best bound proven so far: the root one first, the end-aware one after.
+    for (zv::BoundProcess* job : {&boundJob_, endJob_}) {
+      if (!job || !job->Ready()) continue;
       try {
-        bound_ = boundJob_.Result().LowerBound;
+        const double b = job->Result().LowerBound;
+        if (!bound_ || b > *bound_) bound_ = b;
       } catch (const zv::Error&) {
-        boundFailed_ = true;  // told once the search has ended
+        // told once the search has ended
       }
     }
     std::string best = "-", gap = "-";
@@ -399,8 +438,8 @@ class OptimizeProgressLine : public zv::OptimizeHooks {
   static constexpr int kClearWidth = 79;
   bool enabled_;
   zv::BoundProcess& boundJob_;
+  zv::BoundProcess* endJob_;  // null when not computed in this search
   std::optional<double> bound_;
-  bool boundFailed_ = false;
   bool shown_ = false;
 };
 
@@ -413,18 +452,29 @@ void RunOptimize(zv::Tournament& t, const Options& o) {
   const Clock::time_point begin = Clock::now();
   zv::CheckSearchDistances(t, zv::JoinPath(o.dir, zv::kTeamsFile));
   zv::BoundProcess boundJob(t, RulesInForce(), /*lowPriority=*/true);
+  // The end-aware bound takes most of a minute of one core: beside a search
+  // long enough to pay for it (as the relaxation's venues), unless an
+  // earlier `bound` step has it.
+  const zv::LowerBoundResult* known = KnownEndBound(t, RulesInForce());
+  std::unique_ptr<zv::BoundProcess> endJob;
+  if (!known && (o.optimize.moves >= kEndBoundMoves ||
+                 (o.optimize.moves == 0 && o.optimize.seconds >= kEndBoundSeconds)))
+    endJob = std::make_unique<zv::BoundProcess>(t, RulesInForce(), zv::RelaxationJob::SeasonEnd,
+                                                /*lowPriority=*/true);
   zv::OptimizeOptions options = o.optimize;
   options.rules = RulesInForce();
   zv::OptimizeRun run = zv::StartOptimize(options);
   // The search gets what is left of the budget; the report names the budget asked for.
   const double spent = std::chrono::duration<double>(Clock::now() - begin).count();
   if (run.options.moves == 0) run.options.seconds = std::max(0.0, o.optimize.seconds - spent);
-  OptimizeProgressLine progress(isatty(STDERR_FILENO), boundJob);
+  OptimizeProgressLine progress(isatty(STDERR_FILENO), boundJob, endJob.get(),
+                               known ? std::optional<double>(known->LowerBound) : std::nullopt);
   zv::Search(t, run, progress);
   progress.Clear();
   run.options.seconds = o.optimize.seconds;
 
   std::optional<double> bound;
+  zv::BoundKind kind = zv::BoundKind::Root;
   const Clock::time_point until =
       o.optimize.moves > 0 ? Clock::time_point::max()
                            : begin + std::chrono::duration_cast<Clock::duration>(
@@ -438,6 +488,22 @@ void RunOptimize(zv::Tournament& t, const Options& o) {
   } else {
     boundJob.Stop();
     std::fprintf(stderr, "%s: warning: the lower bound was not known within the time budget\n", kProg);
+  }
+  // The end-aware bound replaces the root one when proven within the budget;
+  // otherwise the root one stands, labelled as such.
+  std::optional<double> end;
+  if (known) end = known->LowerBound;
+  if (endJob && endJob->WaitUntil(until)) {
+    try {
+      end = endJob->Result().LowerBound;
+    } catch (const zv::Error&) {
+      // out of time or memory: the root bound stands
+    }
+  }
+  if (endJob) endJob->Stop();
+  if (end && (!bound || *end > *bound)) {
+    bound = end;
+    kind = zv::BoundKind::SeasonEnd;
   }
 
   zv::TakeSearchedTable(t, t, run);
@@ -453,8 +519,8 @@ void RunOptimize(zv::Tournament& t, const Options& o) {
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%.3f", run.result.seconds);
   Record r = Measures(t, "optimize");
-  if (bound) r.Number("LowerBound", *bound);
-  else r.Null("LowerBound");
+  if (bound) r.Number("LowerBound", *bound).Text("Bound", zv::BoundKindName(kind));
+  else r.Null("LowerBound").Null("Bound");
   r.Whole("Seed", run.result.seed)
       .Whole("Threads", run.result.threads)
       .Whole("Moves", run.result.moves)
@@ -526,7 +592,19 @@ const StepCommand kStepCommands[] = {
     {"bound",
      [](zv::Tournament& t, const Options& o, const Step&) {
        zv::CheckSearchDistances(t, zv::JoinPath(o.dir, zv::kTeamsFile));
-       PrintBound(zv::ComputeLowerBound(t, RulesInForce()), o);
+       // On a terminal the root bound shows while the end-aware one is computed.
+       const bool terminal = isatty(STDERR_FILENO);
+       const zv::LowerBoundResult b = zv::ComputeBestBound(
+           t, RulesInForce(), nullptr, o.secondsGiven ? o.optimize.seconds : zv::kEndBoundCpuSeconds,
+           [terminal](double root) {
+             if (!terminal) return;
+             std::fprintf(stderr, "\rroot bound %s km; computing the end-aware bound...",
+                          JsonNumber(root).c_str());
+             std::fflush(stderr);
+           });
+       if (terminal) std::fprintf(stderr, "\r%*s\r", 79, "");
+       g_knownBound = KnownBound{DistancesOf(t), RulesInForce(), b};
+       PrintBound(b, o);
      }},
     {"optimize", [](zv::Tournament& t, const Options& o, const Step&) { RunOptimize(t, o); }},
     {"swap", ManualMove},

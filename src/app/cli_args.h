@@ -30,6 +30,7 @@ struct Options {
   bool json = false;
   std::vector<Step> steps;
   OptimizeOptions optimize;  // the optimizer's budget and randomness
+  bool secondsGiven = false;  // --seconds was named: it also limits `bound`
 };
 
 // The steps the command line knows and how many words follow each.
@@ -101,6 +102,7 @@ inline bool ParseBudgetOption(const std::vector<std::string>& a, size_t& i, Opti
     bool ok;
     if (n == "--seconds") {
       ok = ParseSeconds(value, o.optimize.seconds);
+      o.secondsGiven = ok;
     } else if (n == "--threads") {
       ok = ParseCount(value, kMaxThreads, count) && count >= 1;
       if (ok) o.optimize.threads = int(count);

@@ -56,6 +56,7 @@
 #include "CoinPackedMatrix.hpp"
 #include "OsiClpSolverInterface.hpp"
 #include "model/error.h"
+#include "solver/bound_end.h"
 
 namespace zv {
 
@@ -246,8 +247,9 @@ constexpr int kChildNice = 10;
 // The child's side: solve, answer on fd in one line, end without running
 // anything of the parent's (no atexit handlers, no stdio flushes).
 [[noreturn]] void ChildSolve(int fd, pid_t parent, const std::vector<std::vector<int32_t>>& distance,
-                             const std::vector<std::pair<int, int>>& hosts, RelaxationJob job,
+                             const BoundRules& rules, int rounds, RelaxationJob job,
                              double maxSeconds, bool lowPriority) {
+  const std::vector<std::pair<int, int>>& hosts = rules.hosts;
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the parent
   if (::getppid() != parent) ::_exit(1);
   // Beside a search the bound is the lesser job: the search's threads come first.
@@ -268,7 +270,14 @@ constexpr int kChildNice = 10;
   }
   std::string answer;
   try {
-    if (job == RelaxationJob::Hosts) {
+    if (job == RelaxationJob::SeasonEnd) {
+      const double bound =
+          LargestDistance(distance) == 0 ? 0 : SolveEndBound(distance, rounds, rules, false, maxSeconds);
+      if (!std::isfinite(bound)) throw Error("the end-aware bound was not proven within its time");
+      char text[64];
+      std::snprintf(text, sizeof text, "ok %.17g\n", bound);
+      answer = text;
+    } else if (job == RelaxationJob::Hosts) {
       std::string venues;
       SolveBound(distance, hosts, job, maxSeconds, &venues);
       answer = "hosts " + venues + "\n";
@@ -301,16 +310,37 @@ std::vector<std::vector<int32_t>> ClubDistances(const Tournament& t) {
 }
 
 // Only the fixed venues enter the relaxation, which has no rounds.
-std::vector<std::pair<int, int>> FixedHosts(const Rules* rules) {
-  std::vector<std::pair<int, int>> hosts;
-  if (rules)
-    for (const Rule& r : rules->List)
-      if ((r.Kind == RuleKind::Game || r.Kind == RuleKind::Venue) && IsClub(r.A) && IsClub(r.B))
-        hosts.emplace_back(r.A - 1, r.B - 1);
-  return hosts;
-}
+std::vector<std::pair<int, int>> FixedHosts(const Rules* rules) { return BoundRulesOf(rules).hosts; }
 
 }  // namespace
+
+BoundRules BoundRulesOf(const Rules* rules) {
+  BoundRules b;
+  if (!rules) return b;
+  for (const Rule& r : rules->List) {
+    const bool inRounds = r.First >= 1 && r.Last <= kRounds && r.First <= r.Last;
+    switch (r.Kind) {
+      case RuleKind::Game:
+        if (!IsClub(r.A) || !IsClub(r.B) || r.A == r.B) break;
+        b.hosts.emplace_back(r.A - 1, r.B - 1);
+        if (inRounds) b.games.push_back({r.A - 1, r.B - 1, r.First});
+        break;
+      case RuleKind::Venue:
+        if (IsClub(r.A) && IsClub(r.B) && r.A != r.B) b.hosts.emplace_back(r.A - 1, r.B - 1);
+        break;
+      case RuleKind::NoHome:
+        if (IsClub(r.A) && inRounds)
+          for (int k = r.First; k <= r.Last; ++k) b.noHome.emplace_back(r.A - 1, k);
+        break;
+      case RuleKind::NotTogether:
+        if (IsClub(r.A) && IsClub(r.B) && r.A != r.B) b.notTogether.emplace_back(r.A - 1, r.B - 1);
+        break;
+    }
+  }
+  return b;
+}
+
+const char* BoundKindName(BoundKind kind) { return kind == BoundKind::SeasonEnd ? "season-end" : "root"; }
 
 void CheckSearchDistances(const Tournament& t, const std::string& file) {
   if (LargestDistance(ClubDistances(t)) > kMaxSearchDistance) DistanceTooLarge(file);
@@ -325,6 +355,10 @@ BoundProcess::BoundProcess(const std::vector<std::vector<int32_t>>& distance,
 BoundProcess::BoundProcess(const std::vector<std::vector<int32_t>>& distance,
                            const std::vector<std::pair<int, int>>& hosts, RelaxationJob job,
                            double maxSeconds, bool lowPriority)
+    : BoundProcess(distance, BoundRules{hosts, {}, {}, {}}, job, maxSeconds, lowPriority) {}
+
+BoundProcess::BoundProcess(const std::vector<std::vector<int32_t>>& distance, const BoundRules& rules,
+                           RelaxationJob job, double maxSeconds, bool lowPriority, int rounds)
     : start_(Clock::now()) {
   if (LargestDistance(distance) > kMaxSearchDistance) DistanceTooLarge({});
   clubs_ = int(distance.size());
@@ -335,7 +369,7 @@ BoundProcess::BoundProcess(const std::vector<std::vector<int32_t>>& distance,
   pid_ = ::fork();
   if (pid_ == 0) {
     ::close(fds[0]);
-    ChildSolve(fds[1], parent, distance, hosts, job, maxSeconds, lowPriority);
+    ChildSolve(fds[1], parent, distance, rules, rounds, job, maxSeconds, lowPriority);
   }
   const int err = errno;
   ::close(fds[1]);
@@ -350,8 +384,15 @@ BoundProcess::BoundProcess(const Tournament& t, const Rules* rules, bool lowPrio
     : BoundProcess(ClubDistances(t), FixedHosts(rules), false, kBoundCpuSeconds, lowPriority) {}
 
 BoundProcess::BoundProcess(const Tournament& t, const Rules* rules, RelaxationJob job, bool lowPriority)
-    : BoundProcess(ClubDistances(t), FixedHosts(rules), job,
-                   job == RelaxationJob::Hosts ? kHostsCpuSeconds : kBoundCpuSeconds, lowPriority) {}
+    : BoundProcess(t, rules, job,
+                   job == RelaxationJob::Hosts       ? kHostsCpuSeconds
+                   : job == RelaxationJob::SeasonEnd ? kEndBoundCpuSeconds
+                                                     : kBoundCpuSeconds,
+                   lowPriority) {}
+
+BoundProcess::BoundProcess(const Tournament& t, const Rules* rules, RelaxationJob job,
+                           double maxSeconds, bool lowPriority)
+    : BoundProcess(ClubDistances(t), BoundRulesOf(rules), job, maxSeconds, lowPriority) {}
 
 BoundProcess::~BoundProcess() { Stop(); }
 
@@ -465,7 +506,32 @@ LowerBoundResult ComputeLowerBound(const Tournament& t, const Rules* rules,
                                    const std::atomic<bool>* cancel) {
   BoundProcess p(t, rules);
   if (!p.WaitUntil(BoundProcess::Clock::time_point::max(), cancel)) throw Error("Cancelled");
-  return p.Result();
+  LowerBoundResult r = p.Result();
+  r.RootBound = r.LowerBound;
+  return r;
+}
+
+LowerBoundResult ComputeBestBound(const Tournament& t, const Rules* rules,
+                                  const std::atomic<bool>* cancel, double endSeconds,
+                                  const std::function<void(double)>& rootKnown) {
+  const auto begin = BoundProcess::Clock::now();
+  LowerBoundResult best = ComputeLowerBound(t, rules, cancel);
+  if (rootKnown) rootKnown(best.LowerBound);
+  if (endSeconds > 0) {
+    BoundProcess p(t, rules, RelaxationJob::SeasonEnd, endSeconds, false);
+    if (!p.WaitUntil(BoundProcess::Clock::time_point::max(), cancel)) throw Error("Cancelled");
+    try {
+      const double end = p.Result().LowerBound;
+      if (end > best.LowerBound) {
+        best.LowerBound = end;
+        best.Kind = BoundKind::SeasonEnd;
+      }
+    } catch (const Error&) {
+      // Out of time or memory: the root bound stands, proven all the same.
+    }
+  }
+  best.Seconds = std::chrono::duration<double>(BoundProcess::Clock::now() - begin).count();
+  return best;
 }
 
 }  // namespace zv

@@ -11,22 +11,36 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "model/rules.h"
 #include "model/tournament.h"
+#include "solver/bound_end.h"
 
 namespace zv {
+
+// Which relaxation proved a bound: the root relaxation, which forgets the
+// rounds, or the end-aware one, which adds the season's last rounds.
+enum class BoundKind { Root, SeasonEnd };
 
 struct LowerBoundResult {
   double LowerBound = 0;  // km; no table with NI2 = NI3 = 0 travels less
   double Seconds = 0;     // wall time spent computing it
+  BoundKind Kind = BoundKind::Root;  // the relaxation that proved LowerBound
+  double RootBound = 0;   // the root relaxation's bound, for comparison
 };
+
+// The name a front end prints for each kind: "root" or "season-end".
+const char* BoundKindName(BoundKind kind);
 
 // The solver's limit in CPU seconds; the root node stays well within it.
 constexpr double kBoundCpuSeconds = 8;
+// The end-aware relaxation's limit: its linear relaxation takes about 12 s
+// of CPU on the shipped data, each of its passes of cuts about 13 s more.
+constexpr double kEndBoundCpuSeconds = 55;
 // The limit for the venues; the root node and its heuristics take 2 to 5 s.
 constexpr double kHostsCpuSeconds = 30;
 
@@ -46,6 +60,20 @@ void CheckSearchDistances(const Tournament& t, const std::string& file = {});
 LowerBoundResult ComputeLowerBound(const Tournament& t, const Rules* rules = nullptr,
                                    const std::atomic<bool>* cancel = nullptr);
 
+// The best bound proven: the root relaxation first, then the end-aware one
+// within endSeconds of CPU time; RootBound keeps the first. The rules enter
+// the end-aware model where they fall in its window of last rounds. Throws
+// as ComputeLowerBound; an end-aware solve that fails or runs out of time
+// leaves the root bound.
+// rootKnown, when given, hears the root bound as soon as it is known.
+LowerBoundResult ComputeBestBound(const Tournament& t, const Rules* rules = nullptr,
+                                  const std::atomic<bool>* cancel = nullptr,
+                                  double endSeconds = kEndBoundCpuSeconds,
+                                  const std::function<void(double)>& rootKnown = {});
+
+// A planner's rules as the relaxations take them (clubs 0-based).
+BoundRules BoundRulesOf(const Rules* rules);
+
 // The same bound for a round robin of any n >= 2 clubs, each playing n - 1
 // games: distance[i][j] is the symmetric distance between clubs i and j
 // (0-based, the diagonal unused). By default the bound the solver proves at
@@ -60,7 +88,8 @@ LowerBoundResult ComputeTravelBound(const std::vector<std::vector<int32_t>>& dis
 // the relaxation to its optimum, or the venues of a good integer point of the
 // relaxation found at its root node, which the optimizer keeps while it
 // orders the games.
-enum class RelaxationJob { RootBound, Optimum, Hosts };
+// SeasonEnd is the end-aware relaxation (bound_end.h) at its root, with cuts.
+enum class RelaxationJob { RootBound, Optimum, Hosts, SeasonEnd };
 
 // The bound being computed by a child process, for callers that do other work
 // meanwhile. The destructor stops the child if it is still running.
@@ -76,9 +105,14 @@ class BoundProcess {
   BoundProcess(const std::vector<std::vector<int32_t>>& distance,
                const std::vector<std::pair<int, int>>& hosts, RelaxationJob job, double maxSeconds,
                bool lowPriority);
+  // Any job with a planner's rules; the jobs without rounds take only its venues.
+  BoundProcess(const std::vector<std::vector<int32_t>>& distance, const BoundRules& rules,
+               RelaxationJob job, double maxSeconds, bool lowPriority, int rounds = kRounds);
   explicit BoundProcess(const Tournament& t, const Rules* rules = nullptr, bool lowPriority = false);
   // The job on the loaded clubs and distances, the rules' venues pinned.
   BoundProcess(const Tournament& t, const Rules* rules, RelaxationJob job, bool lowPriority = false);
+  BoundProcess(const Tournament& t, const Rules* rules, RelaxationJob job, double maxSeconds,
+               bool lowPriority);
   ~BoundProcess();
   BoundProcess(const BoundProcess&) = delete;
   BoundProcess& operator=(const BoundProcess&) = delete;

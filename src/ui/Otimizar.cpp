@@ -81,14 +81,15 @@ class SearchHooks : public zv::OptimizeHooks {
 // takes seconds to compute.
 std::string g_boundKey;
 double g_bound = -1;
+double g_rootBound = -1;
+zv::BoundKind g_boundKind = zv::BoundKind::Root;
 
+// Every rule enters the end-aware bound (the root one takes the venues only).
 std::string DistanceKey(const zv::Tournament& t) {
   std::string key(reinterpret_cast<const char*>(t.Distances), sizeof t.Distances);
   for (const zv::Rule& r : DataRules.List)
-    if (r.Kind == zv::RuleKind::Game || r.Kind == zv::RuleKind::Venue) {
-      key += char(r.A);
-      key += char(r.B);
-    }
+    for (const int32_t v : {int32_t(r.Kind), r.A, r.B, r.First, r.Last})
+      key.append(reinterpret_cast<const char*>(&v), sizeof v);
   return key;
 }
 
@@ -129,7 +130,9 @@ struct BoundJob {
   zv::Tournament table;
   zv::Rules rules;
   std::string key;
-  double km = -1;
+  std::atomic<double> root{-1};  // the root bound, known first
+  double km = -1;                // the best bound proven, once the thread ends
+  zv::BoundKind kind = zv::BoundKind::Root;
   std::atomic<bool> cancel{false};  // stops the solver's process at once
   std::unique_ptr<QThread> thread;
 };
@@ -195,11 +198,16 @@ void TOtimizar::StartBound() {
   const std::string key = DistanceKey(Data);
   if (key == g_boundKey && g_bound >= 0) {
     bound_ = g_bound;
+    rootBound_ = g_rootBound;
+    kind_ = g_boundKind;
     ShowBound();
     return;
   }
-  bound_ = -1;
-  if (!boundJob_) StartBoundJob(key);  // a running one starts the next if the distances changed
+  bound_ = rootBound_ = -1;
+  kind_ = zv::BoundKind::Root;
+  // A running job for other distances or rules is stopped; it then starts the next.
+  if (boundJob_ && boundJob_->key != key) boundJob_->cancel = true;
+  if (!boundJob_) StartBoundJob(key);
   ShowBound();
 }
 
@@ -209,16 +217,40 @@ void TOtimizar::StartBoundJob(const std::string& key) {
   job->rules = DataRules;
   job->key = key;
   BoundJob* p = job.get();
-  job->thread.reset(QThread::create([p] {
+  // The root bound first, shown at once; then the end-aware one, which takes
+  // most of a minute of one core and replaces it when higher.
+  job->thread.reset(QThread::create([this, p] {
     try {
-      p->km = zv::ComputeLowerBound(p->table, &p->rules, &p->cancel).LowerBound;
+      p->root = zv::ComputeLowerBound(p->table, &p->rules, &p->cancel).LowerBound;
+      p->km = p->root;
+      QMetaObject::invokeMethod(this, [this] { RootBoundKnown(); }, Qt::QueuedConnection);
     } catch (const std::exception&) {
       p->km = -1;  // no bound: the gap stays unknown
+      return;
+    }
+    try {
+      // At low priority: a search started meanwhile goes first.
+      zv::BoundProcess end(p->table, &p->rules, zv::RelaxationJob::SeasonEnd, /*lowPriority=*/true);
+      if (end.WaitUntil(zv::BoundProcess::Clock::time_point::max(), &p->cancel)) {
+        const double km = end.Result().LowerBound;
+        if (km > p->km) {
+          p->km = km;
+          p->kind = zv::BoundKind::SeasonEnd;
+        }
+      }
+    } catch (const std::exception&) {
+      // out of time or memory: the root bound stands
     }
   }));
   connect(job->thread.get(), &QThread::finished, this, &TOtimizar::BoundFinished);
   boundJob_ = std::move(job);
   boundJob_->thread->start();
+}
+
+void TOtimizar::RootBoundKnown() {
+  if (!boundJob_ || boundJob_->key != DistanceKey(Data)) return;
+  rootBound_ = boundJob_->root;
+  TakeBound(rootBound_, zv::BoundKind::Root);
 }
 
 void TOtimizar::BoundFinished() {
@@ -227,24 +259,45 @@ void TOtimizar::BoundFinished() {
   if (job->km >= 0) {
     g_boundKey = job->key;
     g_bound = job->km;
+    g_rootBound = job->root;
+    g_boundKind = job->kind;
   }
   if (job->key != DistanceKey(Data)) {
     if (isVisible()) StartBound();
     return;
   }
-  bound_ = job->km;
+  rootBound_ = job->root;
+  if (job->km < 0) {
+    bound_ = -1;
+    ShowBound();
+    return;
+  }
+  TakeBound(job->km, job->kind);
+}
+
+void TOtimizar::TakeBound(double km, zv::BoundKind kind) {
+  bound_ = km;
+  kind_ = kind;
   ShowBound();
-  // A search that ended before its bound was known gets it for its chart.
-  if (bound_ >= 0 && LastTrace.source == ConvergenceTrace::Source::Optimization &&
-      LastTrace.lowerBound <= 0)
+  // A search that ended before this bound was known gets it for its chart.
+  if (LastTrace.source == ConvergenceTrace::Source::Optimization && LastTrace.lowerBound < bound_)
     LastTrace.lowerBound = bound_;
-  if (bound_ >= 0) emit BoundKnown(bound_);
+  emit BoundKnown(bound_);
 }
 
 void TOtimizar::ShowBound() {
   ui.Limite->setText(bound_ >= 0 ? KmText(bound_)
                      : boundJob_ ? QStringLiteral("calculando...")
                                  : QStringLiteral("indisponível"));
+  // Which relaxation proved the figure shown; the root one stays beside it.
+  ui.LabelLimite->setText(bound_ < 0 || kind_ == zv::BoundKind::Root
+                              ? (bound_ >= 0 && boundJob_
+                                     ? QStringLiteral("Limite inferior (raiz, melhorando...):")
+                                     : QStringLiteral("Limite inferior (raiz):"))
+                              : QStringLiteral("Limite inferior (fim da temporada):"));
+  ui.Limite->setToolTip(rootBound_ >= 0
+                            ? QStringLiteral("Relaxação raiz: %1").arg(KmText(rootBound_))
+                            : QString());
   if (!Running()) ui.Diferenca->setText(GapText(Data.TotalDistance, bound_));
 }
 

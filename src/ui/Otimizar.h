@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "solver/bound.h"
 #include "ui_Otimizar.h"
 
 class QThread;
@@ -27,14 +28,18 @@ class TOtimizar : public QDialog {
   void FecharClick();
 
   bool Running() const { return search_ != nullptr; }
-  // km of the proven bound for the distances loaded; < 0 while not known.
+  // km of the best bound proven so far for the distances and rules loaded;
+  // < 0 while not known. The root bound comes first, the end-aware one after.
   double LowerBound() const { return bound_; }
+  zv::BoundKind LowerBoundKind() const { return kind_; }
+  double RootBound() const { return rootBound_; }
   // The report the last search wrote (empty if none).
   const QString& ReportName() const { return report_; }
 
   Ui::TOtimizar ui;
 
  signals:
+  // A bound is known: the root one, then the end-aware one when higher.
   void BoundKnown(double km);
   // The search ended and the shared data holds its table.
   void SearchFinished();
@@ -48,6 +53,8 @@ class TOtimizar : public QDialog {
   void StartBound();
   void StartBoundJob(const std::string& key);
   void BoundFinished();
+  void RootBoundKnown();
+  void TakeBound(double km, zv::BoundKind kind);
   void SearchEnded();
   void ShowProgress();
   void ShowBound();
@@ -55,6 +62,8 @@ class TOtimizar : public QDialog {
   std::unique_ptr<OptimizerSearch> search_;
   std::unique_ptr<BoundJob> boundJob_;
   double bound_ = -1;
+  double rootBound_ = -1;
+  zv::BoundKind kind_ = zv::BoundKind::Root;
   QTimer ticker_;
   QElapsedTimer clock_;
   QString report_;

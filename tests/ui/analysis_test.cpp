@@ -213,6 +213,13 @@ class AnalysisTest : public QObject {
     }
     QCOMPARE(Otimizar->ui.Limite->text(), KmText(Otimizar->LowerBound()));
     QVERIFY(Otimizar->LowerBound() <= Data.TotalDistance);
+    // The figure says which relaxation proved it; the root bound stays in its tooltip.
+    QVERIFY(Otimizar->ui.LabelLimite->text().contains(
+        Otimizar->LowerBoundKind() == zv::BoundKind::Root ? QStringLiteral("raiz")
+                                                          : QStringLiteral("fim da temporada")));
+    QVERIFY(Otimizar->RootBound() > 0 && Otimizar->RootBound() <= Otimizar->LowerBound());
+    QCOMPARE(Otimizar->ui.Limite->toolTip(),
+             QStringLiteral("Relaxação raiz: %1").arg(KmText(Otimizar->RootBound())));
 
     QCOMPARE(LastTrace.source, ConvergenceTrace::Source::Optimization);
     QVERIFY(!LastTrace.points.empty());
