@@ -7,8 +7,9 @@ build=build-asan
 jobs=$(( $(nproc) < 2 ? $(nproc) : 2 ))
 san="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all"
 # -O1 with line tables only: half the compile time of -O2 -g, and reports
-# still name their lines.
+# still name their lines; the tests' own code unoptimized, half again.
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+      -DZV_TESTS_UNOPTIMIZED=ON \
       -DZV_BUILD_GUI=OFF -DZV_BUILD_BENCH=OFF -DZV_BUILD_FUZZ=OFF \
       -DCMAKE_CXX_FLAGS="$san" -DCMAKE_EXE_LINKER_FLAGS="$san" >/dev/null
 cmake --build "$build" -j"$jobs"

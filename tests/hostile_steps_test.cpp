@@ -95,10 +95,12 @@ TEST_F(HostileSteps, SignalsEndEveryStepWithTheirStatus) {
       {"early in the bound", {"bound"}, 100, SIGINT},
       {"in the bound", {"bound"}, 400, SIGTERM},
       {"in an optimization, while its bound runs", {"--seconds", "20", "optimize"}, 300, SIGINT},
-      {"in an optimization, after its bound", {"--seconds", "20", "optimize"}, 4000, SIGINT},
-      {"in runs after a bound", WithRuns({"bound"}), 2500, SIGINT},
+      {"in an optimization, after its root bound", {"--seconds", "20", "optimize"}, 2000, SIGINT},
+      // A bound of a second (the root one; the end-aware one cut off), then runs.
+      {"in runs after a bound", WithRuns({"--seconds", "1", "bound"}), 2000, SIGINT},
       {"in exports after a bound",
-       WithRuns({"bound", "export", "csv", "a.csv", "export", "robinx", "a.xml"}), 2500, SIGTERM},
+       WithRuns({"--seconds", "1", "bound", "export", "csv", "a.csv", "export", "robinx", "a.xml"}), 2000,
+       SIGTERM},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
