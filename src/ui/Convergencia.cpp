@@ -142,6 +142,7 @@ void TConvergencia::FormShow() {
     chart->addAxis(y2, Qt::AlignRight);
     frame->attachAxis(x);
     frame->attachAxis(decades);
+    frame->setProperty("zvLegendHidden", true);  // the fitting of the legend's texts leaves it out
     for (QLegendMarker* m : chart->legend()->markers(frame)) m->setVisible(false);
     fo->attachAxis(x);
     fo->attachAxis(y);

@@ -283,7 +283,10 @@ void TRotaTime::Draw(Side& side, const zv::Tournament& t, const QString& tableNa
       line->setProperty("zvShortName", i == 0 ? QStringLiteral("1ª (r. %1)").arg(trip.firstRound)
                                               : QStringLiteral("última (r. %1)").arg(trip.firstRound));
       attach(line);
-      if (i != 0 && i + 1 != n) chart->legend()->markers(line).first()->setVisible(false);
+      if (i != 0 && i + 1 != n) {
+        line->setProperty("zvLegendHidden", true);
+        chart->legend()->markers(line).first()->setVisible(false);
+      }
       // The trip's number along its first leg, in the line's colour; trips that
       // leave by the same leg put theirs at different points of it.
       if (line->count() >= 2) {

@@ -145,7 +145,9 @@ void KeepTextsWhole(QChart& chart) {
     double widest = 0;
     int shown = 0;
     for (QLegendMarker* m : legend.markers()) {
-      if (!m->isVisible() && !m->series()->property("zvLegendOptional").toBool()) continue;
+      // Markers a chart hides on purpose say so on their series: isVisible()
+      // is also false for every marker while the window is not yet shown.
+      if (m->series()->property("zvLegendHidden").toBool()) continue;
       if (!withOptional && m->series()->property("zvLegendOptional").toBool()) continue;
       widest = std::max(widest, legendMetrics.horizontalAdvance(m->label()) + 4 * legendMetrics.height());
       ++shown;

@@ -24,6 +24,7 @@
 #include <QCategoryAxis>
 #include <QLegend>
 #include <QLegendMarker>
+#include <QLineSeries>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -42,6 +43,7 @@
 #include "Resultados.h"
 #include "RotaTime.h"
 #include "appdata.h"
+#include "charts.h"
 #include "commands/tables.h"
 #include "convergence.h"
 #include "export/facts_2002.h"
@@ -766,6 +768,28 @@ class AnalysisTest : public QObject {
     QTest::newRow("CSV") << 0 << "tabela.csv";
     QTest::newRow("iCalendar") << 1 << "calendarios";
     QTest::newRow("RobinX") << 2 << "tabela.xml";
+  }
+
+  // A chart fitted before its window is shown (under a window manager the
+  // window is sized before it is mapped) counts the legend entries it shows,
+  // not the hidden ones: every marker reads as invisible until then.
+  void legendFittedBeforeTheWindowIsShown() {
+    QChart* chart = NewChart(QStringLiteral("t"));
+    QChartView view(chart);  // never shown
+    for (int i = 0; i < 3; ++i) {
+      auto* s = new QLineSeries;
+      s->setName(QStringLiteral("uma entrada de legenda bem comprida %1").arg(i));
+      s->append(0, i);
+      s->append(1, i);
+      chart->addSeries(s);
+      if (i == 1) {
+        s->setProperty("zvLegendHidden", true);
+        chart->legend()->markers(s).first()->setVisible(false);
+      }
+    }
+    const int before = QFontInfo(chart->legend()->font()).pixelSize();
+    chart->resize(300, 200);
+    QTRY_VERIFY(QFontInfo(chart->legend()->font()).pixelSize() < before);
   }
 
   void exportTheTable() {
