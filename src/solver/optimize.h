@@ -58,7 +58,8 @@ struct OptimizeResult {
   bool rulesMet = true;     // rulesBroken == 0
   std::vector<int32_t> brokenLines;  // the lines of those rules, in file order
   // Why no table can keep every rule, naming the rules' lines; empty when no
-  // such reason is known (then the budget may be the cause).
+  // such reason is known (then the budget may be the cause). Club names are
+  // in the files' Windows-1252 bytes, as the rest of the model keeps them.
   std::string rulesConflict;
 };
 

@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "io/encoding.h"
 #include "solver/optimize_numbers.h"
 
 namespace zv::optimize {
@@ -326,7 +325,8 @@ bool PlaceFixedGames(const SearchRules& rules, ClubRounds& r, uint64_t seed) {
 
 namespace {
 
-std::string Name(const Tournament& t, int club) { return VisibleUtf8(Cp1252ToUtf8(SideName(t, club))); }
+// The club's name as the files hold it; the front ends convert the message.
+std::string Name(const Tournament& t, int club) { return SideName(t, club); }
 
 // "line 3", "lines 3 and 5", "lines 3, 5 and 9".
 std::string LineList(const std::set<int>& lines) {

@@ -21,6 +21,7 @@
 #include "commands/tables.h"
 #include "convergence.h"
 #include "dialogs.h"
+#include "io/encoding.h"
 #include "io/readers.h"
 #include "io/file_error.h"
 #include "model/error.h"
@@ -452,7 +453,8 @@ void TOtimizar::SearchEnded() {
       text += s->run.result.rulesConflict.empty()
                   ? QStringLiteral(" Nenhuma tabela que cumpra todas as restrições foi encontrada.")
                   : QStringLiteral(" As restrições não podem ser todas cumpridas: ") +
-                        QString::fromStdString(s->run.result.rulesConflict) + QLatin1Char('.');
+                        QString::fromStdString(zv::VisibleUtf8(zv::Cp1252ToUtf8(s->run.result.rulesConflict))) +
+                        QLatin1Char('.');
     if (!report_.isEmpty()) text += QStringLiteral(" Relatório: ") + report_ + QLatin1Char('.');
     ui.Situacao->setText(text);
   } else if (!better) {
