@@ -52,11 +52,11 @@
 #include <utility>
 
 #include "CbcModel.hpp"
-#include "CbcSolver.hpp"
 #include "CoinPackedMatrix.hpp"
 #include "OsiClpSolverInterface.hpp"
 #include "model/error.h"
 #include "solver/bound_end.h"
+#include "solver/cbc_run.h"
 
 namespace zv {
 
@@ -193,28 +193,19 @@ double SolveBound(const std::vector<std::vector<int32_t>>& distance,
   OsiClpSolverInterface solver = m.Solver();
   solver.messageHandler()->setLogLevel(0);
   CbcModel model(solver);
-  model.setLogLevel(0);
-  CbcSolverUsefulData data;
-  data.noPrinting_ = true;
-  data.useSignalHandler_ = false;
-  CbcMain0(model, data);
   // By default the root node only, with CBC's cuts: for 26 clubs branching
   // and the heuristics gain a few hundred km of bound for minutes. The limit
   // counts CPU seconds, which the root node stays well within (1 to 4 s), so
   // the bound does not depend on the machine's load.
-  const std::string seconds = std::to_string(maxSeconds);
-  std::vector<const char*> argv = {"bound", "-log", "0", "-sec", seconds.c_str()};
   if (toOptimum)
-    argv.insert(argv.end(), {"-allowableGap", "0", "-ratioGap", "0"});
+    RunCbc(model, maxSeconds, {"-allowableGap", "0", "-ratioGap", "0"});
   else if (job == RelaxationJob::Hosts)
     // CBC's heuristics find a good integer point at the root; a node limit,
     // not a clock, ends the search, so the same data give the same venues.
-    argv.insert(argv.end(), {"-maxNodes", "0"});
+    RunCbc(model, maxSeconds, {"-maxNodes", "0"});
   else
-    argv.insert(argv.end(), {"-maxNodes", "0", "-heuristicsOnOff", "off", "-feasibilityPump",
-                             "off", "-preprocess", "off"});
-  argv.insert(argv.end(), {"-solve", "-quit"});
-  CbcMain1(int(argv.size()), argv.data(), model, [](CbcModel*, int) { return 0; }, data);
+    RunCbc(model, maxSeconds,
+           {"-maxNodes", "0", "-heuristicsOnOff", "off", "-feasibilityPump", "off", "-preprocess", "off"});
   // Venues no table can meet leave nothing to bound: the bound without them
   // holds for every table all the same.
   if (!hosts.empty() && (model.isProvenInfeasible() || model.isInitialSolveProvenPrimalInfeasible()))

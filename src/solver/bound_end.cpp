@@ -44,7 +44,6 @@
 #include <vector>
 
 #include "CbcModel.hpp"
-#include "CbcSolver.hpp"
 #include "CglClique.hpp"
 #include "CglCutGenerator.hpp"
 #include "CglGomory.hpp"
@@ -56,6 +55,7 @@
 #include "CoinPackedMatrix.hpp"
 #include "OsiClpSolverInterface.hpp"
 #include "OsiCuts.hpp"
+#include "solver/cbc_run.h"
 
 namespace zv {
 
@@ -176,18 +176,11 @@ std::vector<Pattern> Patterns(int games, int start, int rounds) {
 double SolveToOptimum(OsiClpSolverInterface& solver, const std::vector<double>& costs,
                       double maxSeconds, bool* infeasible) {
   CbcModel model(solver);
-  model.setLogLevel(0);
-  CbcSolverUsefulData data;
-  data.noPrinting_ = true;
-  data.useSignalHandler_ = false;
-  CbcMain0(model, data);
-  const std::string seconds = std::to_string(maxSeconds);
   // Plain branching: on these small models preprocessing, heuristics and
   // cuts cost more than they save (several times the time).
-  std::vector<const char*> argv = {"bound", "-log", "0", "-sec", seconds.c_str(), "-allowableGap",
-                                   "0", "-ratioGap", "0", "-preprocess", "off", "-heuristicsOnOff",
-                                   "off", "-feasibilityPump", "off", "-cuts", "off", "-solve", "-quit"};
-  CbcMain1(int(argv.size()), argv.data(), model, [](CbcModel*, int) { return 0; }, data);
+  RunCbc(model, maxSeconds,
+         {"-allowableGap", "0", "-ratioGap", "0", "-preprocess", "off", "-heuristicsOnOff", "off",
+          "-feasibilityPump", "off", "-cuts", "off"});
   if (model.isProvenInfeasible() || model.isInitialSolveProvenPrimalInfeasible()) {
     *infeasible = true;
     return -kInf;
