@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -161,6 +162,30 @@ TEST_F(NewFile, ParallelWritersNeverShareAName) {
 int g_signalDuringWrite = 0;
 void SendTheSignal(int) { ::raise(g_signalDuringWrite); }
 
+// Runs write in a child with the program's clean-up, where growing past a
+// file-size limit raises SIGXFSZ in the middle of write() and its handler turns
+// it into sig at exactly that point; gives the child's wait status.
+int StatusOfAWriteEndedBy(int sig, const std::function<void()>& write) {
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    RemoveTemporaryFilesOnSignals();
+    g_signalDuringWrite = sig;
+    std::signal(SIGXFSZ, SendTheSignal);
+    rlimit small{4096, 4096}, noCore{0, 0};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    try {
+      write();
+    } catch (...) {
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  return ::waitpid(child, &status, 0) == child ? status : -1;
+}
+
 // Every signal whose default action ends the process: a closed terminal, a
 // kill, a timer, a broken pipe, an abort, a real-time one.
 TEST_F(NewFile, SignalDuringTheWriteRemovesTheTemporaryAndEndsTheProcess) {
@@ -168,26 +193,8 @@ TEST_F(NewFile, SignalDuringTheWriteRemovesTheTemporaryAndEndsTheProcess) {
                   SIGABRT, SIGRTMIN + 3}) {
     SCOPED_TRACE(strsignal(sig));
     Make({"r.txt", Kind::Today});
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      // Growing past the limit raises SIGXFSZ in the middle of write(); its
-      // handler turns it into the signal under test at exactly that point.
-      RemoveTemporaryFilesOnSignals();
-      g_signalDuringWrite = sig;
-      std::signal(SIGXFSZ, SendTheSignal);
-      rlimit small{4096, 4096}, noCore{0, 0};
-      ::setrlimit(RLIMIT_FSIZE, &small);
-      ::setrlimit(RLIMIT_CORE, &noCore);
-      try {
-        WriteNewFile(dir_.string(), "r", ".txt", std::string(1 << 20, 'n'));
-      } catch (...) {
-      }
-      ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const int status = StatusOfAWriteEndedBy(
+        sig, [&] { WriteNewFile(dir_.string(), "r", ".txt", std::string(1 << 20, 'n')); });
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
     EXPECT_EQ(Entries(), std::vector<std::string>{"r.txt"});
     EXPECT_EQ(Slurp(dir_ / "r.txt"), Old("r.txt"));
@@ -211,23 +218,7 @@ TEST_F(NewFile, ASetOfFilesIsReplacedWhole) {
   };
   for (int sig : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(strsignal(sig));
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      RemoveTemporaryFilesOnSignals();
-      g_signalDuringWrite = sig;
-      std::signal(SIGXFSZ, SendTheSignal);
-      rlimit small{4096, 4096};
-      ::setrlimit(RLIMIT_FSIZE, &small);
-      try {
-        WriteFilesReplacing(files);
-      } catch (...) {
-      }
-      ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const int status = StatusOfAWriteEndedBy(sig, [&] { WriteFilesReplacing(files); });
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
     oldSetKept();
   }
