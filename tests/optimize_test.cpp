@@ -81,6 +81,16 @@ void ExpectValidResult(const zv::Tournament& got, const zv::Table& start) {
   EXPECT_TRUE(SameTable(got.Schedule, got.SavedSchedule));
 }
 
+// A short search of t on two threads that keeps rules.
+zv::OptimizeResult ShortSearch(zv::Tournament& t, const zv::Rules& rules) {
+  zv::OptimizeOptions o;
+  o.threads = 2;
+  o.moves = kShortMoves;
+  o.rules = &rules;
+  zv::OptimizeHooks quiet;
+  return zv::Optimize(t, o, quiet);
+}
+
 class OptimizerThreads : public Optimizer, public ::testing::WithParamInterface<int> {};
 
 TEST_P(OptimizerThreads, SameSeedThreadsAndMovesGiveTheSameTable) {
@@ -290,12 +300,7 @@ TEST_F(Optimizer, KeepsThePlannersRules) {
     zv::LoadOfficialTable(*t_, dir_.string());
     ASSERT_GT(zv::CountBroken(t_->Schedule, rules), 0);
     auto t = std::make_unique<zv::Tournament>(*t_);
-    zv::OptimizeOptions o;
-    o.threads = 2;
-    o.moves = kShortMoves;
-    o.rules = &rules;
-    zv::OptimizeHooks quiet;
-    const zv::OptimizeResult r = zv::Optimize(*t, o, quiet);
+    const zv::OptimizeResult r = ShortSearch(*t, rules);
     ExpectValidResult(*t, t_->Schedule);
     EXPECT_EQ(r.rulesMet, c.met);
     EXPECT_EQ(r.rulesBroken, zv::CountBroken(t->Schedule, rules));
@@ -430,12 +435,7 @@ TEST_F(Optimizer, NamesAndSetsAsideRulesThatCannotAllBeKept) {
 
     // The search keeps every rule but those, and says why.
     auto t = std::make_unique<zv::Tournament>(*t_);
-    zv::OptimizeOptions o;
-    o.threads = 2;
-    o.moves = kShortMoves;
-    o.rules = &rules;
-    zv::OptimizeHooks quiet;
-    const zv::OptimizeResult r = zv::Optimize(*t, o, quiet);
+    const zv::OptimizeResult r = ShortSearch(*t, rules);
     ExpectValidResult(*t, t_->Schedule);
     EXPECT_EQ(r.rulesConflict, c.conflict);
     EXPECT_EQ(r.brokenLines, std::vector<int32_t>(c.setAside.begin(), c.setAside.end()));
