@@ -402,23 +402,22 @@ double Solve(const std::vector<std::vector<int32_t>>& distance, int rounds, cons
         }
         if (parts.homeRuns && p.homePairs > 0) m.Add(closedRow[size_t(t)], c, p.homePairs);
       }
-      // Ends at a in round r (f) only where a hosts t then; the first game
-      // of a two-game open trip (g) likewise.
+      // Ends at a in round k only where a hosts t then; the first game of a
+      // two-game open trip likewise. Each is a variable that joins the
+      // venue's row and the round's row, at most the game a hosts t in k.
+      const auto hostedThere = [&](int atRow, int roundRow, int a, int k) {
+        const int v = m.Col(0, false);
+        m.Add(atRow, v, -1);
+        m.Add(roundRow, v, 1);
+        const int row = m.Row(0, kInf);
+        m.Add(row, Y(a, t, k), 1);
+        m.Add(row, v, -1);
+      };
       for (int a = 0; a < n; ++a) {
         if (a == t) continue;
         for (int k = 0; k < width; ++k) {
-          const int f = m.Col(0, false);
-          m.Add(endAt[size_t(t * n + a)], f, -1);
-          m.Add(endRound[size_t(t * width + k)], f, 1);
-          const int fy = m.Row(0, kInf);
-          m.Add(fy, Y(a, t, k), 1);
-          m.Add(fy, f, -1);
-          const int g = m.Col(0, false);
-          m.Add(firstAt[size_t(t * n + a)], g, -1);
-          m.Add(firstRound[size_t(t * width + k)], g, 1);
-          const int gy = m.Row(0, kInf);
-          m.Add(gy, Y(a, t, k), 1);
-          m.Add(gy, g, -1);
+          hostedThere(endAt[size_t(t * n + a)], endRound[size_t(t * width + k)], a, k);
+          hostedThere(firstAt[size_t(t * n + a)], firstRound[size_t(t * width + k)], a, k);
         }
       }
     }
