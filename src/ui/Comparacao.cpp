@@ -35,6 +35,8 @@ TComparacao::TComparacao(QWidget* parent)
                    parent) {
   setObjectName(QStringLiteral("TComparacao"));
   resize(900, 720);
+  // A line and a little more for each club's name, and the title, axis and legend.
+  SetLeastChartSize(30, zv::kTeams * 1.2 + 11);
   View = new QChartView(chartArea());
   View->setRenderHint(QPainter::Antialiasing);
   auto* layout = new QVBoxLayout(chartArea());

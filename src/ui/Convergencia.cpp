@@ -67,6 +67,8 @@ TConvergencia::TConvergencia(QWidget* parent)
     : TChartWindow(QStringLiteral("Convergência"), QStringLiteral("convergencia"), parent) {
   setObjectName(QStringLiteral("TConvergencia"));
   resize(900, 560);
+  // Room for the distance axis's six-digit labels beside the plot.
+  SetLeastChartSize(46, 22);
   View = new QChartView(chartArea());
   View->setRenderHint(QPainter::Antialiasing);
   auto* layout = new QVBoxLayout(chartArea());

@@ -164,6 +164,8 @@ TRotaTime::TRotaTime(QWidget* parent)
     : TChartWindow(QStringLiteral("Rota do time"), QStringLiteral("rota-do-time"), parent) {
   setObjectName(QStringLiteral("TRotaTime"));
   resize(1200, 640);
+  // Two maps side by side, each wide enough for its title and its states' names apart.
+  SetLeastChartSize(2 * 27 + 1, 24);
   auto* label = new QLabel(QStringLiteral("&Time:"), this);
   ComboBox1 = new QComboBox(this);
   ComboBox1->setObjectName(QStringLiteral("ComboBox1"));

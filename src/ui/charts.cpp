@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QSvgGenerator>
 #include <QVBoxLayout>
@@ -45,9 +46,16 @@ TChartWindow::TChartWindow(const QString& caption, const QString& imageStem, QWi
   auto* layout = new QVBoxLayout(this);
   controls_ = new QHBoxLayout;
   layout->addLayout(controls_);
-  chartArea_ = new QWidget(this);
+  // A window shorter than its charts' least size (a large scale factor, a
+  // small screen) scrolls over them rather than squeezing texts out.
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName(QStringLiteral("chartScroll"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  chartArea_ = new QWidget;
   chartArea_->setObjectName(QStringLiteral("chartArea"));
-  layout->addWidget(chartArea_, 1);
+  scroll->setWidget(chartArea_);
+  layout->addWidget(scroll, 1);
   auto* buttons = new QHBoxLayout;
   Salvar = new QPushButton(QStringLiteral("&Salvar imagem..."), this);
   Atualizar = new QPushButton(QStringLiteral("&Atualizar"), this);
@@ -60,6 +68,11 @@ TChartWindow::TChartWindow(const QString& caption, const QString& imageStem, QWi
   connect(Salvar, &QPushButton::clicked, this, &TChartWindow::SalvarClick);
   connect(Atualizar, &QPushButton::clicked, this, [this] { FormShow(); });
   connect(Fechar, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void TChartWindow::SetLeastChartSize(double widthInLines, double heightInLines) {
+  const double line = QFontMetricsF(QApplication::font()).height();
+  chartArea_->setMinimumSize(int(std::ceil(widthInLines * line)), int(std::ceil(heightInLines * line)));
 }
 
 void TChartWindow::showEvent(QShowEvent* event) {

@@ -35,6 +35,9 @@ class TChartWindow : public QWidget {
   QHBoxLayout* controls() const { return controls_; }
   // What is saved: the charts, side by side.
   QWidget* chartArea() const { return chartArea_; }
+  // The least room the charts need for their texts to stay whole, in lines
+  // of the application's font; a smaller window scrolls over them instead.
+  void SetLeastChartSize(double widthInLines, double heightInLines);
 
  private:
   QString imageStem_;

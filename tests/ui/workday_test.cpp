@@ -483,18 +483,25 @@ class WorkdayTest : public QObject {
   }
 
   // The charts at every scale: no title, legend or axis text cut short ("…"),
-  // and all 26 club names on the comparison's axis.
+  // and all 26 club names on the comparison's axis; also in a window as
+  // small as a window manager leaves one cascaded below the main window at
+  // scale 2 on this screen (about 520 x 270).
   void chartsShowEveryTextWhole_data() {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("window");
-    QTest::newRow("Comparação") << "Comparacao1" << "TComparacao";
-    QTest::newRow("Convergência") << "Convergencia1" << "TConvergencia";
-    QTest::newRow("Rota do time") << "RotaTime1" << "TRotaTime";
+    QTest::addColumn<bool>("small");
+    for (bool small : {false, true}) {
+      const char* size = small ? ", small window" : "";
+      QTest::addRow("Comparação%s", size) << "Comparacao1" << "TComparacao" << small;
+      QTest::addRow("Convergência%s", size) << "Convergencia1" << "TConvergencia" << small;
+      QTest::addRow("Rota do time%s", size) << "RotaTime1" << "TRotaTime" << small;
+    }
   }
 
   void chartsShowEveryTextWhole() {
     QFETCH(QString, action);
     QFETCH(QString, window);
+    QFETCH(bool, small);
     Start();
     Menu("RODAR1")->trigger();
     Menu(action.toLatin1().constData())->trigger();
@@ -502,6 +509,7 @@ class WorkdayTest : public QObject {
     for (QWidget* c : Zuvodevezi->findChildren<QWidget*>())
       if (c->isWindow() && c->objectName() == window) w = c;
     QVERIFY(w && w->isVisible());
+    if (small) w->resize(w->size().boundedTo(QSize(520, 270)));
     for (int i = 0; i < 10; ++i) QApplication::processEvents();  // the layout and the fit after it
     QStringList names;
     for (int c = 1; c <= zv::kTeams; ++c) names << Name(c);
