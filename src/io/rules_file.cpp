@@ -10,6 +10,7 @@
 
 #include "io/encoding.h"
 #include "io/file_error.h"
+#include "io/line_fields.h"
 #include "model/error.h"
 
 namespace zv {
@@ -22,45 +23,11 @@ constexpr const char* kNoHomeKind = "sem-casa";
 constexpr const char* kNotTogetherKind = "nao-juntos";
 // The same word with its accent, as a planner may well type it.
 constexpr const char* kNotTogetherAccented = "n\xE3o-juntos";
-constexpr const char* kUtf8Bom = "\xEF\xBB\xBF";
-
 // A club with A away games and 25 - A home games can split them into runs of
 // at most two only while A <= 2 (25 - A) + 2, i.e. A <= 17: each run but the
 // last needs a home game after it.
 constexpr int kMostAwayGames = 17;
 constexpr int kLeastHomeGames = kTeams - 1 - kMostAwayGames;
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string Trimmed(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && IsBlank(s[b])) ++b;
-  while (e > b && IsBlank(s[e - 1])) --e;
-  return s.substr(b, e - b);
-}
-
-std::vector<std::string> Fields(const std::string& line) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  for (;;) {
-    const size_t semi = line.find(';', start);
-    out.push_back(Trimmed(line.substr(start, semi == std::string::npos ? std::string::npos : semi - start)));
-    if (semi == std::string::npos) return out;
-    start = semi + 1;
-  }
-}
-
-bool HasHighByte(const std::string& s) {
-  for (unsigned char c : s)
-    if (c >= 0x80) return true;
-  return false;
-}
-
-// A name as the user sees it in a message: UTF-8 whichever encoding it came
-// in, with control and invisible characters drawn.
-std::string Shown(const std::string& field) {
-  return VisibleUtf8(HasHighByte(field) && IsValidUtf8(field) ? field : Cp1252ToUtf8(field));
-}
 
 class Parser {
  public:
@@ -68,12 +35,9 @@ class Parser {
 
   void Line(int number, const std::string& raw) {
     line_ = number;
-    std::string text = raw;
-    if (number == 1 && text.compare(0, 3, kUtf8Bom) == 0) text.erase(0, 3);
-    if (text.find('\n') != std::string::npos)
-      Fail("the line holds an LF; lines end in CR LF (or CR)");
-    const size_t hash = text.find('#');
-    if (hash != std::string::npos) text.erase(hash);
+    bool lineFeed = false;
+    const std::string text = LineContent(number, raw, &lineFeed);
+    if (lineFeed) Fail("the line holds an LF; lines end in CR LF (or CR)");
     if (Trimmed(text).empty()) return;
     if (static_cast<int>(rules_.List.size()) == kMaxRules)
       Fail("more than " + std::to_string(kMaxRules) + " rules");
@@ -115,7 +79,7 @@ class Parser {
       if (r.A == r.B) Fail("the two clubs are the same");
       AddNotTogether(r);
     } else {
-      Fail("unknown rule '" + Shown(f[0]) + "' (use jogo, mando, sem-casa or nao-juntos)");
+      Fail("unknown rule '" + ShownField(f[0]) + "' (use jogo, mando, sem-casa or nao-juntos)");
     }
     rules_.List.push_back(r);
   }
@@ -155,7 +119,7 @@ class Parser {
         for (int32_t i = 1; i <= kTeams && club == 0; ++i)
           if (t_.TeamNames[i] == cp1252) club = i;
     }
-    if (club == 0) Fail("no club named '" + Shown(field) + "' in times.txt");
+    if (club == 0) Fail("no club named '" + ShownField(field) + "' in times.txt");
     return club;
   }
 
@@ -168,7 +132,7 @@ class Parser {
       value = value * 10 + (c - '0');
     }
     if (!ok || value < 1 || value > kRounds)
-      Fail("round '" + Shown(field) + "' is not a whole number from 1 to 29");
+      Fail("round '" + ShownField(field) + "' is not a whole number from 1 to 29");
     return value;
   }
 

@@ -1,0 +1,163 @@
+// Reader of the league file: each key read and checked as it comes, then the
+// keys checked together, each fault reported at the line that made it.
+#include "io/league_file.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <map>
+#include <vector>
+
+#include "io/encoding.h"
+#include "io/file_error.h"
+#include "io/line_fields.h"
+#include "model/error.h"
+
+namespace zv {
+
+namespace {
+
+constexpr const char* kKeys = "nome, clubes, turnos, rodadas, espelhado, fora-seguidos, casa-seguidos, "
+                              "sem-repeticao, volta-ao-fim, tabela or datas";
+
+class Parser {
+ public:
+  explicit Parser(const std::string& file) : file_(file) {
+    // What a league file leaves unsaid: one turn in as few rounds as it
+    // needs, no limit on runs, no trip home at the end, no table as played.
+    league_.Clubs = 0;
+    league_.Rounds = 0;
+    league_.MaxAwayRun = 0;
+    league_.FixturesFile.clear();
+  }
+
+  void Line(int number, const std::string& raw) {
+    line_ = number;
+    bool lineFeed = false;
+    const std::string text = LineContent(number, raw, &lineFeed);
+    if (lineFeed) Fail("the line holds an LF; lines end in CR LF (or CR)");
+    if (Trimmed(text).empty()) return;
+    const std::vector<std::string> f = Fields(text);
+    const std::string& key = f[0];
+    if (f.size() != 2) Fail("expected '" + ShownField(key) + "; VALOR'");
+    const std::string& value = f[1];
+    if (value.empty()) Fail("'" + ShownField(key) + "' has no value");
+    if (const auto seen = lines_.find(key); seen != lines_.end())
+      Fail("'" + ShownField(key) + "' was already given on line " + std::to_string(seen->second));
+    if (key == "nome") {
+      league_.Name = ShownField(value);
+    } else if (key == "clubes") {
+      league_.Clubs = Whole(value, 2, kMaxLeagueClubs, "clubs");
+    } else if (key == "turnos") {
+      league_.Turns = Whole(value, 1, 2, "turns");
+    } else if (key == "rodadas") {
+      league_.Rounds = Whole(value, 1, kMaxRoundsGiven, "rounds");
+    } else if (key == "espelhado") {
+      league_.Mirrored = YesNo(value);
+    } else if (key == "fora-seguidos") {
+      league_.MaxAwayRun = Run(value);
+    } else if (key == "casa-seguidos") {
+      league_.MaxHomeRun = Run(value);
+    } else if (key == "sem-repeticao") {
+      league_.NoRepeat = YesNo(value);
+    } else if (key == "volta-ao-fim") {
+      league_.TripHomeAtEnd = YesNo(value);
+    } else if (key == "tabela") {
+      league_.FixturesFile = FileName(value);
+    } else if (key == "datas") {
+      league_.DatesFile = FileName(value);
+    } else {
+      Fail("unknown key '" + ShownField(key) + "' (use " + kKeys + ")");
+    }
+    lines_[key] = number;
+  }
+
+  League Take() {
+    if (!lines_.count("clubes")) {
+      line_ = 0;
+      throw Error("the league has no 'clubes' line", file_);
+    }
+    League& l = league_;
+    if (l.Rounds == 0) l.Rounds = l.MinRounds();
+    const std::string turns = l.Turns == 1 ? "a round robin" : "a double round robin";
+    if (l.Rounds < l.MinRounds())
+      FailAt(LastOf({"rodadas"}), std::to_string(l.Rounds) + " rounds are fewer than the " +
+                                      std::to_string(l.MinRounds()) + " " + turns + " of " +
+                                      std::to_string(l.Clubs) + " clubs needs");
+    if (l.Mirrored && l.Turns == 1) FailAt(LastOf({"espelhado", "turnos"}), "a league of one turn cannot be mirrored");
+    if (l.Mirrored && l.Rounds % 2 != 0)
+      FailAt(LastOf({"espelhado", "rodadas"}),
+             "a mirrored league needs an even number of rounds, one half for each turn");
+    if (l.MaxAwayRun == 1 && l.MaxHomeRun == 1 && l.Clubs > 2)
+      FailAt(LastOf({"fora-seguidos", "casa-seguidos"}),
+             "with no two home and no two away games in a row only two clubs can play a round robin");
+    return std::move(league_);
+  }
+
+ private:
+  // More rounds than any season plays; beyond it a number is a typing error.
+  static constexpr int kMaxRoundsGiven = 1000;
+
+  [[noreturn]] void Fail(const std::string& message) const { FailAt(line_, message); }
+  [[noreturn]] void FailAt(int line, const std::string& message) const {
+    throw Error("line " + std::to_string(line) + ": " + message, file_, line);
+  }
+  // The latest of these keys' lines: the one that completed the contradiction.
+  int LastOf(std::initializer_list<const char*> keys) const {
+    int last = 0;
+    for (const char* k : keys)
+      if (const auto it = lines_.find(k); it != lines_.end()) last = std::max(last, it->second);
+    return last;
+  }
+
+  int Whole(const std::string& field, int least, int most, const char* what) const {
+    long long v = 0;
+    bool digits = !field.empty() && field.size() <= 9;
+    for (char c : field) digits = digits && c >= '0' && c <= '9';
+    if (digits) v = std::stoll(field);
+    if (!digits || v < least || v > most)
+      Fail(std::string(what) + " '" + ShownField(field) + "' is not a whole number from " + std::to_string(least) +
+           " to " + std::to_string(most));
+    return int(v);
+  }
+  bool YesNo(const std::string& field) const {
+    if (field == "sim") return true;
+    if (field == "nao" || field == "n\xE3o" || field == "n\xC3\xA3o") return false;
+    Fail("'" + ShownField(field) + "' is neither sim nor nao");
+  }
+  int Run(const std::string& field) const {
+    if (field == "livre") return 0;
+    return Whole(field, 1, kMaxRoundsGiven, "run");
+  }
+  // A file beside the league file: a plain name, never a path out of the folder.
+  std::string FileName(const std::string& field) const {
+    if (field.find('/') != std::string::npos || field.find('\\') != std::string::npos || field == "." ||
+        field == "..")
+      Fail("'" + ShownField(field) + "' is not the name of a file in the league's folder");
+    return field;
+  }
+
+  std::string file_;
+  int line_ = 0;
+  League league_;
+  std::map<std::string, int> lines_;  // key -> the line that gave it
+};
+
+}  // namespace
+
+League ReadLeague(TextReader& in) {
+  Parser p(in.name());
+  int number = 0;
+  while (!in.Eof()) p.Line(++number, in.ReadLine());
+  return p.Take();
+}
+
+League LoadLeagueIfPresent(const std::string& dir) {
+  const std::string path = JoinPath(dir, kLeagueFile);
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0 && errno == ENOENT) return League2002();
+  TextReader in = TextReader::Open(path);
+  return ReadLeague(in);
+}
+
+}  // namespace zv

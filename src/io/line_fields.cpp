@@ -1,0 +1,53 @@
+// Splitting and showing the fields of the planner's small text files.
+#include "io/line_fields.h"
+
+#include "io/encoding.h"
+
+namespace zv {
+
+namespace {
+
+constexpr const char* kUtf8Bom = "\xEF\xBB\xBF";
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
+std::string Trimmed(const std::string& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && IsBlank(s[b])) ++b;
+  while (e > b && IsBlank(s[e - 1])) --e;
+  return s.substr(b, e - b);
+}
+
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  for (;;) {
+    const size_t semi = line.find(';', start);
+    out.push_back(Trimmed(line.substr(start, semi == std::string::npos ? std::string::npos : semi - start)));
+    if (semi == std::string::npos) return out;
+    start = semi + 1;
+  }
+}
+
+std::string LineContent(int number, const std::string& raw, bool* lineFeed) {
+  std::string text = raw;
+  if (number == 1 && text.compare(0, 3, kUtf8Bom) == 0) text.erase(0, 3);
+  *lineFeed = text.find('\n') != std::string::npos;
+  const size_t hash = text.find('#');
+  if (hash != std::string::npos) text.erase(hash);
+  return text;
+}
+
+bool HasHighByte(const std::string& s) {
+  for (unsigned char c : s)
+    if (c >= 0x80) return true;
+  return false;
+}
+
+std::string ShownField(const std::string& field) {
+  return VisibleUtf8(HasHighByte(field) && IsValidUtf8(field) ? field : Cp1252ToUtf8(field));
+}
+
+}  // namespace zv

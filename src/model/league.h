@@ -1,0 +1,41 @@
+// What a league is: its clubs, turns and rounds, and the rules of sequence
+// every table of it keeps. The 2002 championship is one league among others.
+#pragma once
+
+#include <string>
+
+#include "model/tournament.h"
+
+namespace zv {
+
+// The most clubs a league may have.
+constexpr int kMaxLeagueClubs = 40;
+
+struct League {
+  std::string Name;        // shown in title bars and reports, UTF-8; "" none
+  int Clubs = kTeams;      // 2..kMaxLeagueClubs
+  int Turns = 1;           // 1: each pair meets once; 2: twice, once at each ground
+  int Rounds = kRounds;    // at least MinRounds(); more leave rounds without a game
+  bool Mirrored = false;   // round r + Rounds/2 repeats round r, venues exchanged
+  int MaxAwayRun = 2;      // the longest run of away games allowed; 0: any
+  int MaxHomeRun = 0;      // the longest run of home games allowed; 0: any
+  bool NoRepeat = false;   // a pair never meets in two rounds in a row
+  bool TripHomeAtEnd = false;  // a club travels home after a final run of away games
+  std::string FixturesFile = "Campeonato_2002.txt";  // the table as played; "" none
+  std::string DatesFile;   // a round's first date per line, for calendars; "" none
+
+  // A round holds at most this many games.
+  int Slots() const { return Clubs / 2; }
+  // Rounds a round robin of this many clubs and turns needs: with an odd
+  // number every club sits out once per turn.
+  int MinRounds() const { return Turns * (Clubs % 2 == 0 ? Clubs - 1 : Clubs); }
+  // Games each club plays, and all games.
+  int GamesPerClub() const { return Turns * (Clubs - 1); }
+  int Games() const { return Turns * Clubs * (Clubs - 1) / 2; }
+};
+
+// The 2002 championship: 26 clubs, one turn in 29 rounds of 13 slots, no
+// third away game in a row, no trip home at the end.
+League League2002();
+
+}  // namespace zv
