@@ -25,11 +25,12 @@ const CellCase kCells[] = {
     {{-5, 9}, false, 5, 9, 9, 5, 9, 5},
     {{26, 26}, false, 26, 26, 26, 26, 26, 26},
     {{0, 9}, false, 0, 9, 0, 9, 0, 0},      // the host matched no club: 9 plays away; -0 is 0
-    {{0, 27}, false, 0, 0, 0, 27, 0, 0},    // a side, though no club: no empty slot
+    {{0, 41}, false, 0, 0, 0, 41, 0, 0},    // a side, though no club: no empty slot
     {{7, 0}, false, 7, 0, 7, 0, 7, 0},      // the guest matched no club
     {{-7, 0}, false, 7, 0, 0, 7, 0, 7},     // the host matched no club
-    {{27, 3}, false, 0, 3, 27, 3, 0, 3},    // numbers past the clubs are no club
-    {{-27, 3}, false, 0, 3, 3, 27, 3, 0},
+    {{41, 3}, false, 0, 3, 41, 3, 0, 3},    // numbers past the largest league's clubs are no club
+    {{-41, 3}, false, 0, 3, 3, 41, 3, 0},
+    {{40, 3}, false, 40, 3, 40, 3, 40, 3},  // a club of a league of 40
     {{3, -2}, false, 3, 0, 3, -2, 3, 0},
     {{INT_MIN, 4}, false, 0, 4, 4, INT_MIN, 4, 4},  // negating INT_MIN gives INT_MIN back
     {{INT_MAX, 4}, false, 0, 4, INT_MAX, 4, 0, 4},
@@ -50,15 +51,16 @@ TEST(Cell, MeaningOfEveryKindOfCell) {
     EXPECT_EQ(Flipped(Flipped(c.cell)), c.cell);
     EXPECT_EQ(Flipped(c.cell).TeamB, c.cell.TeamB);
     // The quick test of whose game a cell is agrees with its two clubs.
-    for (int32_t club = 1; club <= kTeams; ++club)
+    for (int32_t club = 1; club <= kMaxTeams; ++club)
       EXPECT_EQ(Concerns(c.cell, club), ClubA(c.cell) == club || ClubB(c.cell) == club)
           << "club " << club;
   }
 }
 
-TEST(Cell, ClubsAreOneToTwentySix) {
-  const int32_t numbers[] = {INT_MIN, -26, -1, 0, 1, 13, 26, 27, INT_MAX};
-  const bool clubs[] = {false, false, false, false, true, true, true, false, false};
+// Per-club arrays hold the largest league's clubs, 1..40.
+TEST(Cell, ClubsAreOneToForty) {
+  const int32_t numbers[] = {INT_MIN, -26, -1, 0, 1, 13, 26, 40, 41, INT_MAX};
+  const bool clubs[] = {false, false, false, false, true, true, true, true, false, false};
   for (size_t i = 0; i < std::size(numbers); ++i) {
     EXPECT_EQ(IsClub(numbers[i]), clubs[i]) << numbers[i];
     EXPECT_EQ(ClubOrNone(numbers[i]), clubs[i] ? numbers[i] : 0) << numbers[i];

@@ -65,19 +65,23 @@ std::string Entries(const std::string& name, const T (&a)[N], const T (&b)[N]) {
 // The first cell (slot, round) in which two tables differ; "" when none does.
 inline std::string TableDifference(const zv::Table& a, const zv::Table& b,
                                    const char* name = "Schedule") {
-  for (int l = 1; l <= zv::kSlots; ++l)
-    for (int k = 1; k <= zv::kRounds; ++k)
+  for (int l = 1; l <= zv::kMaxSlots; ++l)
+    for (int k = 1; k <= zv::kMaxRounds; ++k)
       if (!(a[l][k] == b[l][k]))
         return std::string(name) + "[slot " + std::to_string(l) + "][round " + std::to_string(k) +
                "]: " + detail::Cell(a[l][k]) + " vs " + detail::Cell(b[l][k]);
   return {};
 }
 
-// The measures an evaluation writes (NI2, NI3, TotalDistance, TeamNI3,
-// TeamTravel), to the bit; "" when they agree.
+// The measures an evaluation writes (NI2, NI3, the league's other counts,
+// TotalDistance, TeamNI3, TeamTravel), to the bit; "" when they agree.
 inline std::string MeasureDifference(const zv::Tournament& a, const zv::Tournament& b) {
   for (const std::string& d :
        {detail::Scalar("NI2", a.NI2, b.NI2), detail::Scalar("NI3", a.NI3, b.NI3),
+        detail::Scalar("HomeRunExcess", a.HomeRunExcess, b.HomeRunExcess),
+        detail::Scalar("Repeats", a.Repeats, b.Repeats),
+        detail::Scalar("SameVenuePairs", a.SameVenuePairs, b.SameVenuePairs),
+        detail::Scalar("UnmirroredRounds", a.UnmirroredRounds, b.UnmirroredRounds),
         detail::Scalar("TotalDistance", a.TotalDistance, b.TotalDistance),
         detail::Entries("TeamNI3", a.TeamNI3, b.TeamNI3),
         detail::Entries("TeamTravel", a.TeamTravel, b.TeamTravel)})
@@ -88,20 +92,22 @@ inline std::string MeasureDifference(const zv::Tournament& a, const zv::Tourname
 // Every member, to the bit; "" when the two are the same.
 inline std::string Difference(const zv::Tournament& a, const zv::Tournament& b) {
   // Stops the build when a member is added to Tournament: compare it below too.
-  [[maybe_unused]] const auto& [ni2, ni3, teamNi3, teamTravel, total, fo] =
-      static_cast<const zv::Measures&>(a);
+  [[maybe_unused]] const auto& [ni2, ni3, teamNi3, teamTravel, homeRuns, repeats, sameVenue, unmirrored,
+                                 total, fo] = static_cast<const zv::Measures&>(a);
   struct OwnMembers {
-    std::string names[zv::kTeams + 1], stadiums[zv::kTeams + 1];
-    int32_t distances[zv::kTeams + 1][zv::kTeams + 1];
+    zv::League league;
+    std::string names[zv::kMaxTeams + 1], stadiums[zv::kMaxTeams + 1];
+    int32_t distances[zv::kMaxTeams + 1][zv::kMaxTeams + 1];
     zv::Table schedule, saved;
     double savedDistance;
     std::string start, end;
     uint32_t state;
   };
   static_assert(sizeof(zv::Tournament) == sizeof(zv::Measures) + sizeof(OwnMembers));
-  std::string d = detail::Entries("TeamNames", a.TeamNames, b.TeamNames);
+  std::string d = a.league == b.league ? "" : "league";
+  if (d.empty()) d = detail::Entries("TeamNames", a.TeamNames, b.TeamNames);
   if (d.empty()) d = detail::Entries("StadiumNames", a.StadiumNames, b.StadiumNames);
-  for (int x = 0; x <= zv::kTeams && d.empty(); ++x)
+  for (int x = 0; x <= zv::kMaxTeams && d.empty(); ++x)
     d = detail::Entries("Distances[" + std::to_string(x) + "]", a.Distances[x], b.Distances[x]);
   if (d.empty()) d = TableDifference(a.Schedule, b.Schedule, "Schedule");
   if (d.empty()) d = TableDifference(a.SavedSchedule, b.SavedSchedule, "SavedSchedule");

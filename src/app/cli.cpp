@@ -144,9 +144,9 @@ void PrintTableJson(const zv::Tournament& t) {
       line += first ? "{" : ", {";
       first = false;
       line += "\"slot\": " + std::to_string(l);
-      line += ", \"host\": " + (zv::IsClub(host) ? JsonCp1252(t.TeamNames[host]) : "null");
-      line += ", \"guest\": " + (zv::IsClub(guest) ? JsonCp1252(t.TeamNames[guest]) : "null");
-      line += ", \"stadium\": " + (zv::IsClub(host) ? JsonCp1252(t.StadiumNames[host]) : "null") + "}";
+      line += ", \"host\": " + (zv::IsLeagueClub(t, host) ? JsonCp1252(t.TeamNames[host]) : "null");
+      line += ", \"guest\": " + (zv::IsLeagueClub(t, guest) ? JsonCp1252(t.TeamNames[guest]) : "null");
+      line += ", \"stadium\": " + (zv::IsLeagueClub(t, host) ? JsonCp1252(t.StadiumNames[host]) : "null") + "}";
     }
     line += "]";
   }

@@ -64,7 +64,7 @@ void SaveTable(const Tournament& t, const std::string& path) { WriteFileReplacin
 bool HasClubs(const Tournament& t) {
   for (int l = 1; l <= kSlots; ++l)
     for (int k = 1; k <= kRounds; ++k)
-      if (IsClub(HostOf(t.Schedule[l][k])) || IsClub(GuestOf(t.Schedule[l][k]))) return true;
+      if (IsLeagueClub(t, HostOf(t.Schedule[l][k])) || IsLeagueClub(t, GuestOf(t.Schedule[l][k]))) return true;
   return false;
 }
 

@@ -45,8 +45,8 @@ std::string CsvText(const Tournament& t, const Rules* rules) {
       const GameSlot& c = t.Schedule[l][k];
       if (IsEmpty(c)) continue;
       const int32_t host = VenueOf(c), guest = GuestOf(c);
-      const bool hostIsClub = host >= 1 && host <= kTeams;
-      const bool guestIsClub = guest >= 1 && guest <= kTeams;
+      const bool hostIsClub = IsLeagueClub(t, host);
+      const bool guestIsClub = IsLeagueClub(t, guest);
       out += Row({std::to_string(k), std::to_string(l), RoundDate(k), ClubName(t, host),
                   ClubName(t, guest), hostIsClub ? Cp1252ToUtf8(t.StadiumNames[host]) : "",
                   std::to_string(guestIsClub && guest != host ? legs->km[l][k][guest] : 0),

@@ -52,20 +52,22 @@ void LoadTeams(Tournament& t, const std::string& fileName, ReadNotices* notices)
   BeginNotices(notices, fileName);
 
   TextReader in = TextReader::Open(fileName);
-  in.LimitReading(kMaxTeamsFileBytes);
+  in.LimitReading(MaxTeamsFileBytes(t.Teams()));
   const LineFeedNote lineFeeds(notices, in);
 
   // The names are collected first so that an over-long list stores nothing.
+  const int clubs = t.Teams();
   std::vector<std::string> names;
   for (std::string line = in.ReadLine(); !line.empty(); line = in.ReadLine()) {
-    if (static_cast<int>(names.size()) == kTeams)
-      throw Error("more than 26 club names (the limit is 26)", fileName);
+    if (static_cast<int>(names.size()) == clubs)
+      throw Error("more than " + std::to_string(clubs) + " club names (the limit is " + std::to_string(clubs) + ")",
+                  fileName);
     names.push_back(std::move(line));
   }
   const int n = static_cast<int>(names.size());
   for (int i = 1; i <= n; ++i) t.TeamNames[i] = std::move(names[i - 1]);
-  // The table is still drawn for 26 clubs; the user is told of the nameless ones.
-  if (notices) notices->missingNames = kTeams - n;
+  // The table is still drawn for all the league's clubs; the user is told of the nameless ones.
+  if (notices) notices->missingNames = clubs - n;
 
   // Nothing after the last value needed is read. A missing value reads as 0,
   // as the platform reads it; the notices count the values that were there.
@@ -94,7 +96,7 @@ void LoadTeams(Tournament& t, const std::string& fileName, ReadNotices* notices)
 }
 
 int32_t FindTeam(const Tournament& t, const std::string& name) {
-  for (int32_t i = 1; i <= kTeams; ++i)
+  for (int32_t i = 1; i <= t.Teams(); ++i)
     if (t.TeamNames[i] == name) return i;
   return 0;
 }
@@ -113,12 +115,12 @@ void LoadReferenceTable(Tournament& t, const std::string& fileName, ReadNotices*
   while (!in.Eof()) {
     // A line that cannot be stored is only measured: its length tells an
     // empty line from a dropped name.
-    const bool inTable = ValidPosition(slot, round);
+    const bool inTable = ValidPosition(t, slot, round);
     std::string line;
     const size_t length = inTable ? (line = in.ReadLine()).size() : in.SkipLine();
     CountUp(lineNumber);
     if (length == 0) {
-      if (round <= kRounds) ++round;
+      if (round <= t.Rounds()) ++round;
       slot = 1;
       continue;
     }
@@ -133,11 +135,11 @@ void LoadReferenceTable(Tournament& t, const std::string& fileName, ReadNotices*
         t.Schedule[slot][round].TeamB = team;
     }
     if (!hostSide && inTable && notices) ++notices->valuesRead;  // a game's second line
-    if (!hostSide && slot <= kSlots) ++slot;
+    if (!hostSide && slot <= t.Slots()) ++slot;
     hostSide = !hostSide;
   }
   if (notices) {
-    notices->valuesExpected = kTeams * (kTeams - 1) / 2;  // every pair once
+    notices->valuesExpected = t.league.Games();  // every pair once a turn
     notices->valuesAreGames = true;
   }
 }
@@ -150,7 +152,7 @@ void LoadStadiums(Tournament& t, const std::string& fileName, ReadNotices* notic
   // Nothing is cleared: clubs past the last line keep their earlier stadium.
   int team = 1;
   while (!in.Eof()) {
-    if (team <= kTeams) {
+    if (team <= t.Teams()) {
       t.StadiumNames[team++] = in.ReadLine();
     } else {
       in.SkipLine();

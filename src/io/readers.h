@@ -28,24 +28,26 @@ struct ReadNotices {
 // The most of the club and distance file read before its last value: names
 // and distances of a few KiB per line on average, so that a huge or sparse
 // file is refused at once instead of being read for seconds as zeros.
-constexpr uint64_t kMaxTeamsFileBytes = uint64_t(kTeams + kTeams * (kTeams - 1) / 2) * 4096;
+constexpr uint64_t MaxTeamsFileBytes(int clubs) {
+  return uint64_t(clubs + clubs * (clubs - 1) / 2) * 4096;
+}
 
 constexpr const char* kTeamsFile = "times.txt";
 constexpr const char* kReferenceFile = "Campeonato_2002.txt";
 constexpr const char* kStadiumsFile = "Estadios.txt";
 
-// Clears names and distances, then reads the file. More than 26 names is
-// refused (Error) before any name is stored.
+// Clears names and distances, then reads the file. More names than the
+// league's clubs is refused (Error) before any name is stored.
 void LoadTeams(Tournament& t, const std::string& fileName, ReadNotices* notices = nullptr);
 
-// First club 1..26 whose name equals name byte for byte; 0 when none does.
+// First club 1..N whose name equals name byte for byte; 0 when none does.
 int32_t FindTeam(const Tournament& t, const std::string& name);
 
 // Writes the cells the file reaches and nothing else (no clearing, no measures).
 void LoadReferenceTable(Tournament& t, const std::string& fileName, ReadNotices* notices = nullptr);
 
 // Line i goes into StadiumNames[i]; entries past the last line keep their value;
-// lines past the 26th are ignored.
+// lines past the league's last club are ignored.
 void LoadStadiums(Tournament& t, const std::string& fileName, ReadNotices* notices = nullptr);
 
 }  // namespace zv

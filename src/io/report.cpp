@@ -83,7 +83,7 @@ std::string ReportText(const Tournament& t, const ReportParameters& parameters) 
       // A side that is no club (a name of the official table that matched
       // nothing) still gets a visible text, and such a host no stadium.
       const int32_t host = HostOf(game);
-      const std::string stadium = IsClub(host) ? t.StadiumNames[host] : std::string();
+      const std::string stadium = IsLeagueClub(t, host) ? t.StadiumNames[host] : std::string();
       Line(out, SideName(t, host) + kGameSeparator + SideName(t, GuestOf(game)) + kStadiumGap + stadium);
     }
   }

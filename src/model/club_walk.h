@@ -5,7 +5,8 @@
 //
 // A club's travel is charged from home to the first venue of each run of away
 // games, from venue to venue along the run, and back home before its next home
-// game, never at the season's end. A game whose host is no club (team number 0,
+// game; at the season's end only in a league that counts that trip (see
+// TripHomeAtEnd: the evaluation adds it, the walk visits games only). A game whose host is no club (team number 0,
 // only from a misspelt name in the official table) is an away game at no
 // club's venue: its legs cost nothing, since TeamDistance gives 0 for team 0,
 // and the club is "at" team 0 until its next game.
@@ -18,24 +19,26 @@
 namespace zv {
 
 struct Leg {
-  int32_t round = 0;    // 1..29
-  int32_t slot = 0;     // 1..13
+  int32_t round = 0;    // 1..Rounds()
+  int32_t slot = 0;     // 1..Slots()
   int32_t venue = 0;    // the host club; 0 when the host is no club
   bool away = false;    // venue is not the club's own
   int32_t from = 0;     // where the club is before the game
   int32_t to = 0;       // where it plays: the venue
   int32_t km = 0;       // TeamDistance(from, to): 0 when it stays at home
   int32_t awayRun = 0;  // away games in a row up to this one; 0 for a home game
+  int32_t homeRun = 0;  // home games in a row up to this one; 0 for an away game
   int32_t inRound = 0;  // the club's games in this round so far, this one included
 };
 
-// Calls visit(const Leg&) for each game of club (1..26) in t.Schedule.
+// Calls visit(const Leg&) for each game of club (1..N) in t.Schedule.
 template <typename Visit>
 inline void WalkSeason(const Tournament& t, int32_t club, Visit&& visit) {
-  int32_t awayRun = 0, location = club;
-  for (int32_t k = 1; k <= kRounds; ++k) {
+  int32_t awayRun = 0, homeRun = 0, location = club;
+  const int32_t lastRound = t.Rounds(), lastSlot = t.Slots();
+  for (int32_t k = 1; k <= lastRound; ++k) {
     int32_t inRound = 0;
-    for (int32_t l = 1; l <= kSlots; ++l) {
+    for (int32_t l = 1; l <= lastSlot; ++l) {
       const GameSlot& c = t.Schedule[l][k];
       if (!Concerns(c, club)) continue;
       Leg leg;
@@ -46,6 +49,7 @@ inline void WalkSeason(const Tournament& t, int32_t club, Visit&& visit) {
       leg.from = location;
       leg.to = leg.venue;
       leg.awayRun = leg.away ? ++awayRun : (awayRun = 0);
+      leg.homeRun = leg.away ? (homeRun = 0) : ++homeRun;
       leg.km = leg.from == leg.to ? 0 : TeamDistance(t, leg.from, leg.to);
       leg.inRound = ++inRound;
       location = leg.to;

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "model/tournament.h"
+#include "model/sizes.h"
 
 namespace zv {
 
 // The most clubs a league may have.
-constexpr int kMaxLeagueClubs = 40;
+constexpr int kMaxLeagueClubs = kMaxTeams;
 
 struct League {
   std::string Name;        // shown in title bars and reports, UTF-8; "" none
@@ -32,10 +32,15 @@ struct League {
   // Games each club plays, and all games.
   int GamesPerClub() const { return Turns * (Clubs - 1); }
   int Games() const { return Turns * Clubs * (Clubs - 1) / 2; }
+
+  friend bool operator==(const League&, const League&) = default;
 };
 
 // The 2002 championship: 26 clubs, one turn in 29 rounds of 13 slots, no
 // third away game in a row, no trip home at the end.
 League League2002();
+// True when the league's sizes and rules are those of 2002 (whatever its
+// name and files): the steps that follow the 2002 system exactly apply.
+bool Is2002(const League& l);
 
 }  // namespace zv

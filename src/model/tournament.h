@@ -5,11 +5,10 @@
 #include <cstdint>
 #include <string>
 
-namespace zv {
+#include "model/league.h"
+#include "model/sizes.h"
 
-constexpr int kTeams = 26;   // clubs are numbered 1..26; 0 means "no club"
-constexpr int kRounds = 29;  // rounds 1..29
-constexpr int kSlots = 13;   // game slots 1..13 in every round
+namespace zv {
 
 // The run the user starts: moves per temperature, cooling factor, start
 // temperature; the report prints these same three values.
@@ -27,35 +26,50 @@ constexpr double kWeightNI3 = 1e7;
 // One cell of the table. The sign of TeamA carries the venue: TeamA > 0 means
 // club TeamA hosts club TeamB, TeamA < 0 means club TeamB hosts club -TeamA,
 // TeamA == 0 is an empty slot. The tables the program builds or reads hold
-// TeamA in -26..26 and TeamB in 0..26 (0: a name that matched no club); the
-// helpers below read any other number as no club, so that hand-made tables in
-// tests never index outside a per-club array.
+// TeamA in -N..N and TeamB in 0..N for the league's N clubs (0: a name that
+// matched no club); the helpers below read any number beyond kMaxTeams as no
+// club, so that hand-made tables in tests never index outside a per-club array.
 struct GameSlot {
   int32_t TeamA = 0;
   int32_t TeamB = 0;
   friend bool operator==(const GameSlot&, const GameSlot&) = default;
 };
 
-// Cells are addressed [game slot][round]; index 0 of both is never used.
-using Table = GameSlot[kSlots + 1][kRounds + 1];
+// Cells are addressed [game slot][round]; index 0 of both is never used. A
+// league uses slots 1..Slots() and rounds 1..Rounds(); the rest stay empty.
+using Table = GameSlot[kMaxSlots + 1][kMaxRounds + 1];
 
 // The measures of a table, one record: what the evaluation gives, the
 // objective folding them together, and what the front ends show and print.
 struct Measures {
   int32_t NI2 = 0;                      // surplus games in one round
   int32_t NI3 = 0;                      // sum of TeamNI3
-  int32_t TeamNI3[kTeams + 1] = {};     // [1..26] third-or-later away games
-  int32_t TeamTravel[kTeams + 1] = {};  // [1..26] km travelled by club t
+  // The other rules broken, each game or round once; weighed as NI3 is.
+  int32_t LeagueBreaks() const { return HomeRunExcess + Repeats + SameVenuePairs + UnmirroredRounds; }
+  int32_t TeamNI3[kMaxTeams + 1] = {};     // [1..N] away games beyond the longest run allowed
+  int32_t TeamTravel[kMaxTeams + 1] = {};  // [1..N] km travelled by club t
+  // The counts of the rules only some leagues have; 0 in a league without them.
+  int32_t HomeRunExcess = 0;     // home games beyond the longest home run allowed
+  int32_t Repeats = 0;           // a pair meeting again in the very next round
+  int32_t SameVenuePairs = 0;    // pairs of two turns whose two games share a ground
+  int32_t UnmirroredRounds = 0;  // second-turn rounds that are not their first-turn round mirrored
   double TotalDistance = 0;             // sum of TeamTravel
   double FO = 0;                        // objective
+
+  friend bool operator==(const Measures&, const Measures&) = default;
 };
 
 // The shared data holds the measures of its current table.
 struct Tournament : Measures {
-  std::string TeamNames[kTeams + 1];     // [1..26], bytes as read (Windows-1252)
-  std::string StadiumNames[kTeams + 1];  // [1..26], line t of "Estadios.txt"
-  // [row 1..26][col 2..26]; only col > row is ever non-zero (upper triangle).
-  int32_t Distances[kTeams + 1][kTeams + 1] = {};
+  League league;  // whose data this is: its sizes and rules (the 2002 championship by default)
+  int Teams() const { return league.Clubs; }
+  int Rounds() const { return league.Rounds; }
+  int Slots() const { return league.Slots(); }
+
+  std::string TeamNames[kMaxTeams + 1];     // [1..N], bytes as read (Windows-1252)
+  std::string StadiumNames[kMaxTeams + 1];  // [1..N], line t of "Estadios.txt"
+  // [row 1..N][col 2..N]; only col > row is ever non-zero (upper triangle).
+  int32_t Distances[kMaxTeams + 1][kMaxTeams + 1] = {};
 
   Table Schedule = {};       // the current table
   Table SavedSchedule = {};  // last table accepted by an annealing run
@@ -71,25 +85,30 @@ struct Tournament : Measures {
 void ClearTeamNames(Tournament& t);
 void ClearDistances(Tournament& t);
 void ClearSchedule(Tournament& t);  // empties Schedule and SavedSchedule
-// Copies the 13 x 29 cells of one table into another.
+// Copies every cell of one table into another.
 void CopyTable(const Table& from, Table& to);
 // The measures of one table's data into another's, as one record.
 inline void CopyMeasures(const Tournament& from, Tournament& to) {
   static_cast<Measures&>(to) = static_cast<const Measures&>(from);
 }
 
-// True for a team number that is a club (1..26), the index of per-club arrays.
-inline bool IsClub(int32_t team) { return team >= 1 && team <= kTeams; }
+// True for a team number that may be a club (1..kMaxTeams), the index of
+// per-club arrays; a league's clubs are 1..Teams().
+inline bool IsClub(int32_t team) { return team >= 1 && team <= kMaxTeams; }
 inline int32_t ClubOrNone(int32_t team) { return IsClub(team) ? team : 0; }
+// True for a club of the league t holds (1..Teams()).
+inline bool IsLeagueClub(const Tournament& t, int32_t team);
 
 // Symmetric lookup into the upper triangle; 0 for x == y and for any number
-// outside 1..26, so team 0 ("no club") never reads outside the table.
+// outside 1..kMaxTeams, so team 0 ("no club") never reads outside the table.
 inline int32_t TeamDistance(const Tournament& t, int32_t x, int32_t y) {
   if (!IsClub(x) || !IsClub(y)) return 0;
   if (x < y) return t.Distances[x][y];
   if (x > y) return t.Distances[y][x];
   return 0;
 }
+
+inline bool IsLeagueClub(const Tournament& t, int32_t team) { return team >= 1 && team <= t.Teams(); }
 
 // -x in unsigned arithmetic, so that no value overflows (INT32_MIN stays).
 inline int32_t Negated(int32_t x) { return int32_t(0u - uint32_t(x)); }
@@ -118,7 +137,7 @@ inline int32_t GuestOf(const GameSlot& c) {
   return c.TeamA > 0 ? c.TeamB : (c.TeamA < 0 ? Negated(c.TeamA) : c.TeamB);
 }
 
-// For a club (1..26): whether the cell is one of its games, at either venue;
+// For a club (1..N): whether the cell is one of its games, at either venue;
 // the same as ClubA(c) == club || ClubB(c) == club, in three compares.
 inline bool Concerns(const GameSlot& c, int32_t club) {
   return c.TeamA == club || c.TeamA == -club || c.TeamB == club;
@@ -129,15 +148,15 @@ inline bool Concerns(const GameSlot& c, int32_t club) {
 inline int32_t VenueOf(const GameSlot& c) { return ClubOrNone(HostOf(c)); }
 
 // The name shown for a side: the club's name, or a marker for team 0 (a name
-// in the official table that matched no club).
+// in the official table that matched no club) and any number beyond the league's clubs.
 constexpr const char* kNoClubName = "(sem time)";
 inline std::string SideName(const Tournament& t, int32_t team) {
-  return IsClub(team) ? t.TeamNames[team] : std::string(kNoClubName);
+  return IsClub(team) && team <= t.Teams() ? t.TeamNames[team] : std::string(kNoClubName);
 }
 
-// True for a position inside the table (slot 1..13, round 1..29).
-inline bool ValidPosition(int32_t game, int32_t round) {
-  return game >= 1 && game <= kSlots && round >= 1 && round <= kRounds;
+// True for a position inside the league's table (slot 1..Slots(), round 1..Rounds()).
+inline bool ValidPosition(const Tournament& t, int32_t game, int32_t round) {
+  return game >= 1 && game <= t.Slots() && round >= 1 && round <= t.Rounds();
 }
 
 }  // namespace zv

@@ -62,6 +62,9 @@ namespace zv {
 
 namespace {
 
+// The bound holds the 2002 clubs; a rule naming any other number is no rule of it.
+bool IsSearchClub(int32_t x) { return x >= 1 && x <= kTeams; }
+
 class ModelBuilder {
  public:
   explicit ModelBuilder(int rows) : rowLo_(rows, 0.0), rowUp_(rows, 0.0) {}
@@ -312,19 +315,19 @@ BoundRules BoundRulesOf(const Rules* rules) {
     const bool inRounds = r.First >= 1 && r.Last <= kRounds && r.First <= r.Last;
     switch (r.Kind) {
       case RuleKind::Game:
-        if (!IsClub(r.A) || !IsClub(r.B) || r.A == r.B) break;
+        if (!IsSearchClub(r.A) || !IsSearchClub(r.B) || r.A == r.B) break;
         b.hosts.emplace_back(r.A - 1, r.B - 1);
         if (inRounds) b.games.push_back({r.A - 1, r.B - 1, r.First});
         break;
       case RuleKind::Venue:
-        if (IsClub(r.A) && IsClub(r.B) && r.A != r.B) b.hosts.emplace_back(r.A - 1, r.B - 1);
+        if (IsSearchClub(r.A) && IsSearchClub(r.B) && r.A != r.B) b.hosts.emplace_back(r.A - 1, r.B - 1);
         break;
       case RuleKind::NoHome:
-        if (IsClub(r.A) && inRounds)
+        if (IsSearchClub(r.A) && inRounds)
           for (int k = r.First; k <= r.Last; ++k) b.noHome.emplace_back(r.A - 1, k);
         break;
       case RuleKind::NotTogether:
-        if (IsClub(r.A) && IsClub(r.B) && r.A != r.B) b.notTogether.emplace_back(r.A - 1, r.B - 1);
+        if (IsSearchClub(r.A) && IsSearchClub(r.B) && r.A != r.B) b.notTogether.emplace_back(r.A - 1, r.B - 1);
         break;
     }
   }

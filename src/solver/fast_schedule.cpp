@@ -21,11 +21,13 @@ void FastSchedule::Load(const Tournament& t) {
     for (int l = 1; l <= kSlots; ++l) {
       const GameSlot& c = t.Schedule[l][k];
       const int pos = Position(l, k);
-      const uint8_t sideA = uint8_t(ClubA(c)), sideB = uint8_t(ClubB(c));
+      // The run's structure holds the 2002 clubs; any other number is no club.
+      const auto club = [](int32_t x) { return uint8_t(x <= kTeams ? x : 0); };
+      const uint8_t sideA = club(ClubA(c)), sideB = club(ClubB(c));
       clubA_[pos] = sideA ? sideA : sideB;
       clubB_[pos] = sideA && sideB != sideA ? sideB : 0;
-      venue_[pos] = uint8_t(VenueOf(c));
-      flipped_[pos] = uint8_t(VenueOf(Flipped(c)));
+      venue_[pos] = club(VenueOf(c));
+      flipped_[pos] = club(VenueOf(Flipped(c)));
       for (int club : {clubA_[pos], clubB_[pos]})
         if (club) ++count_[club], ++games_[club][k];
     }

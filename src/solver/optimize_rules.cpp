@@ -17,6 +17,9 @@ namespace zv::optimize {
 
 namespace {
 
+// The search holds the 2002 clubs; a rule naming any other number is no rule of it.
+bool IsSearchClub(int32_t x) { return x >= 1 && x <= kTeams; }
+
 constexpr int kPlacePasses = 64;  // rounds of exchanges before the table is built anew
 constexpr int kClearTries = 200000;  // moves that clear third away games around fixed games
 constexpr uint64_t kBuildSeedMix = 0x2545f4914f6cdd1dull;  // the build's own draws
@@ -244,16 +247,16 @@ void CompileRules(const Rules* rules, SearchRules& out) {
   out = SearchRules();
   if (!rules) return;
   for (const Rule& rule : rules->List) {
-    if (!IsClub(rule.A)) continue;
+    if (!IsSearchClub(rule.A)) continue;
     switch (rule.Kind) {
       case RuleKind::Game:
-        if (!IsClub(rule.B) || rule.A == rule.B || !ValidRound(rule.First)) continue;
+        if (!IsSearchClub(rule.B) || rule.A == rule.B || !ValidRound(rule.First)) continue;
         if (!out.fixedRound[rule.A][rule.B]) {
           out.fixedRound[rule.A][rule.B] = out.fixedRound[rule.B][rule.A] = uint8_t(rule.First);
         }
         [[fallthrough]];
       case RuleKind::Venue:
-        if (!IsClub(rule.B) || rule.A == rule.B) continue;
+        if (!IsSearchClub(rule.B) || rule.A == rule.B) continue;
         if (!out.fixedHost[rule.A][rule.B])
           out.fixedHost[rule.A][rule.B] = out.fixedHost[rule.B][rule.A] = uint8_t(rule.A);
         out.fixes = true;
@@ -264,7 +267,7 @@ void CompileRules(const Rules* rules, SearchRules& out) {
         out.counted.push_back(rule);
         break;
       case RuleKind::NotTogether:
-        if (!IsClub(rule.B) || rule.A == rule.B) continue;
+        if (!IsSearchClub(rule.B) || rule.A == rule.B) continue;
         out.countedOf[rule.A].push_back(int(out.counted.size()));
         out.countedOf[rule.B].push_back(int(out.counted.size()));
         out.counted.push_back(rule);
@@ -360,13 +363,13 @@ struct Fixed {
 };
 
 bool Valid(const Rule& r) {
-  if (!IsClub(r.A)) return false;
+  if (!IsSearchClub(r.A)) return false;
   switch (r.Kind) {
     case RuleKind::Game:
-      return IsClub(r.B) && r.A != r.B && ValidRound(r.First);
+      return IsSearchClub(r.B) && r.A != r.B && ValidRound(r.First);
     case RuleKind::Venue:
     case RuleKind::NotTogether:
-      return IsClub(r.B) && r.A != r.B;
+      return IsSearchClub(r.B) && r.A != r.B;
     case RuleKind::NoHome:
       return r.First <= r.Last && r.Last >= 1 && r.First <= kRounds;
   }

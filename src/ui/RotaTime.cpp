@@ -40,7 +40,7 @@ std::vector<Trip> ClubTrips(const zv::Tournament& t, int32_t club) {
     if (!open) trips.push_back({leg.round, {club}, 0});
     open = leg.away;
     trips.back().km += leg.km;
-    if (zv::IsClub(leg.to)) trips.back().stops.push_back(leg.to);
+    if (zv::IsLeagueClub(t, leg.to)) trips.back().stops.push_back(leg.to);
   });
   return trips;
 }

@@ -12,13 +12,8 @@ TableState TableState::Of(const zv::Tournament& t) {
   TableState s;
   zv::CopyTable(t.Schedule, s.Schedule);
   zv::CopyTable(t.SavedSchedule, s.SavedSchedule);
-  s.NI2 = t.NI2;
-  s.NI3 = t.NI3;
-  std::copy(std::begin(t.TeamNI3), std::end(t.TeamNI3), s.TeamNI3.begin());
-  std::copy(std::begin(t.TeamTravel), std::end(t.TeamTravel), s.TeamTravel.begin());
-  s.TotalDistance = t.TotalDistance;
+  s.Measures = static_cast<const zv::Measures&>(t);
   s.SavedDistance = t.SavedDistance;
-  s.FO = t.FO;
   s.StartTime = t.StartTime;
   s.EndTime = t.EndTime;
   return s;
@@ -27,28 +22,21 @@ TableState TableState::Of(const zv::Tournament& t) {
 void TableState::RestoreInto(zv::Tournament& t) const {
   zv::CopyTable(Schedule, t.Schedule);
   zv::CopyTable(SavedSchedule, t.SavedSchedule);
-  t.NI2 = NI2;
-  t.NI3 = NI3;
-  std::copy(TeamNI3.begin(), TeamNI3.end(), std::begin(t.TeamNI3));
-  std::copy(TeamTravel.begin(), TeamTravel.end(), std::begin(t.TeamTravel));
-  t.TotalDistance = TotalDistance;
+  static_cast<zv::Measures&>(t) = Measures;
   t.SavedDistance = SavedDistance;
-  t.FO = FO;
   t.StartTime = StartTime;
   t.EndTime = EndTime;
 }
 
 bool operator==(const TableState& a, const TableState& b) {
   const auto sameTable = [](const zv::Table& x, const zv::Table& y) {
-    for (int l = 0; l <= zv::kSlots; ++l)
-      for (int k = 0; k <= zv::kRounds; ++k)
+    for (int l = 0; l <= zv::kMaxSlots; ++l)
+      for (int k = 0; k <= zv::kMaxRounds; ++k)
         if (!(x[l][k] == y[l][k])) return false;
     return true;
   };
   return sameTable(a.Schedule, b.Schedule) && sameTable(a.SavedSchedule, b.SavedSchedule) &&
-         a.NI2 == b.NI2 && a.NI3 == b.NI3 && a.TeamNI3 == b.TeamNI3 &&
-         a.TeamTravel == b.TeamTravel && a.TotalDistance == b.TotalDistance &&
-         a.SavedDistance == b.SavedDistance && a.FO == b.FO && a.StartTime == b.StartTime &&
+         a.Measures == b.Measures && a.SavedDistance == b.SavedDistance && a.StartTime == b.StartTime &&
          a.EndTime == b.EndTime;
 }
 

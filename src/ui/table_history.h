@@ -13,9 +13,8 @@
 struct TableState {
   zv::Table Schedule = {};
   zv::Table SavedSchedule = {};
-  int32_t NI2 = 0, NI3 = 0;
-  std::array<int32_t, zv::kTeams + 1> TeamNI3 = {}, TeamTravel = {};
-  double TotalDistance = 0, SavedDistance = 0, FO = 0;
+  zv::Measures Measures;
+  double SavedDistance = 0;
   std::string StartTime, EndTime;
 
   static TableState Of(const zv::Tournament& t);
