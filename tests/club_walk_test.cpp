@@ -78,7 +78,7 @@ TEST_F(ClubWalkTest, MeasuresBuiltOnTheWalkAgree) {
   for (int l = 1; l <= kSlots; ++l)
     for (int k = 1; k <= kRounds; ++k) sum += legs->km[l][k][1];
   EXPECT_EQ(sum, 22);
-  ClubMeasures m[kTeams + 1];
+  ClubMeasures m[kMaxTeams + 1];
   MeasureClubs(*t_, m);
   EXPECT_EQ(m[1].km, 22);
   EXPECT_EQ(m[1].NI3, 1);

@@ -82,7 +82,7 @@ TEST(ClubMeasures, HandMadeTablesGiveKnownAnswers) {
   for (const MeasureCase& c : cases) {
     SCOPED_TRACE(c.name);
     auto t = ExampleTable(c.cells);
-    ClubMeasures m[kTeams + 1];
+    ClubMeasures m[kMaxTeams + 1];
     MeasureClubs(*t, m);
     const ClubMeasures& e = c.expected;
     EXPECT_EQ(m[5].km, e.km);
@@ -116,7 +116,7 @@ TEST(ClubMeasures, ClubGamesListsVenuesInPlayingOrder) {
 void ExpectLegsAddUpToWalks(const Tournament& t) {
   auto legs = std::make_unique<CellLegs>();
   ComputeLegs(t, *legs);
-  ClubMeasures m[kTeams + 1];
+  ClubMeasures m[kMaxTeams + 1];
   MeasureClubs(t, m);
   double total = 0;
   for (int club = 1; club <= kTeams; ++club) {
@@ -151,7 +151,7 @@ TEST_F(ExportsOnShippedData, ClubKmSumToTotalDistanceForEveryKindOfTable) {
   RunHooks quiet;
   RunAnnealing(*t, kRunSAmax, kRunAlfa, kRunT0, dir_.string(), quiet);
   ExpectLegsAddUpToWalks(*t);
-  ClubMeasures m[kTeams + 1];
+  ClubMeasures m[kMaxTeams + 1];
   MeasureClubs(*t, m);
   int ni3 = 0;
   for (int c = 1; c <= kTeams; ++c) ni3 += m[c].NI3;

@@ -69,3 +69,186 @@ TEST(RoundRobin, EveryLeagueSizeStartsValid) {
 }
 
 }  // namespace
+
+namespace {
+
+// A league of four clubs with only the rules given switched on.
+League Small(int turns, int rounds) {
+  League l;
+  l.Clubs = 4;
+  l.Turns = turns;
+  l.Rounds = rounds;
+  l.MaxAwayRun = 0;
+  l.FixturesFile.clear();
+  return l;
+}
+
+std::unique_ptr<Tournament> WithGames(const League& l, std::initializer_list<std::tuple<int, int, int>> games) {
+  auto t = std::make_unique<Tournament>();
+  t->league = l;
+  for (int a = 1; a <= 4; ++a)
+    for (int b = a + 1; b <= 4; ++b) t->Distances[a][b] = 100 * a + b;
+  int slot[kMaxRounds + 1] = {};
+  for (const auto& [round, host, guest] : games) t->Schedule[++slot[round]][round] = GameSlot{host, guest};
+  EvaluateSchedule(*t);
+  ComputeObjective(*t, kWeightNI2, kWeightNI3);
+  return t;
+}
+
+// Each rule broken once is counted once, and weighs in FO as NI3 does.
+TEST(LeagueRules, EachBrokenOnceCountsOnce) {
+  {  // a fourth away game in a row where three are allowed
+    League l = Small(1, 4);
+    l.MaxAwayRun = 3;
+    const auto t = WithGames(l, {{1, 2, 1}, {2, 3, 1}, {3, 4, 1}, {4, 2, 1}});
+    EXPECT_EQ(t->NI3, 1);
+    l.MaxAwayRun = 0;  // no limit: nothing counted
+    EXPECT_EQ(WithGames(l, {{1, 2, 1}, {2, 3, 1}, {3, 4, 1}, {4, 2, 1}})->NI3, 0);
+  }
+  {  // a third home game in a row
+    League l = Small(1, 3);
+    l.MaxHomeRun = 2;
+    const auto t = WithGames(l, {{1, 1, 2}, {2, 1, 3}, {3, 1, 4}});
+    EXPECT_EQ(t->HomeRunExcess, 1);
+    EXPECT_EQ(t->FO, 1e7 + t->TotalDistance);
+  }
+  {  // a pair again in the next round
+    League l = Small(2, 6);
+    l.NoRepeat = true;
+    EXPECT_EQ(WithGames(l, {{1, 1, 2}, {2, 2, 1}})->Repeats, 1);
+    EXPECT_EQ(WithGames(l, {{1, 1, 2}, {3, 2, 1}})->Repeats, 0);
+  }
+  {  // both games of a pair at one ground
+    const League l = Small(2, 6);
+    EXPECT_EQ(WithGames(l, {{1, 1, 2}, {4, 1, 2}, {2, 3, 4}, {5, 4, 3}})->SameVenuePairs, 1);
+  }
+  {  // a second-turn round that is not its first-turn round mirrored
+    League l = Small(2, 6);
+    l.Mirrored = true;
+    EXPECT_EQ(WithGames(l, {{1, 1, 2}, {1, 3, 4}, {4, 2, 1}, {4, 4, 3}})->UnmirroredRounds, 0);
+    EXPECT_EQ(WithGames(l, {{1, 1, 2}, {1, 3, 4}, {4, 2, 1}, {4, 3, 4}})->UnmirroredRounds, 1);  // 3-4 not exchanged
+    EXPECT_EQ(WithGames(l, {{1, 1, 2}, {4, 2, 1}, {4, 3, 4}})->UnmirroredRounds, 1);  // one game too many
+  }
+}
+
+// Where the league counts it, a club that ends away travels home.
+TEST(LeagueRules, TheTripHomeAtTheEnd) {
+  League l = Small(1, 3);
+  const auto open = WithGames(l, {{1, 2, 1}});
+  EXPECT_EQ(open->TeamTravel[1], 102);
+  l.TripHomeAtEnd = true;
+  const auto closed = WithGames(l, {{1, 2, 1}});
+  EXPECT_EQ(closed->TeamTravel[1], 204);
+  EXPECT_EQ(closed->TeamTravel[2], 0);  // ends at home
+}
+
+}  // namespace
+
+#include "commands/tables.h"
+#include "io/league_file.h"
+#include "model/error.h"
+#include "temp_dir.h"
+
+namespace {
+
+// The 2024 Série A as played: 380 games in 38 rounds of 10, the second turn
+// the first mirrored, no run of three, no repeat; its km with the trip home.
+TEST(Serie2024, AsPlayedReadsWholeAndMirrors) {
+  const std::string dir = ZV_DATA_DIR "/../serie-a-2024";
+  auto t = std::make_unique<Tournament>();
+  PrepareSolution(*t, dir);
+  EXPECT_EQ(t->NI2, 0);  // the circle method's start keeps every rule too
+  EXPECT_EQ(t->NI3 + t->LeagueBreaks(), 0);
+  LoadOfficialTable(*t, dir);
+  int games = 0;
+  for (int k = 1; k <= kMaxRounds; ++k) {
+    int inRound = 0;
+    for (int s = 1; s <= kMaxSlots; ++s) inRound += !IsEmpty(t->Schedule[s][k]);
+    EXPECT_EQ(inRound, k <= 38 ? 10 : 0) << "round " << k;
+    games += inRound;
+  }
+  EXPECT_EQ(games, 380);
+  EXPECT_EQ(t->NI2, 0);
+  EXPECT_EQ(t->NI3, 0);
+  EXPECT_EQ(t->HomeRunExcess, 0);
+  EXPECT_EQ(t->Repeats, 0);
+  EXPECT_EQ(t->SameVenuePairs, 0);
+  EXPECT_EQ(t->UnmirroredRounds, 0);
+  EXPECT_EQ(t->TotalDistance, 717445);
+  ASSERT_EQ(t->league.RoundDates.size(), 38u);
+  EXPECT_EQ(t->league.RoundDates.front(), "2024-04-13");
+}
+
+class PlayedTable : public zvtest::TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    zvtest::PutFile(dir_ / kLeagueFile, "clubes; 4\r\nturnos; 2\r\ntabela; jogos.txt\r\ndatas; datas.txt\r\n");
+    zvtest::PutFile(dir_ / "times.txt", "A\r\nB\r\nC\r\nD\r\n\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n");
+    zvtest::PutFile(dir_ / "datas.txt", "2025-01-04\r\n2025-01-11\r\n");
+  }
+  // The message the table as played is refused with, or "" when it is read;
+  // a refused table leaves the current one as it was.
+  std::string Refusal(const std::string& games) {
+    zvtest::PutFile(dir_ / "jogos.txt", games);
+    auto t = std::make_unique<Tournament>();
+    PrepareSolution(*t, dir_.string());
+    const auto before = std::make_unique<Tournament>(*t);
+    try {
+      LoadOfficialTable(*t, dir_.string());
+    } catch (const Error& e) {
+      EXPECT_EQ(e.file(), (dir_ / "jogos.txt").string());
+      EXPECT_TRUE(SameGames(*t, *before));
+      return e.what();
+    }
+    return "";
+  }
+  static bool SameGames(const Tournament& a, const Tournament& b) {
+    for (int k = 1; k <= kMaxRounds; ++k)
+      for (int s = 1; s <= kMaxSlots; ++s)
+        if (!(a.Schedule[s][k] == b.Schedule[s][k])) return false;
+    return true;
+  }
+};
+
+TEST_F(PlayedTable, BadTablesAsPlayedAreRefusedAtTheirLine) {
+  const struct {
+    const char* games;
+    const char* message;
+  } cases[] = {
+      {"A\r\nB\r\nC\r\nD\r\n", ""},
+      {"A\r\nB\r\nC\r\nE\r\n", "line 4: no club of times.txt has this name"},
+      {"A\r\nB\r\nC\r\nA\r\n", "line 3: A plays twice in round 1"},
+      {"A\r\nB\r\n\r\nB\r\nA\r\n", "line 4: B and A meet again in one turn (round 1 and round 2)"},
+      {"A\r\nB\r\nC\r\nD\r\n\r\n\r\n\r\nB\r\nA\r\n", ""},  // round 4 opens the second turn
+      {"A\r\nB\r\nC\r\nD\r\nA\r\nC\r\n", "more games than the league's 6 rounds of 2 games hold"},
+      {"A\r\nA\r\n", "line 1: A cannot play itself"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Refusal(c.games), c.message) << c.games;
+}
+
+TEST_F(PlayedTable, BadRoundDatesStopTheStart) {
+  const struct {
+    const char* dates;
+    const char* message;
+  } cases[] = {
+      {"2025-01-04\r\n2025-13-01\r\n", "line 2: '2025-13-01' is not a date AAAA-MM-DD"},
+      {"4/1/2025\r\n", "line 1: '4/1/2025' is not a date AAAA-MM-DD"},
+      {"2025-01-11\r\n2025-01-04\r\n", "line 2: 2025-01-04 comes before the round before it (2025-01-11)"},
+      {"2025-01-01\r\n2025-01-02\r\n2025-01-03\r\n2025-01-04\r\n2025-01-05\r\n2025-01-06\r\n2025-01-07\r\n",
+       "line 7: more dates than the league's 6 rounds"},
+  };
+  for (const auto& c : cases) {
+    zvtest::PutFile(dir_ / "datas.txt", c.dates);
+    auto t = std::make_unique<Tournament>();
+    try {
+      PrepareSolution(*t, dir_.string());
+      ADD_FAILURE() << "read: " << c.dates;
+    } catch (const Error& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+      EXPECT_TRUE(Is2002(t->league));  // nothing taken
+    }
+  }
+}
+
+}  // namespace

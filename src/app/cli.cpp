@@ -112,6 +112,12 @@ const zv::Rules* RulesInForce() { return g_rules.Present ? &g_rules : nullptr; }
 Record Measures(const zv::Tournament& t, const std::string& step) {
   Record r(step);
   r.Number("FO", t.FO).Number("TotalDistance", t.TotalDistance).Whole("NI2", t.NI2).Whole("NI3", t.NI3);
+  // The counts of the rules only some leagues have, where the league has them.
+  const zv::League& l = t.league;
+  if (l.MaxHomeRun > 0) r.Whole("HomeRunExcess", t.HomeRunExcess);
+  if (l.NoRepeat) r.Whole("Repeats", t.Repeats);
+  if (l.Turns == 2) r.Whole("SameVenuePairs", t.SameVenuePairs);
+  if (l.Mirrored) r.Whole("UnmirroredRounds", t.UnmirroredRounds);
   if (g_rules.Present) r.Whole("NR", zv::CountBroken(t.Schedule, g_rules));
   return r;
 }
@@ -133,10 +139,10 @@ void PrintError(const std::string& file, const std::string& message) {
 // games in slot order; a side that is no club, and its stadium, are null.
 void PrintTableJson(const zv::Tournament& t) {
   std::string line = "{\"step\": \"table\", \"rounds\": [";
-  for (int k = 1; k <= zv::kRounds; ++k) {
+  for (int k = 1; k <= t.Rounds(); ++k) {
     line += k > 1 ? ", [" : "[";
     bool first = true;
-    for (int l = 1; l <= zv::kSlots; ++l) {
+    for (int l = 1; l <= t.Slots(); ++l) {
       const zv::GameSlot& c = t.Schedule[l][k];
       if (zv::IsEmpty(c)) continue;  // an empty slot, as in the text table
       const int32_t host = zv::HostOf(c);
@@ -158,9 +164,9 @@ void PrintTable(const zv::Tournament& t, bool json) {
   if (json) {
     PrintTableJson(t);
   } else {
-    for (int k = 1; k <= zv::kRounds; ++k) {
+    for (int k = 1; k <= t.Rounds(); ++k) {
       std::printf("Rodada %d\n", k);
-      for (int l = 1; l <= zv::kSlots; ++l) {
+      for (int l = 1; l <= t.Slots(); ++l) {
         const zv::GameSlot& c = t.Schedule[l][k];
         if (zv::IsEmpty(c)) continue;  // an empty slot, as the windows and the report show it
         std::printf("  Jogo %2d: %s X %s\n", l, Visible(zv::SideName(t, zv::HostOf(c))).c_str(),
@@ -247,7 +253,16 @@ constexpr ClubColumn kClubColumns[] = {
     {"longestAwayRun", 15, &zv::ClubMeasures::longestAwayRun},
     {"NI3", 4, &zv::ClubMeasures::NI3},       {"byes", 5, &zv::ClubMeasures::byes},
 };
-constexpr size_t kClubNameWidth = 16;
+// The names' column: as wide as the longest name needs, 16 at least.
+size_t ClubNameWidth(const zv::Tournament& t) {
+  size_t widest = 15;
+  for (int c = 1; c <= t.Teams(); ++c) {
+    size_t chars = 0;
+    for (unsigned char b : zv::Cp1252ToUtf8(t.TeamNames[c])) chars += (b & 0xC0) != 0x80;
+    widest = std::max(widest, chars);
+  }
+  return widest + 1;
+}
 // With a rules file, a last column: the broken rules that name the club.
 constexpr int kClubNRWidth = 5;
 
@@ -266,12 +281,12 @@ std::string Padded(const std::string& utf8, size_t width) {
 }
 
 void PrintClubs(const zv::Tournament& t, const Options& o) {
-  zv::ClubMeasures m[zv::kTeams + 1];
+  zv::ClubMeasures m[zv::kMaxTeams + 1];
   zv::MeasureClubs(t, m);
   std::string out;
   if (o.json) {
     out = "{\"step\": \"clubs\", \"clubs\": [";
-    for (int c = 1; c <= zv::kTeams; ++c) {
+    for (int c = 1; c <= t.Teams(); ++c) {
       out += std::string(c > 1 ? ", " : "") + "{\"club\": " + JsonString(zv::Cp1252ToUtf8(t.TeamNames[c]));
       for (const ClubColumn& col : kClubColumns)
         out += ", " + JsonString(col.name) + ": " + std::to_string(m[c].*col.value);
@@ -280,21 +295,22 @@ void PrintClubs(const zv::Tournament& t, const Options& o) {
     }
     out += "]}\n";
   } else {
-    out = Padded("club", kClubNameWidth);
+    const size_t nameWidth = ClubNameWidth(t);
+    out = Padded("club", nameWidth);
     for (const ClubColumn& col : kClubColumns) AppendCell(out, col.name, col.width);
     if (g_rules.Present) AppendCell(out, "NR", kClubNRWidth);
     out += "\n";
     long long total = 0;
-    for (int c = 1; c <= zv::kTeams; ++c) {
+    for (int c = 1; c <= t.Teams(); ++c) {
       total += m[c].km;
-      out += Padded(zv::Cp1252ToUtf8(t.TeamNames[c]), kClubNameWidth);
+      out += Padded(zv::Cp1252ToUtf8(t.TeamNames[c]), nameWidth);
       for (const ClubColumn& col : kClubColumns)
         AppendCell(out, std::to_string(m[c].*col.value), col.width);
       if (g_rules.Present)
         AppendCell(out, std::to_string(zv::CountBroken(t.Schedule, g_rules, c)), kClubNRWidth);
       out += "\n";
     }
-    out += Padded("total", kClubNameWidth);
+    out += Padded("total", nameWidth);
     AppendCell(out, std::to_string(total), kClubColumns[0].width);
     out += "\n";
   }
@@ -591,6 +607,7 @@ const StepCommand kStepCommands[] = {
     {"clubs", [](zv::Tournament& t, const Options& o, const Step&) { PrintClubs(t, o); }},
     {"bound",
      [](zv::Tournament& t, const Options& o, const Step&) {
+       zv::Require2002League(t, "The lower bound");
        zv::CheckSearchDistances(t, zv::JoinPath(o.dir, zv::kTeamsFile));
        // On a terminal the root bound shows while the end-aware one is computed.
        const bool terminal = isatty(STDERR_FILENO);

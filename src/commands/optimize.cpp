@@ -18,6 +18,7 @@ OptimizeRun StartOptimize(const OptimizeOptions& options) {
 
 void Search(Tournament& table, OptimizeRun& run, OptimizeHooks& hooks) {
   RequireClubs(table);
+  Require2002League(table, "The optimizer");
   run.result = Optimize(table, run.options, hooks);
 }
 

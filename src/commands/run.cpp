@@ -40,6 +40,7 @@ RunResult RunAnnealing(Tournament& t, int32_t SAmax, double Alfa, double T0,
 
 RunResult RunStandard(Tournament& t, const std::string& dir, RunHooks& hooks) {
   RequireClubs(t);
+  Require2002League(t, "The run");
   t.StartTime = LongTimeString(hooks.Now());
   return RunAnnealing(t, kRunSAmax, kRunAlfa, kRunT0, dir, hooks);
 }

@@ -2,7 +2,12 @@
 // preparation (clubs, initial table), the official 2002 table and a saved one.
 #include "commands/tables.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "io/encoding.h"
 #include "io/file_error.h"
+#include "io/league_file.h"
 #include "io/readers.h"
 #include "io/safe_write.h"
 #include "model/error.h"
@@ -12,6 +17,7 @@
 namespace zv {
 
 void PrepareSolution(Tournament& t, const std::string& dir, ReadNotices* notices) {
+  t.league = LoadLeagueIfPresent(dir);
   LoadTeams(t, JoinPath(dir, kTeamsFile), notices);
   GenerateInitialSolution(t);
   t.NI2 = 0;
@@ -21,6 +27,57 @@ void PrepareSolution(Tournament& t, const std::string& dir, ReadNotices* notices
   ComputeObjective(t, kWeightNI2, kWeightNI3);
 }
 
+namespace {
+
+// The file's line of a game's host: each round's games follow one another,
+// an empty line between rounds.
+int HostLine(const Tournament& t, int slot, int round) {
+  int line = 1;
+  for (int k = 1; k < round; ++k) {
+    for (int l = 1; l <= t.Slots(); ++l) line += IsEmpty(t.Schedule[l][k]) ? 0 : 2;
+    ++line;
+  }
+  return line + 2 * (slot - 1);
+}
+
+// A league's table as played holds its clubs only, each at most once a
+// round, each pair at most once a turn (once in all in one turn).
+void CheckLeagueFixtures(const Tournament& t, const ReadNotices& n, const std::string& path) {
+  const auto fail = [&](int line, const std::string& message) {
+    throw Error("line " + std::to_string(line) + ": " + message, path, line);
+  };
+  if (!n.unmatchedLines.empty()) fail(n.unmatchedLines.front(), "no club of times.txt has this name");
+  if (n.droppedLines > 0)
+    throw Error("more games than the league's " + std::to_string(t.Rounds()) + " rounds of " +
+                    std::to_string(t.Slots()) + " games hold",
+                path);
+  const auto name = [&](int club) { return VisibleUtf8(Cp1252ToUtf8(t.TeamNames[club])); };
+  const int turnRounds = t.league.Turns == 2 ? t.Rounds() / 2 : t.Rounds();
+  // [lower][higher]: the round of the pair's game in the current turn.
+  std::vector<int> met(size_t((kMaxTeams + 1) * (kMaxTeams + 1)), 0);
+  for (int k = 1; k <= t.Rounds(); ++k) {
+    if (k == turnRounds + 1) std::fill(met.begin(), met.end(), 0);
+    int playing[kMaxTeams + 1] = {};  // the slot a club plays in this round
+    for (int l = 1; l <= t.Slots(); ++l) {
+      const GameSlot& c = t.Schedule[l][k];
+      if (IsEmpty(c)) continue;
+      const int host = HostOf(c), guest = GuestOf(c);
+      if (host == guest) fail(HostLine(t, l, k), name(host) + " cannot play itself");
+      for (int club : {host, guest})
+        if (playing[club])
+          fail(HostLine(t, l, k), name(club) + " plays twice in round " + std::to_string(k));
+      playing[host] = playing[guest] = l;
+      int& round = met[size_t(std::min(host, guest) * (kMaxTeams + 1) + std::max(host, guest))];
+      if (round)
+        fail(HostLine(t, l, k), name(host) + " and " + name(guest) + " meet again in one turn (round " +
+                                    std::to_string(round) + " and round " + std::to_string(k) + ")");
+      round = k;
+    }
+  }
+}
+
+}  // namespace
+
 void OpenTable(Tournament& t, const std::string& path, ReadNotices* notices) {
   // Read into a copy: a missing or unreadable file must not leave the current
   // table emptied or half read.
@@ -29,14 +86,18 @@ void OpenTable(Tournament& t, const std::string& path, ReadNotices* notices) {
   loaded.NI2 = 0;
   loaded.NI3 = 0;
   loaded.TotalDistance = 0;
+  ReadNotices own;
+  if (!notices) notices = &own;
   LoadReferenceTable(loaded, path, notices);
+  if (!Is2002(loaded.league)) CheckLeagueFixtures(loaded, *notices, path);
   EvaluateSchedule(loaded);
   ComputeObjective(loaded, kWeightNI2, kWeightNI3);
   t = std::move(loaded);
 }
 
 void LoadOfficialTable(Tournament& t, const std::string& dir, ReadNotices* notices) {
-  OpenTable(t, JoinPath(dir, kReferenceFile), notices);
+  if (t.league.FixturesFile.empty()) throw Error("the league names no table as played ('tabela')", kLeagueFile);
+  OpenTable(t, JoinPath(dir, t.league.FixturesFile), notices);
 }
 
 std::string FixturesText(const Tournament& t) {
@@ -47,9 +108,9 @@ std::string FixturesText(const Tournament& t) {
     text += name.empty() ? std::string(kNoClubName) : name;
     text += "\r\n";
   };
-  for (int k = 1; k <= kRounds; ++k) {
+  for (int k = 1; k <= t.Rounds(); ++k) {
     if (k > 1) text += "\r\n";  // an empty line ends a round
-    for (int l = 1; l <= kSlots; ++l) {
+    for (int l = 1; l <= t.Slots(); ++l) {
       const GameSlot& g = t.Schedule[l][k];
       if (IsEmpty(g)) continue;
       line(HostOf(g));
@@ -62,14 +123,19 @@ std::string FixturesText(const Tournament& t) {
 void SaveTable(const Tournament& t, const std::string& path) { WriteFileReplacing(path, FixturesText(t)); }
 
 bool HasClubs(const Tournament& t) {
-  for (int l = 1; l <= kSlots; ++l)
-    for (int k = 1; k <= kRounds; ++k)
+  for (int l = 1; l <= t.Slots(); ++l)
+    for (int k = 1; k <= t.Rounds(); ++k)
       if (IsLeagueClub(t, HostOf(t.Schedule[l][k])) || IsLeagueClub(t, GuestOf(t.Schedule[l][k]))) return true;
   return false;
 }
 
 void RequireClubs(const Tournament& t) {
   if (!HasClubs(t)) throw Error("the table holds no club (times.txt was not read)", kTeamsFile);
+}
+
+void Require2002League(const Tournament& t, const std::string& what) {
+  if (!Is2002(t.league))
+    throw Error(what + " is not yet available for this league, only for the 2002 championship", kLeagueFile);
 }
 
 }  // namespace zv

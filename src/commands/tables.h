@@ -10,11 +10,16 @@
 
 namespace zv {
 
-// "times.txt" from dir, the initial table, its measures and FO.
+// The league of dir ("liga.txt", or the 2002 championship without it),
+// "times.txt" from dir, the initial table, its measures and FO. A bad league
+// file changes nothing.
 void PrepareSolution(Tournament& t, const std::string& dir, ReadNotices* notices = nullptr);
 
-// Reads "Campeonato_2002.txt" from dir into an empty table, evaluates it, FO.
-// All or nothing: a file that cannot be read leaves t as it was.
+// Reads the league's table as played ("Campeonato_2002.txt" for 2002) from
+// dir into an empty table, evaluates it, FO. All or nothing: a file that
+// cannot be read leaves t as it was. For a league other than 2002 the file
+// must name only its clubs, each at most once a round and each pair at most
+// once a turn; a file that does not is refused at its line.
 void LoadOfficialTable(Tournament& t, const std::string& dir, ReadNotices* notices = nullptr);
 
 // The same for a table in that format at path, e.g. one SaveTable wrote.
@@ -33,5 +38,8 @@ bool HasClubs(const Tournament& t);
 // Refuses a command that needs clubs (a run, a search, an export) on a table
 // without any, e.g. after "times.txt" could not be read.
 void RequireClubs(const Tournament& t);
+// Refuses a command that so far knows only the 2002 championship (what: its
+// name, "the run") on the table of another league.
+void Require2002League(const Tournament& t, const std::string& what);
 
 }  // namespace zv

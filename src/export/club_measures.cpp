@@ -15,26 +15,29 @@ std::vector<Visit> ClubGames(const Tournament& t, int32_t club) {
   return games;
 }
 
-void MeasureClubs(const Tournament& t, ClubMeasures (&out)[kTeams + 1]) {
+void MeasureClubs(const Tournament& t, ClubMeasures (&out)[kMaxTeams + 1]) {
   out[0] = {};
-  for (int32_t club = 1; club <= kTeams; ++club) {
+  const int32_t maxAway = t.league.MaxAwayRun;
+  for (int32_t club = 1; club <= t.Teams(); ++club) {
     ClubMeasures m;
     uint32_t km = 0;  // wraps like the evaluation's 32-bit travel
-    int32_t playedRounds = 0;
+    int32_t playedRounds = 0, location = club;
     WalkSeason(t, club, [&](const Leg& leg) {
       km += uint32_t(leg.km);
+      location = leg.to;
       if (leg.inRound == 1) ++playedRounds;
       if (leg.away) {
         ++m.away;
         if (leg.awayRun == 1) ++m.trips;
-        if (leg.awayRun > 2) ++m.NI3;
+        if (maxAway > 0 && leg.awayRun > maxAway) ++m.NI3;
         m.longestAwayRun = std::max(m.longestAwayRun, leg.awayRun);
       } else {
         ++m.home;
       }
     });
+    if (t.league.TripHomeAtEnd && location != club) km += uint32_t(TeamDistance(t, location, club));
     m.km = int32_t(km);
-    m.byes = kRounds - playedRounds;
+    m.byes = t.Rounds() - playedRounds;
     out[club] = m;
   }
 }

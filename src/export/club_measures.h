@@ -15,17 +15,17 @@ struct ClubMeasures {
   int32_t away = 0;            // games at another club's venue
   int32_t trips = 0;           // maximal runs of away games (each leaves home once)
   int32_t longestAwayRun = 0;  // most away games in consecutive playing rounds
-  int32_t NI3 = 0;             // third-or-later away games in a row, as TeamNI3
+  int32_t NI3 = 0;             // away games beyond the allowed run, as TeamNI3
   int32_t byes = 0;            // rounds without a game
 };
 
-// out[1..26] for the table in t.Schedule; t itself is not changed.
-void MeasureClubs(const Tournament& t, ClubMeasures (&out)[kTeams + 1]);
+// out[1..N] for the table in t.Schedule; t itself is not changed.
+void MeasureClubs(const Tournament& t, ClubMeasures (&out)[kMaxTeams + 1]);
 
 // One game of a club's season, in round order.
 struct Visit {
-  int32_t round = 0;   // 1..29
-  int32_t slot = 0;    // 1..13
+  int32_t round = 0;   // 1..Rounds()
+  int32_t slot = 0;    // 1..Slots()
   int32_t venue = 0;   // the host club, 0 when the host is no club
   bool away = false;   // the club is the guest
 };

@@ -40,14 +40,14 @@ std::string CsvText(const Tournament& t, const Rules* rules) {
   ComputeLegs(t, *legs);
   std::string out =
       Row({"round", "slot", "date", "host", "guest", "stadium", "guest_km", "host_km", "fixed"});
-  for (int k = 1; k <= kRounds; ++k)
-    for (int l = 1; l <= kSlots; ++l) {
+  for (int k = 1; k <= t.Rounds(); ++k)
+    for (int l = 1; l <= t.Slots(); ++l) {
       const GameSlot& c = t.Schedule[l][k];
       if (IsEmpty(c)) continue;
       const int32_t host = VenueOf(c), guest = GuestOf(c);
       const bool hostIsClub = IsLeagueClub(t, host);
       const bool guestIsClub = IsLeagueClub(t, guest);
-      out += Row({std::to_string(k), std::to_string(l), RoundDate(k), ClubName(t, host),
+      out += Row({std::to_string(k), std::to_string(l), RoundDateOf(t, k), ClubName(t, host),
                   ClubName(t, guest), hostIsClub ? Cp1252ToUtf8(t.StadiumNames[host]) : "",
                   std::to_string(guestIsClub && guest != host ? legs->km[l][k][guest] : 0),
                   std::to_string(hostIsClub ? legs->km[l][k][host] : 0), FixedBy(rules, host, guest)});

@@ -26,6 +26,12 @@ std::string RoundDate(int round) {
   return kRoundDates[round - 1];
 }
 
+std::string RoundDateOf(const Tournament& t, int round) {
+  const std::vector<std::string>& dates = t.league.RoundDates;
+  if (!dates.empty()) return round >= 1 && round <= int(dates.size()) ? dates[size_t(round - 1)] : std::string();
+  return Is2002(t.league) ? RoundDate(round) : std::string();
+}
+
 std::optional<Place> ClubPlace(const std::string& clubName) {
   for (const ClubFact& f : kClubFacts)
     if (clubName == f.club) return Place{f.latitude, f.longitude, f.city, f.state};

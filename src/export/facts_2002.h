@@ -5,10 +5,15 @@
 #include <optional>
 #include <string>
 
+#include "model/tournament.h"
+
 namespace zv {
 
 // ISO date ("2002-08-10") of round 1..29: its first date in the 2002 fixtures.
 std::string RoundDate(int round);
+// The date of a round of t's league: from its round dates file, else the
+// 2002 dates for the 2002 championship; "" where none is known.
+std::string RoundDateOf(const Tournament& t, int round);
 
 struct Place {
   double latitude = 0;

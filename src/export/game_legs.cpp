@@ -8,8 +8,15 @@ namespace zv {
 
 void ComputeLegs(const Tournament& t, CellLegs& legs) {
   legs = CellLegs{};
-  for (int32_t club = 1; club <= kTeams; ++club)
-    WalkSeason(t, club, [&](const Leg& leg) { legs.km[leg.slot][leg.round][club] = leg.km; });
+  for (int32_t club = 1; club <= t.Teams(); ++club) {
+    Leg last;
+    WalkSeason(t, club, [&](const Leg& leg) {
+      legs.km[leg.slot][leg.round][club] = leg.km;
+      last = leg;
+    });
+    if (t.league.TripHomeAtEnd && last.round > 0 && last.to != club)
+      legs.km[last.slot][last.round][club] += TeamDistance(t, last.to, club);
+  }
 }
 
 }  // namespace zv

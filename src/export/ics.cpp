@@ -63,7 +63,7 @@ std::string Calendar(const Tournament& t, int32_t club) {
   for (const Visit& v : ClubGames(t, club)) {
     const GameSlot& c = t.Schedule[v.slot][v.round];
     const int32_t host = VenueOf(c), guest = GuestOf(c);
-    const std::string date = RoundDate(v.round);
+    const std::string date = RoundDateOf(t, v.round);
     const std::string hostName = ClubName(t, host), guestName = ClubName(t, guest);
     line("BEGIN:VEVENT");
     // The same game has the same UID in both clubs' calendars.

@@ -152,12 +152,41 @@ League ReadLeague(TextReader& in) {
   return p.Take();
 }
 
+std::vector<std::string> ReadRoundDates(TextReader& in, int rounds) {
+  std::vector<std::string> dates;
+  int number = 0;
+  const auto fail = [&](const std::string& message) {
+    throw Error("line " + std::to_string(number) + ": " + message, in.name(), number);
+  };
+  while (!in.Eof()) {
+    const std::string line = Trimmed(in.ReadLine());
+    ++number;
+    if (line.empty()) continue;
+    if (int(dates.size()) == rounds) fail("more dates than the league's " + std::to_string(rounds) + " rounds");
+    bool shape = line.size() == 10 && line[4] == '-' && line[7] == '-';
+    for (size_t i = 0; i < line.size() && shape; ++i)
+      if (i != 4 && i != 7) shape = line[i] >= '0' && line[i] <= '9';
+    const int month = shape ? std::stoi(line.substr(5, 2)) : 0, day = shape ? std::stoi(line.substr(8, 2)) : 0;
+    if (!shape || month < 1 || month > 12 || day < 1 || day > 31)
+      fail("'" + ShownField(line) + "' is not a date AAAA-MM-DD");
+    if (!dates.empty() && line < dates.back()) fail(line + " comes before the round before it (" + dates.back() + ")");
+    dates.push_back(line);
+  }
+  return dates;
+}
+
 League LoadLeagueIfPresent(const std::string& dir) {
   const std::string path = JoinPath(dir, kLeagueFile);
   struct stat st;
   if (lstat(path.c_str(), &st) != 0 && errno == ENOENT) return League2002();
   TextReader in = TextReader::Open(path);
-  return ReadLeague(in);
+  League league = ReadLeague(in);
+  if (!league.DatesFile.empty()) {
+    TextReader dates = TextReader::Open(JoinPath(dir, league.DatesFile));
+    dates.LimitReading(uint64_t(league.Rounds + 1) * 4096);
+    league.RoundDates = ReadRoundDates(dates, league.Rounds);
+  }
+  return league;
 }
 
 }  // namespace zv

@@ -30,7 +30,12 @@ constexpr const char* kLeagueFile = "liga.txt";
 // Error("line N: ...", in.name(), N) and nothing is returned.
 League ReadLeague(TextReader& in);
 
-// dir's league file when there is one; without it, the 2002 championship.
+// The round dates file: one date (AAAA-MM-DD) a line, in order, at most one
+// a round; the first bad line throws Error("line N: ...", in.name(), N).
+std::vector<std::string> ReadRoundDates(TextReader& in, int rounds);
+
+// dir's league file when there is one, with its round dates; without it,
+// the 2002 championship.
 League LoadLeagueIfPresent(const std::string& dir);
 
 }  // namespace zv

@@ -72,12 +72,12 @@ std::string ReportText(const Tournament& t, const ReportParameters& parameters) 
   Line(out, "TABELA DO ZIDIZUZADE DEVIRUZERA");
   Line(out, "");
 
-  for (int round = 1; round <= kRounds; ++round) {
+  for (int round = 1; round <= t.Rounds(); ++round) {
     Line(out, "");
     Line(out, std::string(kRoundRuleLength, '-'));
     Line(out, "Rodada " + std::to_string(round));
     Line(out, "");
-    for (int slot = 1; slot <= kSlots; ++slot) {
+    for (int slot = 1; slot <= t.Slots(); ++slot) {
       const GameSlot& game = t.Schedule[slot][round];
       if (IsEmpty(game)) continue;
       // A side that is no club (a name of the official table that matched

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "model/sizes.h"
 
@@ -23,6 +24,7 @@ struct League {
   bool TripHomeAtEnd = false;  // a club travels home after a final run of away games
   std::string FixturesFile = "Campeonato_2002.txt";  // the table as played; "" none
   std::string DatesFile;   // a round's first date per line, for calendars; "" none
+  std::vector<std::string> RoundDates;  // [0..] round 1's date on: AAAA-MM-DD, read from DatesFile
 
   // A round holds at most this many games.
   int Slots() const { return Clubs / 2; }

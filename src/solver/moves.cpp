@@ -10,39 +10,40 @@
 
 namespace zv {
 
-void CheckRound(int32_t round) {
-  if (round < 1 || round > kRounds)
+void CheckRound(const Tournament& t, int32_t round) {
+  if (round < 1 || round > t.Rounds())
     throw Error("Rodada " + std::to_string(round) + " fora da tabela (use 1 a " +
-                std::to_string(kRounds) + ")");
+                std::to_string(t.Rounds()) + ")");
 }
 
-void CheckGame(int32_t game) {
-  if (game < 1 || game > kSlots)
+void CheckGame(const Tournament& t, int32_t game) {
+  if (game < 1 || game > t.Slots())
     throw Error("Jogo " + std::to_string(game) + " fora da tabela (use 1 a " +
-                std::to_string(kSlots) + ")");
+                std::to_string(t.Slots()) + ")");
 }
 
 namespace {
 
 // Refuses a position outside the table before anything is touched.
-void CheckPosition(int32_t game, int32_t round) {
-  CheckRound(round);
-  CheckGame(game);
+void CheckPosition(const Tournament& t, int32_t game, int32_t round) {
+  CheckRound(t, round);
+  CheckGame(t, game);
 }
 
 }  // namespace
 
 void SwapGames(Tournament& t, int32_t game1, int32_t round1, int32_t game2, int32_t round2) {
-  CheckPosition(game1, round1);
-  CheckPosition(game2, round2);
+  CheckPosition(t, game1, round1);
+  CheckPosition(t, game2, round2);
   std::swap(t.Schedule[game1][round1], t.Schedule[game2][round2]);
   EvaluateSchedule(t);
 }
 
 void FlipVenue(Tournament& t, int32_t game, int32_t round) {
-  CheckPosition(game, round);
+  CheckPosition(t, game, round);
   GameSlot& c = t.Schedule[game][round];
   c = Flipped(c);
+  if (!Is2002(t.league)) return EvaluateSchedule(t);
   // A cell with TeamA 0 (empty, or its host no club) stays as it is (-0 is
   // 0) and nothing is re-walked. ReevaluateTeam skips team 0, so a cell
   // (club, 0) re-walks only its club.

@@ -9,16 +9,17 @@
 namespace zv {
 
 // Throw Error ("Rodada 30 fora da tabela (use 1 a 29)", "Jogo 0 ...") for a
-// round outside 1..29 or a game slot outside 1..13.
-void CheckRound(int32_t round);
-void CheckGame(int32_t game);
+// round or a game slot outside the league's table (1..29 and 1..13 in 2002).
+void CheckRound(const Tournament& t, int32_t round);
+void CheckGame(const Tournament& t, int32_t game);
 
 // Exchanges two cells and evaluates the whole table. Positions outside the
 // table: throws Error and changes nothing.
 void SwapGames(Tournament& t, int32_t game1, int32_t round1, int32_t game2, int32_t round2);
 
-// Negates TeamA of the cell and re-evaluates its clubs. Positions outside the
-// table: throws Error and changes nothing.
+// Negates TeamA of the cell and re-evaluates its clubs (the whole table in a
+// league whose rules concern pairs and rounds). Positions outside the table:
+// throws Error and changes nothing.
 void FlipVenue(Tournament& t, int32_t game, int32_t round);
 
 // The same moves made by hand: the move, then FO of the table it leaves, so
