@@ -27,6 +27,7 @@
 #include "convergence.h"
 #include "designed_fonts.h"
 #include "dialogs.h"
+#include "io/league_file.h"
 #include "io/report.h"
 #include "rodadas.h"
 #include "solver/anneal.h"
@@ -285,6 +286,11 @@ void TZuvodevezi::Refazer1Click() {
 }
 
 void TZuvodevezi::PrepareSolution() {
+  // The windows are drawn for the 2002 championship; another league's folder
+  // is for the command line until they follow the league.
+  if (!zv::Is2002(zv::LoadLeagueIfPresent(kWorkDir)))
+    throw zv::Error("the desktop opens only the 2002 championship so far; this folder holds another league",
+                    zv::kLeagueFile);
   zv::ReadNotices notices;
   zv::PrepareSolution(Data, kWorkDir, &notices);
   ShowNotices(notices);

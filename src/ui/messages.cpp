@@ -41,6 +41,9 @@ const std::vector<Wording>& Wordings() {
          "o arquivo está em UTF-16; salve-o como texto Windows-1252 (ANSI)"},
         {"Invalid numeric input", "valor numérico inválido"},
         {"more than 26 club names \\(the limit is 26\\)", "mais de 26 nomes de times (o limite é 26)"},
+        {"the desktop opens only the 2002 championship so far; this folder holds another league",
+         "por enquanto o programa abre só o campeonato de 2002; esta pasta tem outra liga (use a linha de "
+         "comando)"},
         {"the table holds no club \\(times.txt was not read\\)",
          "a tabela não tem nenhum time (times.txt não foi lido); nada foi executado"},
         // Typed numbers.

@@ -243,6 +243,16 @@ class WorkdayTest : public QObject {
   }
 
   // The core's messages beyond those a test reaches through the windows.
+  // A folder of another league: the desktop says so and takes nothing of it.
+  void anotherLeaguesFolderIsRefused() {
+    WriteFile(QStringLiteral("liga.txt"), "clubes; 20\r\nturnos; 2\r\n");
+    Start();
+    QCOMPARE(script_.errors,
+             QStringList{QString::fromUtf8("liga.txt: por enquanto o programa abre só o campeonato de 2002; "
+                                           "esta pasta tem outra liga (use a linha de comando).")});
+    QVERIFY(zv::Is2002(Data.league));
+  }
+
   void coreMessagesInPortuguese_data() {
     QTest::addColumn<QString>("english");
     QTest::addColumn<QString>("file");
