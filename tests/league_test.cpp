@@ -146,6 +146,7 @@ TEST(LeagueRules, TheTripHomeAtTheEnd) {
 
 #include "commands/tables.h"
 #include "io/league_file.h"
+#include "io/rules_file.h"
 #include "model/error.h"
 #include "temp_dir.h"
 
@@ -249,6 +250,27 @@ TEST_F(PlayedTable, BadRoundDatesStopTheStart) {
       EXPECT_TRUE(Is2002(t->league));  // nothing taken
     }
   }
+}
+
+// The rules file in a league of two turns: each of a pair's two games may be
+// fixed, a venue rule means nothing, rounds run to the league's last.
+TEST_F(PlayedTable, RulesOfALeagueOfTwoTurns) {
+  auto t = std::make_unique<Tournament>();
+  PrepareSolution(*t, dir_.string());
+  const auto refusal = [&](const std::string& bytes) -> std::string {
+    TextReader in(bytes, kRulesFile);
+    try {
+      ReadRules(*t, in);
+    } catch (const Error& e) {
+      return e.what();
+    }
+    return "";
+  };
+  EXPECT_EQ(refusal("jogo; A; B; 1\r\njogo; B; A; 6\r\nnao-juntos; C; D\r\n"), "");
+  EXPECT_EQ(refusal("jogo; A; B; 1\r\njogo; A; B; 5\r\n"), "line 2: the game A x B is already fixed on line 1");
+  EXPECT_EQ(refusal("jogo; A; B; 7\r\n"), "line 1: round '7' is not a whole number from 1 to 6");
+  EXPECT_EQ(refusal("mando; A; B\r\n"),
+            "line 1: in a league of two turns each pair plays once at each ground: 'mando' fixes nothing");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <memory>
 #include <vector>
 
 #include "io/encoding.h"
@@ -23,15 +24,23 @@ constexpr const char* kNoHomeKind = "sem-casa";
 constexpr const char* kNotTogetherKind = "nao-juntos";
 // The same word with its accent, as a planner may well type it.
 constexpr const char* kNotTogetherAccented = "n\xE3o-juntos";
-// A club with A away games and 25 - A home games can split them into runs of
-// at most two only while A <= 2 (25 - A) + 2, i.e. A <= 17: each run but the
-// last needs a home game after it.
-constexpr int kMostAwayGames = 17;
-constexpr int kLeastHomeGames = kTeams - 1 - kMostAwayGames;
+// A club with A away games and G - A home games can split them into runs of
+// at most m only while A <= m (G - A) + m, i.e. A <= m (G + 1) / (m + 1):
+// each run but the last needs a home game after it. In 2002 (G = 25, m = 2),
+// A <= 17. Without a limit on runs, all G.
+int MostAwayGames(const League& l) {
+  const int g = l.GamesPerClub(), m = l.MaxAwayRun;
+  return m > 0 ? m * (g + 1) / (m + 1) : g;
+}
 
 class Parser {
  public:
-  Parser(const Tournament& t, const std::string& file) : t_(t), file_(file) {}
+  Parser(const Tournament& t, const std::string& file)
+      : t_(t),
+        file_(file),
+        mostAway_(MostAwayGames(t.league)),
+        leastHome_(t.league.GamesPerClub() - mostAway_),
+        twoTurns_(t.league.Turns == 2) {}
 
   void Line(int number, const std::string& raw) {
     line_ = number;
@@ -56,6 +65,7 @@ class Parser {
       AddGame(r);
     } else if (kind == kVenueKind) {
       Expect(f, 3, "mando; MANDANTE; VISITANTE");
+      if (twoTurns_) Fail("in a league of two turns each pair plays once at each ground: 'mando' fixes nothing");
       r.Kind = RuleKind::Venue;
       r.A = Club(f[1]);
       r.B = Club(f[2]);
@@ -112,11 +122,11 @@ class Parser {
   int32_t Club(const std::string& field) const {
     int32_t club = 0;
     if (!field.empty()) {
-      for (int32_t i = 1; i <= kTeams && club == 0; ++i)
+      for (int32_t i = 1; i <= t_.Teams() && club == 0; ++i)
         if (t_.TeamNames[i] == field) club = i;
       std::string cp1252;
       if (club == 0 && HasHighByte(field) && Utf8ToCp1252(field, &cp1252))
-        for (int32_t i = 1; i <= kTeams && club == 0; ++i)
+        for (int32_t i = 1; i <= t_.Teams() && club == 0; ++i)
           if (t_.TeamNames[i] == cp1252) club = i;
     }
     if (club == 0) Fail("no club named '" + ShownField(field) + "' in times.txt");
@@ -125,20 +135,22 @@ class Parser {
 
   int32_t Round(const std::string& field) const {
     int32_t value = 0;
-    bool ok = !field.empty() && field.size() <= 2;
+    // No more digits than the last round has ("029" is no round of 29).
+    bool ok = !field.empty() && field.size() <= std::to_string(t_.Rounds()).size();
     for (char c : field) {
       ok = ok && c >= '0' && c <= '9';
       if (!ok) break;  // a long run of digits must not overflow
       value = value * 10 + (c - '0');
     }
-    if (!ok || value < 1 || value > kRounds)
-      Fail("round '" + ShownField(field) + "' is not a whole number from 1 to 29");
+    if (!ok || value < 1 || value > t_.Rounds())
+      Fail("round '" + ShownField(field) + "' is not a whole number from 1 to " + std::to_string(t_.Rounds()));
     return value;
   }
 
   void AddGame(const Rule& r) {
     const int32_t k = r.First;
-    if (const int m = gameLine_[Lo(r)][Hi(r)])
+    // In two turns each pair plays twice, once at each ground: the game is the host's.
+    if (const int m = twoTurns_ ? gameLine_[r.A][r.B] : gameLine_[Lo(r)][Hi(r)])
       Fail("the game " + Name(r.A) + " x " + Name(r.B) + " is already fixed on line " + std::to_string(m));
     for (int32_t club : {r.A, r.B})
       if (const int m = roundGame_[club][k])
@@ -154,10 +166,17 @@ class Parser {
              " (line " + std::to_string(hostsLine_[other][k]) + "), which line " + std::to_string(n.Line) +
              " forbids");
     }
-    gameLine_[Lo(r)][Hi(r)] = line_;
+    (twoTurns_ ? gameLine_[r.A][r.B] : gameLine_[Lo(r)][Hi(r)]) = line_;
     roundGame_[r.A][k] = roundGame_[r.B][k] = line_;
     hostsLine_[r.A][k] = line_;
-    FixVenue(r);
+    if (twoTurns_) {
+      ++forcedHome_[r.A];
+      ++forcedAway_[r.B];
+      CheckCapacity(r.A);
+      CheckCapacity(r.B);
+    } else {
+      FixVenue(r);
+    }
   }
 
   void AddVenue(const Rule& r) { FixVenue(r); }
@@ -191,25 +210,31 @@ class Parser {
   }
 
   void AddNotTogether(const Rule& r) {
-    for (int32_t k = 1; k <= kRounds; ++k)
+    for (int32_t k = 1; k <= t_.Rounds(); ++k)
       if (hostsLine_[r.A][k] && hostsLine_[r.B][k])
         Fail(Name(r.A) + " and " + Name(r.B) + " both host in round " + std::to_string(k) + " (lines " +
              std::to_string(hostsLine_[r.A][k]) + " and " + std::to_string(hostsLine_[r.B][k]) + ")");
     notTogether_.push_back(r);
   }
 
-  // What the round robin, with no third away game in a row, still allows a club.
+  // What the round robin, with the league's longest run of away games, still allows a club.
   void CheckCapacity(int32_t club) const {
-    const int rounds = kRounds - noHomeRounds_[club];
+    const int rounds = t_.Rounds() - noHomeRounds_[club];
     if (forcedHome_[club] > rounds)
       Fail(Name(club) + " must host " + std::to_string(forcedHome_[club]) + " games but may host in only " +
            std::to_string(rounds) + " rounds");
-    if (rounds < kLeastHomeGames)
+    if (rounds < leastHome_)
       Fail(Name(club) + " may host in only " + std::to_string(rounds) + " rounds; with fewer than " +
-           std::to_string(kLeastHomeGames) + " home games a third away game in a row cannot be avoided");
-    if (forcedAway_[club] > kMostAwayGames)
+           std::to_string(leastHome_) + " home games " + TooLongRun() + " cannot be avoided");
+    if (forcedAway_[club] > mostAway_)
       Fail(Name(club) + " must play " + std::to_string(forcedAway_[club]) + " away games; more than " +
-           std::to_string(kMostAwayGames) + " make a third away game in a row unavoidable");
+           std::to_string(mostAway_) + " make " + TooLongRun() + " unavoidable");
+  }
+
+  // The run of away games the league does not allow, as the messages name it.
+  std::string TooLongRun() const {
+    const int m = t_.league.MaxAwayRun;
+    return m == 2 ? "a third away game in a row" : "more than " + std::to_string(m) + " away games in a row";
   }
 
   static int32_t Lo(const Rule& r) { return r.A < r.B ? r.A : r.B; }
@@ -221,24 +246,26 @@ class Parser {
   Rules rules_;
   std::vector<Rule> notTogether_;
   // Lines (0: none) that fixed each fact, indexed by club and round or by pair.
-  int gameLine_[kTeams + 1][kTeams + 1] = {};
-  int32_t venue_[kTeams + 1][kTeams + 1] = {};
-  int venueLine_[kTeams + 1][kTeams + 1] = {};
-  int roundGame_[kTeams + 1][kRounds + 1] = {};
-  int hostsLine_[kTeams + 1][kRounds + 1] = {};
-  int noHome_[kTeams + 1][kRounds + 1] = {};
-  int noHomeRounds_[kTeams + 1] = {};
-  int forcedHome_[kTeams + 1] = {};
-  int forcedAway_[kTeams + 1] = {};
+  const int mostAway_, leastHome_;  // away games a club may play at most, home games at least
+  const bool twoTurns_;
+  int gameLine_[kMaxTeams + 1][kMaxTeams + 1] = {};  // [lower][higher]; [host][guest] in two turns
+  int32_t venue_[kMaxTeams + 1][kMaxTeams + 1] = {};
+  int venueLine_[kMaxTeams + 1][kMaxTeams + 1] = {};
+  int roundGame_[kMaxTeams + 1][kMaxRounds + 1] = {};
+  int hostsLine_[kMaxTeams + 1][kMaxRounds + 1] = {};
+  int noHome_[kMaxTeams + 1][kMaxRounds + 1] = {};
+  int noHomeRounds_[kMaxTeams + 1] = {};
+  int forcedHome_[kMaxTeams + 1] = {};
+  int forcedAway_[kMaxTeams + 1] = {};
 };
 
 }  // namespace
 
 Rules ReadRules(const Tournament& t, TextReader& in) {
-  Parser p(t, in.name());
+  const auto p = std::make_unique<Parser>(t, in.name());  // some 100 KB of counts: not on the stack
   int number = 0;
-  while (!in.Eof()) p.Line(++number, in.ReadLine());
-  return p.Take();
+  while (!in.Eof()) p->Line(++number, in.ReadLine());
+  return p->Take();
 }
 
 Rules LoadRules(const Tournament& t, const std::string& path) {

@@ -4,8 +4,10 @@
 
 namespace zv {
 
+// The scans cover the whole table: a league's cells beyond its rounds and
+// slots are empty, so the same scan serves every league.
 bool HostsInRound(const Table& table, int32_t club, int32_t round) {
-  for (int l = 1; l <= kSlots; ++l)
+  for (int l = 1; l <= kMaxSlots; ++l)
     if (VenueOf(table[l][round]) == club) return true;
   return false;
 }
@@ -16,8 +18,8 @@ namespace {
 // between clubs a and b, whatever the venue.
 template <class F>
 void ForEachPairGame(const Table& table, int32_t a, int32_t b, F f) {
-  for (int k = 1; k <= kRounds; ++k)
-    for (int l = 1; l <= kSlots; ++l) {
+  for (int k = 1; k <= kMaxRounds; ++k)
+    for (int l = 1; l <= kMaxSlots; ++l) {
       const GameSlot& c = table[l][k];
       if (IsEmpty(c)) continue;
       const int32_t x = ClubA(c), y = ClubB(c);
@@ -46,10 +48,10 @@ bool RuleBroken(const Table& table, const Rule& rule) {
     }
     case RuleKind::NoHome:
       for (int k = rule.First; k <= rule.Last; ++k)
-        if (k >= 1 && k <= kRounds && HostsInRound(table, rule.A, k)) return true;
+        if (k >= 1 && k <= kMaxRounds && HostsInRound(table, rule.A, k)) return true;
       return false;
     case RuleKind::NotTogether:
-      for (int k = 1; k <= kRounds; ++k)
+      for (int k = 1; k <= kMaxRounds; ++k)
         if (HostsInRound(table, rule.A, k) && HostsInRound(table, rule.B, k)) return true;
       return false;
   }

@@ -20,7 +20,7 @@ struct Rule {
   RuleKind Kind = RuleKind::Game;
   int32_t A = 0;      // a club 1..26: the host (Game, Venue), the club, or the first club
   int32_t B = 0;      // a club 1..26: the guest (Game, Venue) or the second club; 0 for NoHome
-  int32_t First = 0;  // rounds 1..29, First <= Last; both 0 for Venue and NotTogether
+  int32_t First = 0;  // rounds 1..Rounds(), First <= Last; both 0 for Venue and NotTogether
   int32_t Last = 0;
   int32_t Line = 0;   // line of the rules file it came from (1-based), for messages
 };
