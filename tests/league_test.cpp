@@ -274,3 +274,73 @@ TEST_F(PlayedTable, RulesOfALeagueOfTwoTurns) {
 }
 
 }  // namespace
+
+#include "solver/league_search.h"
+#include "solver/moves.h"
+
+namespace {
+
+// Six clubs in two mirrored turns, at places along a line.
+std::unique_ptr<Tournament> SixClubs() {
+  auto t = std::make_unique<Tournament>();
+  t->league = Make(6, 2, true);
+  t->league.TripHomeAtEnd = true;
+  for (int a = 1; a <= 6; ++a) {
+    t->TeamNames[a] = std::string(1, char('A' + a - 1));
+    for (int b = a + 1; b <= 6; ++b) t->Distances[a][b] = 100 * (b - a) + (a * b) % 7;
+  }
+  GenerateInitialSolution(*t);
+  EvaluateSchedule(*t);
+  ComputeObjective(*t, kWeightNI2, kWeightNI3);
+  return t;
+}
+
+std::string Games(const Tournament& t) {
+  std::string s;
+  for (int k = 1; k <= t.Rounds(); ++k)
+    for (int l = 1; l <= t.Slots(); ++l) s += std::to_string(t.Schedule[l][k].TeamA) + "," + std::to_string(t.Schedule[l][k].TeamB) + ";";
+  return s;
+}
+
+// A move budget gives the same table for the same seed and threads; the
+// table keeps the league's form and runs and travels less than the start.
+TEST(LeagueSearch, SameBudgetSameValidTable) {
+  OptimizeOptions o;
+  o.seed = 7;
+  o.threads = 2;
+  o.moves = 20000;
+  OptimizeHooks quiet;
+  const auto start = SixClubs();
+  auto a = std::make_unique<Tournament>(*start), b = std::make_unique<Tournament>(*start);
+  const OptimizeResult ra = OptimizeLeague(*a, o, quiet);
+  OptimizeLeague(*b, o, quiet);
+  EXPECT_EQ(Games(*a), Games(*b));
+  EXPECT_TRUE(ra.feasible);
+  EXPECT_EQ(ra.moves, 40000u);
+  EXPECT_EQ(a->NI2 + a->NI3 + a->LeagueBreaks(), 0);
+  EXPECT_LT(a->TotalDistance, start->TotalDistance);
+  EXPECT_EQ(a->FO, a->TotalDistance);
+}
+
+// A table not of the league's form (a swap broke its mirror) restarts from
+// the circle method; a league no table can keep is never a success.
+TEST(LeagueSearch, StartsOverAndNeverCallsABrokenTableFeasible) {
+  OptimizeOptions o;
+  o.threads = 1;
+  o.moves = 5000;
+  OptimizeHooks quiet;
+  auto t = SixClubs();
+  SwapGamesByHand(*t, 1, 1, 1, 2);
+  ASSERT_GT(t->UnmirroredRounds, 0);
+  EXPECT_TRUE(OptimizeLeague(*t, o, quiet).feasible);
+  EXPECT_EQ(t->LeagueBreaks(), 0);
+
+  auto four = std::make_unique<Tournament>();
+  four->league = Make(4, 2, true);  // runs of two: no mirrored table keeps them
+  GenerateInitialSolution(*four);
+  const OptimizeResult r = OptimizeLeague(*four, o, quiet);
+  EXPECT_FALSE(r.feasible);
+  EXPECT_GT(four->NI3 + four->HomeRunExcess, 0);
+}
+
+}  // namespace

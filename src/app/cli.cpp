@@ -459,11 +459,78 @@ class OptimizeProgressLine : public zv::OptimizeHooks {
   bool shown_ = false;
 };
 
+// After a search: its table taken, its report written, its line printed; a
+// search that missed its aim (or a report that could not be written) fails
+// the command after the later steps.
+void FinishOptimize(zv::Tournament& t, zv::OptimizeRun& run, const Options& o, std::optional<double> bound,
+                    zv::BoundKind kind) {
+  zv::TakeSearchedTable(t, t, run);
+  zv::ReadNotices n;
+  std::optional<zv::Error> reportError;
+  std::string report;
+  try {
+    report = zv::WriteSearchReport(t, run, o.dir, &n);
+    ReportStadiumNotices(n);
+  } catch (const zv::Error& e) {
+    reportError = e;
+  }
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.3f", run.result.seconds);
+  Record r = Measures(t, "optimize");
+  if (bound) r.Number("LowerBound", *bound).Text("Bound", zv::BoundKindName(kind));
+  else r.Null("LowerBound").Null("Bound");
+  r.Whole("Seed", run.result.seed)
+      .Whole("Threads", run.result.threads)
+      .Whole("Moves", run.result.moves)
+      .Formatted("Seconds", seconds)
+      .Text("StartTime", t.StartTime)
+      .Text("EndTime", t.EndTime);
+  if (reportError) r.Null("report");
+  else r.File("report", report);
+  Print(r, o);
+  if (reportError) {
+    // The searched table stays the current one: the steps after this one
+    // still run on it (an export can keep it); the command then fails.
+    PrintError(reportError->file(), reportError->what());
+    g_failedStep = true;
+  }
+  // The report is written either way; the exit status says the aim was missed.
+  if (!run.result.feasible)
+    throw zv::Error(zv::Is2002(t.league) ? "no table with NI2 = NI3 = 0 was found in the time given"
+                                         : "no table keeping the league's runs was found in the time given");
+  if (!run.result.rulesMet) {
+    // A conflict among the rules is named as such: no budget would have helped.
+    const std::string nr = "NR " + std::to_string(run.result.rulesBroken);
+    if (!run.result.rulesConflict.empty())
+      throw zv::Error("the rules cannot all be kept: " + zv::Cp1252ToUtf8(run.result.rulesConflict) + " (" + nr + ")",
+                      zv::JoinPath(o.dir, zv::kRulesFile));
+    std::string lines;
+    for (const int32_t line : run.result.brokenLines)
+      lines += (lines.empty() ? "" : ", ") + std::to_string(line);
+    throw zv::Error("no table keeping every rule was found in the time given (" + nr + ": " +
+                        (run.result.brokenLines.size() == 1 ? "line " : "lines ") + lines + ")",
+                    zv::JoinPath(o.dir, zv::kRulesFile));
+  }
+}
+
+// The search on another league than 2002: no lower bound for it yet, so the
+// line says null; the rest as for 2002.
+void RunLeagueOptimize(zv::Tournament& t, const Options& o) {
+  zv::OptimizeOptions options = o.optimize;
+  options.rules = RulesInForce();
+  zv::OptimizeRun run = zv::StartOptimize(options);
+  zv::OptimizeHooks quiet;
+  zv::Search(t, run, quiet);
+  std::fprintf(stderr, "%s: warning: no lower bound is computed for this league yet\n", kProg);
+  FinishOptimize(t, run, o, std::nullopt, zv::BoundKind::Root);
+}
+
 // The search, with the bound computed beside it in its own process, both
 // within the one time budget (unless moves are counted instead). A report
 // that cannot be written loses nothing: the table is kept, the line printed
 // with "report": null and the error told; the later steps run on the table.
 void RunOptimize(zv::Tournament& t, const Options& o) {
+  if (!zv::Is2002(t.league)) return RunLeagueOptimize(t, o);
   using Clock = zv::BoundProcess::Clock;
   const Clock::time_point begin = Clock::now();
   zv::CheckSearchDistances(t, zv::JoinPath(o.dir, zv::kTeamsFile));
@@ -522,51 +589,7 @@ void RunOptimize(zv::Tournament& t, const Options& o) {
     kind = zv::BoundKind::SeasonEnd;
   }
 
-  zv::TakeSearchedTable(t, t, run);
-  zv::ReadNotices n;
-  std::optional<zv::Error> reportError;
-  std::string report;
-  try {
-    report = zv::WriteSearchReport(t, run, o.dir, &n);
-    ReportStadiumNotices(n);
-  } catch (const zv::Error& e) {
-    reportError = e;
-  }
-  char seconds[32];
-  std::snprintf(seconds, sizeof seconds, "%.3f", run.result.seconds);
-  Record r = Measures(t, "optimize");
-  if (bound) r.Number("LowerBound", *bound).Text("Bound", zv::BoundKindName(kind));
-  else r.Null("LowerBound").Null("Bound");
-  r.Whole("Seed", run.result.seed)
-      .Whole("Threads", run.result.threads)
-      .Whole("Moves", run.result.moves)
-      .Formatted("Seconds", seconds)
-      .Text("StartTime", t.StartTime)
-      .Text("EndTime", t.EndTime);
-  if (reportError) r.Null("report");
-  else r.File("report", report);
-  Print(r, o);
-  if (reportError) {
-    // The searched table stays the current one: the steps after this one
-    // still run on it (an export can keep it); the command then fails.
-    PrintError(reportError->file(), reportError->what());
-    g_failedStep = true;
-  }
-  // The report is written either way; the exit status says the aim was missed.
-  if (!run.result.feasible) throw zv::Error("no table with NI2 = NI3 = 0 was found in the time given");
-  if (!run.result.rulesMet) {
-    // A conflict among the rules is named as such: no budget would have helped.
-    const std::string nr = "NR " + std::to_string(run.result.rulesBroken);
-    if (!run.result.rulesConflict.empty())
-      throw zv::Error("the rules cannot all be kept: " + zv::Cp1252ToUtf8(run.result.rulesConflict) + " (" + nr + ")",
-                      zv::JoinPath(o.dir, zv::kRulesFile));
-    std::string lines;
-    for (const int32_t line : run.result.brokenLines)
-      lines += (lines.empty() ? "" : ", ") + std::to_string(line);
-    throw zv::Error("no table keeping every rule was found in the time given (" + nr + ": " +
-                        (run.result.brokenLines.size() == 1 ? "line " : "lines ") + lines + ")",
-                    zv::JoinPath(o.dir, zv::kRulesFile));
-  }
+  FinishOptimize(t, run, o, bound, kind);
 }
 
 // A command that replaces the whole table from dir, then the measures.

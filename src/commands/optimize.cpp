@@ -6,6 +6,7 @@
 #include "commands/tables.h"
 #include "io/formats.h"
 #include "io/optimized_report.h"
+#include "solver/league_search.h"
 
 namespace zv {
 
@@ -18,8 +19,7 @@ OptimizeRun StartOptimize(const OptimizeOptions& options) {
 
 void Search(Tournament& table, OptimizeRun& run, OptimizeHooks& hooks) {
   RequireClubs(table);
-  Require2002League(table, "The optimizer");
-  run.result = Optimize(table, run.options, hooks);
+  run.result = Is2002(table.league) ? Optimize(table, run.options, hooks) : OptimizeLeague(table, run.options, hooks);
 }
 
 void TakeTable(Tournament& to, const Tournament& from) {

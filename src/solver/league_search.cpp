@@ -1,0 +1,436 @@
+// The search for any league but 2002.
+//
+// The problem: N clubs play a round robin of one or two turns; in two turns
+// each pair meets once at each ground and the second turn repeats the first
+// round by round with the grounds exchanged (a mirrored league plays it
+// after a gap of empty rounds, if any). A club travels from home to its
+// first away game, from venue to venue along a run of away games, home
+// before its next home game, and home after its last game where the league
+// counts that trip. No club may play more away (or home) games in a row than
+// the league allows; the planner's rules (a fixed game, rounds a club may
+// not host, two clubs never both at home) are kept where the search can.
+// Find the table of least travel.
+//
+// The table is held as its first turn, each club's opponent and ground per
+// round; the second turn follows from it, so every table the search visits
+// is a round robin of the league's form, mirrored, with no repeat across the
+// turns. Its moves keep that: two rounds exchanged; a pair's grounds
+// exchanged (in both turns); two clubs exchanging their whole schedules; and
+// two rounds exchanged for a club and the chain of clubs its games there
+// pull along. Runs too long and rules broken are counted and weighed, the
+// weight rising while a chain stays among such tables and falling while it
+// stays clear of them, never below six mean distances. The temperature falls
+// geometrically with the share of the budget spent; both are shares of the
+// mean distance, so the search does not depend on the unit of the distances.
+// Chains run on at most as many threads as there are cores; each is
+// deterministic for its seed, so a move budget gives the same table on
+// every machine for the same seed and thread count.
+#include "solver/league_search.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "model/error.h"
+#include "solver/evaluate.h"
+#include "solver/initial.h"
+#include "solver/optimize_numbers.h"
+
+namespace zv {
+
+namespace {
+
+using optimize::Rng;
+using optimize::SplitMix;
+
+// Start and end temperature, floor and ceiling of the weight of a broken
+// rule, all in mean distances between two clubs.
+constexpr double kStartTemperature = 1.78;
+constexpr double kEndTemperature = 0.0178;
+constexpr double kWeightFloor = 6;
+constexpr double kWeightCeiling = 20;
+constexpr int kWeightPeriod = 1000;  // moves between changes of the weight
+constexpr int kClockPeriod = 1024;   // moves between looks at the clock and the stop
+
+// The first turn: [club 1..N][round 1..T], opponent 0 for a rest.
+struct Turn {
+  uint8_t opp[kMaxTeams + 1][kMaxRounds + 1];
+  uint8_t home[kMaxTeams + 1][kMaxRounds + 1];
+};
+
+// What the search needs of the league, built once.
+struct Shape {
+  int clubs = 0, turnRounds = 0, turns = 1, secondStart = 0;
+  int maxAway = 0, maxHome = 0;
+  bool tripHome = false;
+  double meanDistance = 1;
+};
+
+Shape ShapeOf(const Tournament& t) {
+  Shape s;
+  const League& l = t.league;
+  s.clubs = l.Clubs;
+  s.turnRounds = l.Clubs % 2 == 0 ? l.Clubs - 1 : l.Clubs;
+  s.turns = l.Turns;
+  s.secondStart = l.Mirrored ? l.Rounds / 2 + 1 : s.turnRounds + 1;
+  s.maxAway = l.MaxAwayRun;
+  s.maxHome = l.MaxHomeRun;
+  s.tripHome = l.TripHomeAtEnd;
+  double sum = 0;
+  for (int a = 1; a <= s.clubs; ++a)
+    for (int b = a + 1; b <= s.clubs; ++b) sum += std::abs(double(TeamDistance(t, a, b)));
+  const double pairs = s.clubs * (s.clubs - 1) / 2.0;
+  s.meanDistance = sum > 0 ? sum / pairs : 1;
+  return s;
+}
+
+// The season round of first-turn round r in turn 0 or 1.
+int SeasonRound(const Shape& s, int turn, int r) { return turn == 0 ? r : s.secondStart + r - 1; }
+
+// The table's first turn when it has the league's form: every pair once in
+// rounds 1..T, each club at most once a round, the second turn its mirror
+// and nothing else; false otherwise.
+bool FromTable(const Tournament& t, const Shape& s, Turn& turn) {
+  std::memset(&turn, 0, sizeof turn);
+  int met = 0;
+  for (int k = 1; k <= t.Rounds(); ++k)
+    for (int l = 1; l <= t.Slots(); ++l) {
+      const GameSlot& c = t.Schedule[l][k];
+      if (IsEmpty(c)) continue;
+      const int h = HostOf(c), g = GuestOf(c);
+      if (!IsLeagueClub(t, h) || !IsLeagueClub(t, g) || h == g || k > s.turnRounds) {
+        if (k <= s.turnRounds || s.turns == 1) return false;
+        continue;  // the second turn: checked below
+      }
+      if (turn.opp[h][k] || turn.opp[g][k]) return false;
+      turn.opp[h][k] = uint8_t(g);
+      turn.opp[g][k] = uint8_t(h);
+      turn.home[h][k] = 1;
+      ++met;
+    }
+  if (met != s.clubs * (s.clubs - 1) / 2) return false;
+  for (int a = 1; a <= s.clubs; ++a) {  // every pair once
+    std::vector<bool> seen(size_t(s.clubs) + 1, false);
+    for (int r = 1; r <= s.turnRounds; ++r)
+      if (const int b = turn.opp[a][r]) {
+        if (seen[size_t(b)]) return false;
+        seen[size_t(b)] = true;
+      }
+  }
+  if (s.turns == 2) {
+    // The rest of the table is exactly the mirror.
+    int second = 0;
+    for (int k = s.turnRounds + 1; k <= t.Rounds(); ++k)
+      for (int l = 1; l <= t.Slots(); ++l) {
+        const GameSlot& c = t.Schedule[l][k];
+        if (IsEmpty(c)) continue;
+        const int r = k - s.secondStart + 1, h = HostOf(c), g = GuestOf(c);
+        if (r < 1 || r > s.turnRounds || !IsLeagueClub(t, h) || !IsLeagueClub(t, g)) return false;
+        if (turn.opp[h][r] != g || !turn.home[g][r]) return false;
+        ++second;
+      }
+    if (second != met) return false;
+  }
+  return true;
+}
+
+void ToTable(const Turn& turn, const Shape& s, Tournament& t) {
+  ClearSchedule(t);
+  for (int tn = 0; tn < s.turns; ++tn)
+    for (int r = 1; r <= s.turnRounds; ++r) {
+      int slot = 1;
+      for (int a = 1; a <= s.clubs; ++a) {
+        const int b = turn.opp[a][r];
+        if (!b || !turn.home[a][r]) continue;
+        t.Schedule[slot++][SeasonRound(s, tn, r)] = tn == 0 ? GameSlot{a, b} : GameSlot{b, a};
+      }
+    }
+}
+
+// One chain: the current and the trial turn, the measures, the draws.
+class Chain {
+ public:
+  Chain(const Tournament& t, const Shape& s, const Rules* rules, const Turn& start, uint64_t seed)
+      : t_(t), s_(s), rules_(rules) {
+    cur_ = std::make_unique<Turn>(start);
+    trial_ = std::make_unique<Turn>(start);
+    best_ = std::make_unique<Turn>(start);
+    rng_.Seed(seed);
+    weight_ = kWeightFloor * s.meanDistance;
+    Measure(*cur_, curKm_, curBroken_);
+    bestKm_ = curKm_;
+    bestBroken_ = curBroken_;
+  }
+
+  // Runs until its moves are made, or the search's time budget from begin
+  // is spent, or stop() says so; returns the moves made.
+  template <class Stop>
+  uint64_t Run(uint64_t maxMoves, std::chrono::steady_clock::time_point begin, double budgetSeconds, Stop stop) {
+    using Clock = std::chrono::steady_clock;
+    const double t0 = kStartTemperature * s_.meanDistance, t1 = kEndTemperature * s_.meanDistance;
+    double share = 0;
+    uint64_t moves = 0;
+    int brokenMoves = 0;
+    for (;; ++moves) {
+      if (maxMoves > 0 && moves >= maxMoves) break;
+      if (moves % kClockPeriod == 0) {
+        const double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
+        share = maxMoves > 0 ? double(moves) / double(maxMoves) : elapsed / std::max(budgetSeconds, 1e-9);
+        if (share >= 1 || stop()) break;
+      }
+      if (maxMoves > 0) share = double(moves) / double(maxMoves);
+      const double temperature = t0 * std::pow(t1 / t0, share);
+      Step(temperature);
+      brokenMoves += curBroken_ > 0;
+      if ((moves + 1) % kWeightPeriod == 0) {
+        // Among tables that break rules the weight rises, clear of them it falls.
+        weight_ *= brokenMoves > kWeightPeriod / 2 ? 1.05 : 0.98;
+        weight_ = std::clamp(weight_, kWeightFloor * s_.meanDistance, kWeightCeiling * s_.meanDistance);
+        brokenMoves = 0;
+      }
+    }
+    return moves;
+  }
+
+  const Turn& Best() const { return *best_; }
+  int64_t BestKm() const { return bestKm_; }
+  int BestBroken() const { return bestBroken_; }
+
+ private:
+  void Step(double temperature) {
+    *trial_ = *cur_;
+    Turn& x = *trial_;
+    const int n = s_.clubs, rounds = s_.turnRounds;
+    const int kind = rng_.Below(100);
+    if (rounds >= 2 && kind < 25) {  // two rounds exchanged
+      const int r1 = 1 + rng_.Below(rounds);
+      int r2 = 1 + rng_.Below(rounds - 1);
+      if (r2 >= r1) ++r2;
+      for (int a = 1; a <= n; ++a) {
+        std::swap(x.opp[a][r1], x.opp[a][r2]);
+        std::swap(x.home[a][r1], x.home[a][r2]);
+      }
+    } else if (kind < 55) {  // a pair's grounds exchanged
+      const int a = 1 + rng_.Below(n), r = 1 + rng_.Below(rounds);
+      const int b = x.opp[a][r];
+      if (!b) return;
+      x.home[a][r] ^= 1;
+      x.home[b][r] ^= 1;
+    } else if (kind < 70 && n >= 3) {  // two clubs exchange their schedules
+      const int a = 1 + rng_.Below(n);
+      int b = 1 + rng_.Below(n - 1);
+      if (b >= a) ++b;
+      for (int r = 1; r <= rounds; ++r) {
+        const int oa = x.opp[a][r], ob = x.opp[b][r];
+        if (oa == b) {
+          std::swap(x.home[a][r], x.home[b][r]);
+          continue;
+        }
+        x.opp[a][r] = uint8_t(ob);
+        x.opp[b][r] = uint8_t(oa);
+        if (oa) x.opp[oa][r] = uint8_t(b);
+        if (ob) x.opp[ob][r] = uint8_t(a);
+        std::swap(x.home[a][r], x.home[b][r]);
+      }
+    } else if (rounds >= 2) {  // two rounds exchanged for a chain of clubs
+      const int r1 = 1 + rng_.Below(rounds);
+      int r2 = 1 + rng_.Below(rounds - 1);
+      if (r2 >= r1) ++r2;
+      bool in[kMaxTeams + 1] = {};
+      int chain[kMaxTeams + 1], size = 0;
+      chain[size++] = 1 + rng_.Below(n);
+      in[chain[0]] = true;
+      for (int i = 0; i < size; ++i)
+        for (int r : {r1, r2})
+          if (const int o = x.opp[chain[i]][r]; o && !in[o]) {
+            in[o] = true;
+            chain[size++] = o;
+          }
+      if (size == n) return;  // the whole round: the same as exchanging the rounds
+      for (int i = 0; i < size; ++i) {
+        std::swap(x.opp[chain[i]][r1], x.opp[chain[i]][r2]);
+        std::swap(x.home[chain[i]][r1], x.home[chain[i]][r2]);
+      }
+    } else {
+      return;
+    }
+    int64_t km = 0;
+    int broken = 0;
+    Measure(x, km, broken);
+    const double delta = double(km - curKm_) + weight_ * (broken - curBroken_);
+    if (delta > 0 && rng_.Unit() >= optimize::ExpNonPositive(-delta / temperature)) return;
+    std::swap(cur_, trial_);
+    curKm_ = km;
+    curBroken_ = broken;
+    if (broken < bestBroken_ || (broken == bestBroken_ && km < bestKm_)) {
+      *best_ = *cur_;
+      bestKm_ = km;
+      bestBroken_ = broken;
+    }
+  }
+
+  // The travel of the season and the rules it breaks: games beyond the
+  // runs allowed, and each round in which a planner's rule is broken.
+  void Measure(const Turn& x, int64_t& km, int& broken) const {
+    km = 0;
+    broken = 0;
+    for (int a = 1; a <= s_.clubs; ++a) {
+      int at = a, away = 0, home = 0;
+      for (int tn = 0; tn < s_.turns; ++tn)
+        for (int r = 1; r <= s_.turnRounds; ++r) {
+          const int b = x.opp[a][r];
+          if (!b) continue;
+          const bool hosts = (x.home[a][r] != 0) == (tn == 0);
+          const int venue = hosts ? a : b;
+          if (venue != at) km += TeamDistance(t_, at, venue);
+          at = venue;
+          if (hosts) {
+            away = 0;
+            if (++home > s_.maxHome && s_.maxHome > 0) ++broken;
+          } else {
+            home = 0;
+            if (++away > s_.maxAway && s_.maxAway > 0) ++broken;
+          }
+        }
+      if (s_.tripHome && at != a) km += TeamDistance(t_, at, a);
+    }
+    if (rules_) broken += RulesBroken(x);
+  }
+
+  // Whether club a hosts in season round k.
+  bool Hosts(const Turn& x, int a, int k) const {
+    for (int tn = 0; tn < s_.turns; ++tn) {
+      const int r = tn == 0 ? k : k - s_.secondStart + 1;
+      if (r < 1 || r > s_.turnRounds || (tn == 0 && k > s_.turnRounds)) continue;
+      if (x.opp[a][r] && (x.home[a][r] != 0) == (tn == 0)) return true;
+    }
+    return false;
+  }
+
+  int RulesBroken(const Turn& x) const {
+    int broken = 0;
+    const int last = s_.turns == 2 ? SeasonRound(s_, 1, s_.turnRounds) : s_.turnRounds;
+    for (const Rule& rule : rules_->List) {
+      switch (rule.Kind) {
+        case RuleKind::Game: {
+          const int k = rule.First;
+          bool played = false;
+          for (int tn = 0; tn < s_.turns && !played; ++tn) {
+            const int r = tn == 0 ? k : k - s_.secondStart + 1;
+            if (r < 1 || r > s_.turnRounds || (tn == 0 && k > s_.turnRounds)) continue;
+            played = x.opp[rule.A][r] == rule.B && (x.home[rule.A][r] != 0) == (tn == 0);
+          }
+          broken += !played;
+          break;
+        }
+        case RuleKind::Venue:
+          break;  // no venue rule in two turns; in one, the pair's ground
+        case RuleKind::NoHome:
+          for (int k = rule.First; k <= rule.Last && k <= last; ++k) broken += Hosts(x, rule.A, k);
+          break;
+        case RuleKind::NotTogether:
+          for (int k = 1; k <= last; ++k) broken += Hosts(x, rule.A, k) && Hosts(x, rule.B, k);
+          break;
+      }
+    }
+    return broken;
+  }
+
+  const Tournament& t_;
+  const Shape& s_;
+  const Rules* rules_;
+  std::unique_ptr<Turn> cur_, trial_, best_;
+  int64_t curKm_ = 0, bestKm_ = 0;
+  int curBroken_ = 0, bestBroken_ = 0;
+  double weight_ = 1;
+  Rng rng_;
+};
+
+}  // namespace
+
+OptimizeResult OptimizeLeague(Tournament& t, const OptimizeOptions& options, OptimizeHooks& hooks) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point begin = Clock::now();
+  OptimizeResult result;
+  result.seed = options.seed;
+  const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+  result.threads = options.threads > 0 ? options.threads : cores;
+  const Shape shape = ShapeOf(t);
+  auto start = std::make_unique<Turn>();
+  if (!FromTable(t, shape, *start)) {
+    auto fresh = std::make_unique<Tournament>();
+    fresh->league = t.league;
+    GenerateRoundRobin(*fresh);
+    if (!FromTable(*fresh, shape, *start)) throw Error("the league's round robin could not be built");
+  }
+
+  // The chains, each with its own seed; at most one system thread a core.
+  const int count = result.threads;
+  std::vector<std::unique_ptr<Chain>> chains;
+  uint64_t mix = options.seed;
+  for (int i = 0; i < count; ++i) chains.push_back(std::make_unique<Chain>(t, shape, options.rules, *start, SplitMix(mix)));
+  std::atomic<bool> stop{false};
+  std::atomic<int> next{0};
+  std::atomic<uint64_t> moves{0};
+  const auto work = [&] {
+    for (int i = next++; i < count; i = next++)
+      moves += chains[size_t(i)]->Run(options.moves, begin, options.seconds, [&] { return stop.load(); });
+  };
+  std::vector<std::thread> workers;
+  try {
+    for (int i = 0; i < std::min(count, cores); ++i) workers.emplace_back(work);
+  } catch (const std::system_error&) {
+    stop = true;
+    for (std::thread& w : workers) w.join();
+    throw Error("a thread of the search could not be started");
+  }
+  // The calling thread polls the cancel and reports progress while they run.
+  std::atomic<int> running{int(workers.size())};
+  std::thread waiter([&] {
+    for (std::thread& w : workers) w.join();
+    running = 0;
+  });
+  while (running.load() > 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    if (hooks.Cancelled()) {
+      stop = true;
+      result.cancelled = true;
+    }
+    OptimizeProgress p;
+    p.seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+    p.bestDistance = std::numeric_limits<double>::infinity();
+    p.moves = moves.load();
+    hooks.Progress(p);
+  }
+  waiter.join();
+
+  // The best chain: fewest rules broken, then least travel, then the lowest index.
+  size_t best = 0;
+  for (size_t i = 1; i < chains.size(); ++i)
+    if (chains[i]->BestBroken() < chains[best]->BestBroken() ||
+        (chains[i]->BestBroken() == chains[best]->BestBroken() && chains[i]->BestKm() < chains[best]->BestKm()))
+      best = i;
+  ToTable(chains[best]->Best(), shape, t);
+  EvaluateSchedule(t);
+  ComputeObjective(t, kWeightNI2, kWeightNI3);
+  CopyTable(t.Schedule, t.SavedSchedule);
+  t.SavedDistance = t.TotalDistance;
+  result.moves = moves.load();
+  result.seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+  result.feasible = t.NI2 == 0 && t.NI3 == 0 && t.LeagueBreaks() == 0;
+  if (options.rules) {
+    for (const Rule& r : options.rules->List)
+      if (RuleBroken(t.Schedule, r)) result.brokenLines.push_back(r.Line);
+    result.rulesBroken = int32_t(result.brokenLines.size());
+    result.rulesMet = result.rulesBroken == 0;
+  }
+  return result;
+}
+
+}  // namespace zv
