@@ -344,3 +344,52 @@ TEST(LeagueSearch, StartsOverAndNeverCallsABrokenTableFeasible) {
 }
 
 }  // namespace
+
+#include "solver/league_bound.h"
+
+namespace {
+
+// Three clubs on a line (A-B 100, B-C 200, A-C 300) in two turns: each
+// club's cheapest trips, worked by hand.
+TEST(TripBound, EachClubsCheapestTripsByHand) {
+  auto t = std::make_unique<Tournament>();
+  t->league = Make(3, 2, true);
+  t->league.MaxHomeRun = 0;
+  t->Distances[1][2] = 100;
+  t->Distances[2][3] = 200;
+  t->Distances[1][3] = 300;
+  t->league.TripHomeAtEnd = true;
+  EXPECT_EQ(TripBound(*t), 1800);  // every club one trip over both grounds: 600 each
+  t->league.MaxAwayRun = 1;
+  EXPECT_EQ(TripBound(*t), 2400);  // each ground a trip of its own: 800 + 600 + 1000
+  t->league.MaxAwayRun = 2;
+  t->league.TripHomeAtEnd = false;
+  EXPECT_EQ(TripBound(*t), 1000);  // the last trip open: 300 + 400 + 300
+  t->league.Turns = 1;
+  EXPECT_EQ(TripBound(*t), std::nullopt);  // one turn: the grounds are the table's
+}
+
+// Never above a table the search finds, and reached where the league
+// lets every club make its cheapest trips.
+TEST(TripBound, NeverAboveASearchedTable) {
+  OptimizeOptions o;
+  o.threads = 1;
+  o.moves = 20000;
+  OptimizeHooks quiet;
+  auto t = SixClubs();
+  const double bound = *TripBound(*t);
+  OptimizeLeague(*t, o, quiet);
+  EXPECT_LE(bound, t->TotalDistance);
+  auto three = std::make_unique<Tournament>();
+  three->league = Make(3, 2, true);
+  three->league.MaxHomeRun = 0;
+  three->league.TripHomeAtEnd = true;
+  three->Distances[1][2] = 100;
+  three->Distances[2][3] = 200;
+  three->Distances[1][3] = 300;
+  GenerateInitialSolution(*three);
+  OptimizeLeague(*three, o, quiet);
+  EXPECT_EQ(three->TotalDistance, *TripBound(*three));
+}
+
+}  // namespace

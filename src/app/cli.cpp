@@ -24,6 +24,8 @@
 #include "commands/optimize.h"
 #include "commands/run.h"
 #include "commands/tables.h"
+#include "io/league_file.h"
+#include "solver/league_bound.h"
 #include "export/club_measures.h"
 #include "io/encoding.h"
 #include "io/readers.h"
@@ -521,8 +523,9 @@ void RunLeagueOptimize(zv::Tournament& t, const Options& o) {
   zv::OptimizeRun run = zv::StartOptimize(options);
   zv::OptimizeHooks quiet;
   zv::Search(t, run, quiet);
-  std::fprintf(stderr, "%s: warning: no lower bound is computed for this league yet\n", kProg);
-  FinishOptimize(t, run, o, std::nullopt, zv::BoundKind::Root);
+  const std::optional<double> bound = zv::TripBound(t);
+  if (!bound) std::fprintf(stderr, "%s: warning: no lower bound is computed for this league yet\n", kProg);
+  FinishOptimize(t, run, o, bound, zv::BoundKind::Trips);
 }
 
 // The search, with the bound computed beside it in its own process, both
@@ -630,7 +633,17 @@ const StepCommand kStepCommands[] = {
     {"clubs", [](zv::Tournament& t, const Options& o, const Step&) { PrintClubs(t, o); }},
     {"bound",
      [](zv::Tournament& t, const Options& o, const Step&) {
-       zv::Require2002League(t, "The lower bound");
+       if (!zv::Is2002(t.league)) {
+         const auto begin = std::chrono::steady_clock::now();
+         const std::optional<double> trips = zv::TripBound(t);
+         if (!trips) throw zv::Error("no lower bound is computed yet for a league of one turn or of runs "
+                                     "longer than three away games", zv::kLeagueFile);
+         zv::LowerBoundResult b;
+         b.LowerBound = b.RootBound = *trips;
+         b.Kind = zv::BoundKind::Trips;
+         b.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+         return PrintBound(b, o);
+       }
        zv::CheckSearchDistances(t, zv::JoinPath(o.dir, zv::kTeamsFile));
        // On a terminal the root bound shows while the end-aware one is computed.
        const bool terminal = isatty(STDERR_FILENO);

@@ -334,7 +334,16 @@ BoundRules BoundRulesOf(const Rules* rules) {
   return b;
 }
 
-const char* BoundKindName(BoundKind kind) { return kind == BoundKind::SeasonEnd ? "season-end" : "root"; }
+const char* BoundKindName(BoundKind kind) {
+  switch (kind) {
+    case BoundKind::SeasonEnd:
+      return "season-end";
+    case BoundKind::Trips:
+      return "trips";
+    default:
+      return "root";
+  }
+}
 
 void CheckSearchDistances(const Tournament& t, const std::string& file) {
   if (LargestDistance(ClubDistances(t)) > kMaxSearchDistance) DistanceTooLarge(file);

@@ -24,7 +24,8 @@ namespace zv {
 
 // Which relaxation proved a bound: the root relaxation, which forgets the
 // rounds, or the end-aware one, which adds the season's last rounds.
-enum class BoundKind { Root, SeasonEnd };
+// Trips: a league of two turns, each club's cheapest trips (league_bound.h).
+enum class BoundKind { Root, SeasonEnd, Trips };
 
 struct LowerBoundResult {
   double LowerBound = 0;  // km; no table with NI2 = NI3 = 0 travels less
