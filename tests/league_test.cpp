@@ -295,12 +295,15 @@ std::unique_ptr<Tournament> SixClubs() {
   return t;
 }
 
-std::string Games(const Tournament& t) {
+// A table's games as text, to compare two tables at a glance.
+std::string Games(const Tournament& t, const Table& table) {
   std::string s;
   for (int k = 1; k <= t.Rounds(); ++k)
-    for (int l = 1; l <= t.Slots(); ++l) s += std::to_string(t.Schedule[l][k].TeamA) + "," + std::to_string(t.Schedule[l][k].TeamB) + ";";
+    for (int l = 1; l <= t.Slots(); ++l)
+      s += std::to_string(table[l][k].TeamA) + "," + std::to_string(table[l][k].TeamB) + ";";
   return s;
 }
+std::string Games(const Tournament& t) { return Games(t, t.Schedule); }
 
 // A move budget gives the same table for the same seed and threads; the
 // table keeps the league's form and runs and travels less than the start.
@@ -390,6 +393,26 @@ TEST(TripBound, NeverAboveASearchedTable) {
   GenerateInitialSolution(*three);
   OptimizeLeague(*three, o, quiet);
   EXPECT_EQ(three->TotalDistance, *TripBound(*three));
+}
+
+}  // namespace
+
+namespace {
+
+// The run on another league: a table of the league's form and runs, less
+// travel than the start, the same from the same generator state, which
+// moves on so that the next run differs.
+TEST(LeagueRun, KeepsTheFormFromTheGeneratorState) {
+  AnnealHooks quiet;
+  const auto start = SixClubs();
+  auto a = std::make_unique<Tournament>(*start), b = std::make_unique<Tournament>(*start);
+  AnnealLeague(*a, 200, 0.9, 1600, quiet);
+  AnnealLeague(*b, 200, 0.9, 1600, quiet);
+  EXPECT_EQ(Games(*a), Games(*b));
+  EXPECT_EQ(a->NI2 + a->NI3 + a->LeagueBreaks(), 0);
+  EXPECT_LT(a->TotalDistance, start->TotalDistance);
+  EXPECT_EQ(Games(*a), Games(*a, a->SavedSchedule));
+  EXPECT_NE(a->RandomState, start->RandomState);
 }
 
 }  // namespace

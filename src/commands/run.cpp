@@ -5,6 +5,7 @@
 #include "commands/tables.h"
 #include "io/report.h"
 #include "solver/evaluate.h"
+#include "solver/league_search.h"
 
 namespace zv {
 
@@ -12,7 +13,10 @@ std::tm RunHooks::Now() { return LocalNow(); }
 
 RunResult RunAnnealing(Tournament& t, int32_t SAmax, double Alfa, double T0,
                        const std::string& dir, RunHooks& hooks) {
-  AnnealSchedule(t, SAmax, Alfa, T0, hooks);
+  if (Is2002(t.league))
+    AnnealSchedule(t, SAmax, Alfa, T0, hooks);
+  else
+    AnnealLeague(t, SAmax, Alfa, T0, hooks);
   CopyTable(t.SavedSchedule, t.Schedule);
   // The measures of the table the run leaves. After an accepted move they are
   // already these, bit for bit; a run that kept no move would otherwise report
@@ -40,7 +44,6 @@ RunResult RunAnnealing(Tournament& t, int32_t SAmax, double Alfa, double T0,
 
 RunResult RunStandard(Tournament& t, const std::string& dir, RunHooks& hooks) {
   RequireClubs(t);
-  Require2002League(t, "The run");
   t.StartTime = LongTimeString(hooks.Now());
   return RunAnnealing(t, kRunSAmax, kRunAlfa, kRunT0, dir, hooks);
 }

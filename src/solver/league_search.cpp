@@ -199,10 +199,12 @@ class Chain {
   }
 
   const Turn& Best() const { return *best_; }
+  const Turn& Current() const { return *cur_; }
+  void SetWeight(double weight) { weight_ = weight; }
   int64_t BestKm() const { return bestKm_; }
   int BestBroken() const { return bestBroken_; }
 
- private:
+  // One move, kept or not by the Metropolis rule at this temperature.
   void Step(double temperature) {
     *trial_ = *cur_;
     Turn& x = *trial_;
@@ -275,6 +277,7 @@ class Chain {
     }
   }
 
+ private:
   // The travel of the season and the rules it breaks: games beyond the
   // runs allowed, and each round in which a planner's rule is broken.
   void Measure(const Turn& x, int64_t& km, int& broken) const {
@@ -352,7 +355,36 @@ class Chain {
   Rng rng_;
 };
 
+// The table's first turn, or the circle method's when the table has not the league's form.
+std::unique_ptr<Turn> StartOf(const Tournament& t, const Shape& shape) {
+  auto start = std::make_unique<Turn>();
+  if (!FromTable(t, shape, *start)) {
+    auto fresh = std::make_unique<Tournament>();
+    fresh->league = t.league;
+    GenerateRoundRobin(*fresh);
+    if (!FromTable(*fresh, shape, *start)) throw Error("the league's round robin could not be built");
+  }
+  return start;
+}
+
 }  // namespace
+
+void AnnealLeague(Tournament& t, int32_t SAmax, double Alfa, double T0, AnnealHooks& hooks) {
+  const Shape shape = ShapeOf(t);
+  const std::unique_ptr<Turn> start = StartOf(t, shape);
+  uint64_t seed = t.RandomState;
+  auto chain = std::make_unique<Chain>(t, shape, nullptr, *start, SplitMix(seed));
+  chain->SetWeight(kWeightNI3);
+  for (double T = T0; T > kFinalTemperature; T *= Alfa) {
+    for (int32_t i = 0; i < SAmax; ++i) chain->Step(T);
+    hooks.SetProgress(ProgressPosition(T));
+  }
+  t.RandomState = uint32_t(SplitMix(seed));
+  ToTable(chain->Current(), shape, t);
+  CopyTable(t.Schedule, t.SavedSchedule);
+  EvaluateSchedule(t);
+  ComputeObjective(t, kWeightNI2, kWeightNI3);
+}
 
 OptimizeResult OptimizeLeague(Tournament& t, const OptimizeOptions& options, OptimizeHooks& hooks) {
   using Clock = std::chrono::steady_clock;
@@ -362,13 +394,7 @@ OptimizeResult OptimizeLeague(Tournament& t, const OptimizeOptions& options, Opt
   const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
   result.threads = options.threads > 0 ? options.threads : cores;
   const Shape shape = ShapeOf(t);
-  auto start = std::make_unique<Turn>();
-  if (!FromTable(t, shape, *start)) {
-    auto fresh = std::make_unique<Tournament>();
-    fresh->league = t.league;
-    GenerateRoundRobin(*fresh);
-    if (!FromTable(*fresh, shape, *start)) throw Error("the league's round robin could not be built");
-  }
+  const std::unique_ptr<Turn> start = StartOf(t, shape);
 
   // The chains, each with its own seed; at most one system thread a core.
   const int count = result.threads;

@@ -2,6 +2,7 @@
 // result as the 2002 optimizer, over the league's own structure.
 #pragma once
 
+#include "solver/anneal.h"
 #include "solver/optimize.h"
 
 namespace zv {
@@ -13,5 +14,12 @@ namespace zv {
 // every rule of the league (no run too long); the planner's rules are kept
 // as far as the search could, the rest counted in rulesBroken.
 OptimizeResult OptimizeLeague(Tournament& t, const OptimizeOptions& options, OptimizeHooks& hooks);
+
+// The run ("EXECUTAR") on such a league: the same moves at the run's own
+// temperatures (T0, then Alfa times it after every SAmax moves, down to the
+// run's final temperature), a broken rule weighed as FO weighs it, the draws
+// seeded by the generator state (which moves on). The table the run ends on
+// becomes Schedule and SavedSchedule, with its measures; FO as a run's.
+void AnnealLeague(Tournament& t, int32_t SAmax, double Alfa, double T0, AnnealHooks& hooks);
 
 }  // namespace zv
