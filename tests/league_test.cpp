@@ -333,7 +333,8 @@ TEST(LeagueSearch, StartsOverAndNeverCallsABrokenTableFeasible) {
   o.moves = 5000;
   OptimizeHooks quiet;
   auto t = SixClubs();
-  SwapGamesByHand(*t, 1, 1, 1, 2);
+  std::swap(t->Schedule[1][1], t->Schedule[1][2]);  // by hand: the moves keep the mirror
+  EvaluateSchedule(*t);
   ASSERT_GT(t->UnmirroredRounds, 0);
   EXPECT_TRUE(OptimizeLeague(*t, o, quiet).feasible);
   EXPECT_EQ(t->LeagueBreaks(), 0);
@@ -413,6 +414,25 @@ TEST(LeagueRun, KeepsTheFormFromTheGeneratorState) {
   EXPECT_LT(a->TotalDistance, start->TotalDistance);
   EXPECT_EQ(Games(*a), Games(*a, a->SavedSchedule));
   EXPECT_NE(a->RandomState, start->RandomState);
+}
+
+}  // namespace
+
+namespace {
+
+// Manual moves in a mirrored league keep its form: a flip changes the
+// pair's ground in both turns, a swap moves the returns the same way.
+TEST(LeagueMoves, KeepTheMirrorAndThePairsGrounds) {
+  auto t = SixClubs();
+  const GameSlot first = t->Schedule[1][1];
+  FlipVenueByHand(*t, 1, 1);
+  EXPECT_EQ(t->Schedule[1][1], Flipped(first));
+  EXPECT_EQ(t->SameVenuePairs + t->UnmirroredRounds, 0);
+  SwapGamesByHand(*t, 2, 1, 3, 4);
+  EXPECT_EQ(t->SameVenuePairs + t->UnmirroredRounds, 0);
+  EXPECT_GT(t->NI2, 0);  // clubs twice in a round: shown, as in 2002
+  SwapGamesByHand(*t, 2, 1, 3, 4);  // and back
+  EXPECT_EQ(t->NI2, 0);
 }
 
 }  // namespace

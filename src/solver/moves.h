@@ -13,13 +13,14 @@ namespace zv {
 void CheckRound(const Tournament& t, int32_t round);
 void CheckGame(const Tournament& t, int32_t game);
 
-// Exchanges two cells and evaluates the whole table. Positions outside the
-// table: throws Error and changes nothing.
+// Exchanges two cells and evaluates the whole table; in a mirrored league the
+// two games' returns are exchanged too, so the mirror holds. Positions
+// outside the table: throws Error and changes nothing.
 void SwapGames(Tournament& t, int32_t game1, int32_t round1, int32_t game2, int32_t round2);
 
-// Negates TeamA of the cell and re-evaluates its clubs (the whole table in a
-// league whose rules concern pairs and rounds). Positions outside the table:
-// throws Error and changes nothing.
+// Negates TeamA of the cell and re-evaluates its clubs; in a league of two
+// turns the pair's other game changes ground too (and the whole table is
+// evaluated). Positions outside the table: throws Error and changes nothing.
 void FlipVenue(Tournament& t, int32_t game, int32_t round);
 
 // The same moves made by hand: the move, then FO of the table it leaves, so
