@@ -144,6 +144,7 @@ TEST(LeagueRules, TheTripHomeAtTheEnd) {
 
 }  // namespace
 
+#include "commands/export.h"
 #include "commands/tables.h"
 #include "io/league_file.h"
 #include "io/rules_file.h"
@@ -178,6 +179,28 @@ TEST(Serie2024, AsPlayedReadsWholeAndMirrors) {
   EXPECT_EQ(t->TotalDistance, 717445);
   ASSERT_EQ(t->league.RoundDates.size(), 38u);
   EXPECT_EQ(t->league.RoundDates.front(), "2024-04-13");
+}
+
+// Its RobinX: two round robins in compact slots, runs of two either way and
+// no repeat as hard constraints, every game, the km with the trip home.
+TEST(Serie2024, RobinXCarriesTheLeaguesRules) {
+  const std::string dir = ZV_DATA_DIR "/../serie-a-2024";
+  auto t = std::make_unique<Tournament>();
+  PrepareSolution(*t, dir);
+  LoadOfficialTable(*t, dir);
+  const std::string x = ExportText(*t, ExportFormat::RobinX, dir);
+  const auto count = [&](const std::string& what) {
+    size_t n = 0;
+    for (size_t at = x.find(what); at != std::string::npos; at = x.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("<ScheduledMatch"), 380u);
+  EXPECT_EQ(count("<numberRoundRobin>2</numberRoundRobin>"), 1u);
+  EXPECT_EQ(count("<compactness>C</compactness>"), 1u);
+  EXPECT_EQ(count("<CA3 intp=\"3\" max=\"2\""), 2u);  // away and home
+  EXPECT_EQ(count("<SE1 "), 1u);
+  EXPECT_EQ(count("objective=\"717445\""), 1u);
+  EXPECT_EQ(count("<slot id="), 38u);
 }
 
 class PlayedTable : public zvtest::TempDirTest {

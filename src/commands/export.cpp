@@ -19,8 +19,6 @@ std::vector<std::string> ExportTable(Tournament& t, ExportFormat format, const s
                                      const std::string& dir, ReadNotices* stadiumNotices,
                                      const Rules* rules) {
   RequireClubs(t);
-  if (format == ExportFormat::RobinX) Require2002League(t, "The RobinX export");
-  if (format == ExportFormat::Ics) Require2002League(t, "The iCalendar export");
   if (format == ExportFormat::RobinX) {
     ExportRobinX(t, target, rules);
     return {target};
@@ -34,10 +32,7 @@ std::vector<std::string> ExportTable(Tournament& t, ExportFormat format, const s
 std::string ExportText(Tournament& t, ExportFormat format, const std::string& dir,
                        ReadNotices* stadiumNotices, const Rules* rules) {
   RequireClubs(t);
-  if (format == ExportFormat::RobinX) {
-    Require2002League(t, "The RobinX export");
-    return RobinXText(t, rules);
-  }
+  if (format == ExportFormat::RobinX) return RobinXText(t, rules);
   LoadStadiums(t, JoinPath(dir, kStadiumsFile), stadiumNotices);
   return CsvText(t, rules);
 }

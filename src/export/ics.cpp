@@ -1,5 +1,6 @@
 // The clubs' calendars: one iCalendar file per club (RFC 5545), one all-day
-// event per game on its round's 2002 date; the output depends on the table only.
+// event per game on its round's date (2002's, or the league's round dates);
+// the output depends on the table only.
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -57,7 +58,10 @@ std::string Calendar(const Tournament& t, int32_t club) {
   auto line = [&](const std::string& l) { out += IcsFold(l); };
   line("BEGIN:VCALENDAR");
   line("VERSION:2.0");
-  line("PRODID:-//Zuvodevezi//Tabela do campeonato 2002//PT");
+  const bool y2002 = Is2002(t.league);
+  line(y2002 ? "PRODID:-//Zuvodevezi//Tabela do campeonato 2002//PT" : "PRODID:-//Zuvodevezi//Tabela da liga//PT");
+  // A game's UID starts with its season's year.
+  const std::string season = y2002 ? "2002" : RoundDateOf(t, 1).substr(0, 4);
   line("CALSCALE:GREGORIAN");
   line("X-WR-CALNAME:" + IcsText(ClubName(t, club)));
   for (const Visit& v : ClubGames(t, club)) {
@@ -67,13 +71,13 @@ std::string Calendar(const Tournament& t, int32_t club) {
     const std::string hostName = ClubName(t, host), guestName = ClubName(t, guest);
     line("BEGIN:VEVENT");
     // The same game has the same UID in both clubs' calendars.
-    line("UID:2002-r" + TwoDigits(v.round) + "-j" + TwoDigits(v.slot) + "-" + AsciiSlug(hostName) +
+    line("UID:" + season + "-r" + TwoDigits(v.round) + "-j" + TwoDigits(v.slot) + "-" + AsciiSlug(hostName) +
          "-x-" + AsciiSlug(guestName) + "@zuvodevezi");
     line("DTSTAMP:" + IcsDate(date) + "T000000Z");
     line("DTSTART;VALUE=DATE:" + IcsDate(date));
     line("DTEND;VALUE=DATE:" + IcsDate(NextDay(date)));
     line("SUMMARY:" + IcsText(hostName + " x " + guestName));
-    if (host >= 1 && host <= kTeams && !t.StadiumNames[host].empty())
+    if (IsLeagueClub(t, host) && !t.StadiumNames[host].empty())
       line("LOCATION:" + IcsText(Cp1252ToUtf8(t.StadiumNames[host])));
     line("DESCRIPTION:" + IcsText("Rodada " + std::to_string(v.round) + ", jogo " +
                                   std::to_string(v.slot)));
@@ -86,6 +90,11 @@ std::string Calendar(const Tournament& t, int32_t club) {
 }  // namespace
 
 std::vector<std::string> ExportIcs(const Tournament& t, const std::string& dir) {
+  // Every round with a game needs its date.
+  for (int k = 1; k <= t.Rounds(); ++k)
+    for (int l = 1; l <= t.Slots(); ++l)
+      if (!IsEmpty(t.Schedule[l][k]) && RoundDateOf(t, k).empty())
+        throw Error("the league has no date for round " + std::to_string(k) + " ('datas' in liga.txt)");
   // An empty name is no folder, not the working directory.
   if (dir.empty()) throw Error(FileErrorText(ENOENT), "''");
   std::error_code ec;
@@ -97,7 +106,7 @@ std::vector<std::string> ExportIcs(const Tournament& t, const std::string& dir) 
   }
   std::vector<std::string> files;
   std::vector<std::pair<std::string, std::string>> calendars;
-  for (int32_t club = 1; club <= kTeams; ++club) {
+  for (int32_t club = 1; club <= t.Teams(); ++club) {
     if (t.TeamNames[club].empty() && ClubGames(t, club).empty()) continue;  // no such club
     // The number keeps names that slug alike apart and the files in club order.
     // Cut so that a long club name still gives a name the system takes.

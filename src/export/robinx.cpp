@@ -1,13 +1,17 @@
 // The table in the research community's RobinX (ITC2021) XML: the instance
-// (clubs, 29 slots, distances, at most two away games in a row, travel
-// objective) and, in the same file, the solution's games and objective value.
+// (clubs, the league's slots and round robins, distances, its runs and
+// no-repeat, travel objective) and, in the same file, the solution's games
+// and objective value.
 #include <cstdio>
+#include <memory>
 
 #include "export/text_formats.h"
 #include "export/writers.h"
 #include "io/rules_file.h"
 #include "io/safe_write.h"
+#include "export/facts_2002.h"
 #include "model/club_walk.h"
+#include "solver/evaluate.h"
 
 namespace zv {
 
@@ -56,7 +60,7 @@ RuleConstraints ConstraintsOf(const Tournament& t, const Rules& rules, const std
         out.game += note + "      <GA1" + Attr("max", 1) +
                     Attr("meetings", std::to_string(r.A - 1) + "," + std::to_string(r.B - 1) + ";") +
                     Attr("min", 1) + Attr("penalty", 1) +
-                    Attr("slots", r.Kind == RuleKind::Game ? Slots(r.First, r.Last) : Slots(1, kRounds)) +
+                    Attr("slots", r.Kind == RuleKind::Game ? Slots(r.First, r.Last) : Slots(1, t.Rounds())) +
                     Attr("type", "HARD") + "/>\r\n";
         break;
       case RuleKind::NoHome:
@@ -66,7 +70,7 @@ RuleConstraints ConstraintsOf(const Tournament& t, const Rules& rules, const std
         break;
       case RuleKind::NotTogether:
         out.capacity += note + "      <CA4" + Attr("max", 1) + Attr("min", 0) + Attr("mode1", "H") +
-                        Attr("mode2", "EVERY") + Attr("penalty", 1) + Attr("slots", Slots(1, kRounds)) +
+                        Attr("mode2", "EVERY") + Attr("penalty", 1) + Attr("slots", Slots(1, t.Rounds())) +
                         Attr("teams1", std::to_string(r.A - 1) + ";" + std::to_string(r.B - 1)) +
                         Attr("teams2", allTeams) + Attr("type", "HARD") + "/>\r\n";
         break;
@@ -78,25 +82,21 @@ RuleConstraints ConstraintsOf(const Tournament& t, const Rules& rules, const std
 }  // namespace
 
 std::string RobinXText(const Tournament& t, const Rules* rules) {
-  // The measures of this table, from the club walk as the evaluation counts them.
-  long long travel = 0, ni3 = 0, ni2 = 0;
-  for (int32_t club = 1; club <= kTeams; ++club) {
-    uint32_t km = 0;  // a club's travel wraps like the evaluation's 32-bit integer
-    WalkSeason(t, club, [&](const Leg& leg) {
-      km += uint32_t(leg.km);
-      ni3 += leg.awayRun > 2;
-      ni2 += leg.inRound > 1;
-    });
-    travel += int32_t(km);
-  }
+  // The measures of this table, as the evaluation counts them.
+  const auto measured = std::make_unique<Tournament>(t);
+  EvaluateSchedule(*measured);
+  const long long travel = (long long)measured->TotalDistance, ni2 = measured->NI2, ni3 = measured->NI3,
+                  others = measured->LeagueBreaks();
+  const League& league = t.league;
+  const bool y2002 = Is2002(league);
   std::string games;
   long long skipped = 0;
-  for (int k = 1; k <= kRounds; ++k)
-    for (int l = 1; l <= kSlots; ++l) {
+  for (int k = 1; k <= t.Rounds(); ++k)
+    for (int l = 1; l <= t.Slots(); ++l) {
       const GameSlot& c = t.Schedule[l][k];
       if (IsEmpty(c)) continue;
       const int32_t host = VenueOf(c), guest = GuestOf(c);
-      if (host < 1 || host > kTeams || guest < 1 || guest > kTeams) {
+      if (!IsLeagueClub(t, host) || !IsLeagueClub(t, guest)) {
         ++skipped;  // a side that is no club has no id in the format
         continue;
       }
@@ -105,7 +105,7 @@ std::string RobinXText(const Tournament& t, const Rules* rules) {
     }
 
   std::string allTeams;
-  for (int i = 0; i < kTeams; ++i) {
+  for (int i = 0; i < t.Teams(); ++i) {
     if (i) allTeams += ';';
     allTeams += std::to_string(i);
   }
@@ -118,18 +118,33 @@ std::string RobinXText(const Tournament& t, const Rules* rules) {
   // games; the solution's name and objective value sit in the MetaData.
   x += "<Instance>\r\n";
   x += "  <MetaData>\r\n";
-  x += "    <InstanceName>Brasileirao2002</InstanceName>\r\n";
+  const std::string name = y2002 ? "Brasileirao2002" : league.Name.empty() ? "Liga" : league.Name;
+  x += "    <InstanceName>" + XmlEscape(name) + "</InstanceName>\r\n";
   x += "    <SolutionName>Zuvodevezi</SolutionName>\r\n";
   x += "    <Contributor>Zuvodevezi</Contributor>\r\n";
-  x += "    <Date" + Attr("day", 10) + Attr("month", 8) + Attr("year", 2002) + "/>\r\n";
+  // The first round's date, when one is known.
+  const std::string first = RoundDateOf(t, 1);
+  if (first.size() == 10)
+    x += "    <Date" + Attr("day", std::stoi(first.substr(8, 2))) + Attr("month", std::stoi(first.substr(5, 2))) +
+         Attr("year", std::stoi(first.substr(0, 4))) + "/>\r\n";
   x += "    <Country>Brazil</Country>\r\n";
-  x += "    <ObjectiveValue" + Attr("infeasibility", ni2 + ni3 + broken) + Attr("objective", travel) + "/>\r\n";
+  x += "    <ObjectiveValue" + Attr("infeasibility", ni2 + ni3 + others + broken) + Attr("objective", travel) +
+       "/>\r\n";
+  const std::string beyondRun =
+      league.MaxAwayRun == 2 ? "third or later away games in a row"
+                             : "away games beyond " + std::to_string(league.MaxAwayRun) + " in a row";
   x += "    <Remarks>" +
        XmlEscape("Travel is charged from home to the first away venue, venue to venue along a run "
-                 "of away games and home before the next home game; no trip home after the last "
-                 "game. infeasibility = games beyond a club's first in a slot (" +
-                 std::to_string(ni2) + ") + third or later away games in a row (" +
-                 std::to_string(ni3) + ")" +
+                 "of away games and home before the next home game; " +
+                 std::string(league.TripHomeAtEnd ? "home again after the last game"
+                                                  : "no trip home after the last game") +
+                 ". infeasibility = games beyond a club's first in a slot (" + std::to_string(ni2) + ") + " +
+                 beyondRun + " (" + std::to_string(ni3) + ")" +
+                 (y2002 ? std::string()
+                        : " + the league's other rules broken (" + std::to_string(others) + ")" +
+                              (league.Mirrored ? "; the second round robin mirrors the first, which no "
+                                                 "constraint of the format expresses"
+                                               : "")) +
                  (rules ? " + broken rules of restricoes.txt (" + std::to_string(broken) + ")" : std::string()) +
                  "." +
                  (skipped ? " Games with a side that is no club left out: " + std::to_string(skipped) + "."
@@ -138,8 +153,10 @@ std::string RobinXText(const Tournament& t, const Rules* rules) {
   x += "  </MetaData>\r\n";
   x += "  <Structure>\r\n";
   x += "    <Format leagueIds=\"0\">\r\n";
-  x += "      <numberRoundRobin>1</numberRoundRobin>\r\n";
-  x += "      <compactness>R</compactness>\r\n";  // 29 slots for 25 games a club
+  x += "      <numberRoundRobin>" + std::to_string(league.Turns) + "</numberRoundRobin>\r\n";
+  // R: more slots than games a club (29 for 25 in 2002); C: every club plays in every slot.
+  x += std::string("      <compactness>") +
+       (t.Rounds() == league.MinRounds() && league.Clubs % 2 == 0 ? "C" : "R") + "</compactness>\r\n";
   x += "    </Format>\r\n";
   x += "    <AdditionalGames/>\r\n";
   x += "  </Structure>\r\n";
@@ -148,8 +165,8 @@ std::string RobinXText(const Tournament& t, const Rules* rules) {
   x += "  </ObjectiveFunction>\r\n";
   x += "  <Data>\r\n";
   x += "    <Distances>\r\n";
-  for (int32_t a = 1; a <= kTeams; ++a)
-    for (int32_t b = 1; b <= kTeams; ++b)
+  for (int32_t a = 1; a <= t.Teams(); ++a)
+    for (int32_t b = 1; b <= t.Teams(); ++b)
       x += "      <distance" + Attr("dist", TeamDistance(t, a, b)) + Attr("team1", a - 1) +
            Attr("team2", b - 1) + "/>\r\n";
   x += "    </Distances>\r\n";
@@ -160,26 +177,28 @@ std::string RobinXText(const Tournament& t, const Rules* rules) {
   x += "    </TeamGroups>\r\n";
   x += "    <LeagueGroups/>\r\n";
   x += "    <Leagues>\r\n";
-  x += "      <league id=\"0\" name=\"Campeonato Brasileiro 2002\"/>\r\n";
+  x += "      <league" + Attr("id", 0) + Attr("name", y2002 ? "Campeonato Brasileiro 2002" : name) + "/>\r\n";
   x += "    </Leagues>\r\n";
   x += "    <Teams>\r\n";
-  for (int32_t a = 1; a <= kTeams; ++a)
+  for (int32_t a = 1; a <= t.Teams(); ++a)
     x += "      <team" + Attr("id", a - 1) + Attr("league", "0") + Attr("name", ClubName(t, a)) +
          Attr("teamGroups", "0") + "/>\r\n";
   x += "    </Teams>\r\n";
   x += "    <SlotGroups/>\r\n";
   x += "    <Slots>\r\n";
-  for (int k = 1; k <= kRounds; ++k)
+  for (int k = 1; k <= t.Rounds(); ++k)
     x += "      <slot" + Attr("id", k - 1) + Attr("name", "Rodada " + std::to_string(k)) + "/>\r\n";
   x += "    </Slots>\r\n";
   x += "  </Resources>\r\n";
   x += "  <Constraints>\r\n";
   x += "    <BasicConstraints/>\r\n";
   x += "    <CapacityConstraints>\r\n";
-  // At most two away games in any three consecutive games of a club.
-  x += "      <CA3" + Attr("intp", 3) + Attr("max", 2) + Attr("min", 0) + Attr("mode1", "A") +
-       Attr("mode2", "GAMES") + Attr("penalty", 1) + Attr("teams1", allTeams) +
-       Attr("teams2", allTeams) + Attr("type", "HARD") + "/>\r\n";
+  // At most m away (home) games in any m + 1 consecutive games of a club.
+  for (const auto& [mode, run] : {std::pair{"A", league.MaxAwayRun}, std::pair{"H", league.MaxHomeRun}})
+    if (run > 0)
+      x += "      <CA3" + Attr("intp", run + 1) + Attr("max", run) + Attr("min", 0) + Attr("mode1", mode) +
+           Attr("mode2", "GAMES") + Attr("penalty", 1) + Attr("teams1", allTeams) +
+           Attr("teams2", allTeams) + Attr("type", "HARD") + "/>\r\n";
   x += ruled.capacity;
   x += "    </CapacityConstraints>\r\n";
   if (!rules) {
@@ -193,7 +212,15 @@ std::string RobinXText(const Tournament& t, const Rules* rules) {
   }
   x += "    <BreakConstraints/>\r\n";
   x += "    <FairnessConstraints/>\r\n";
-  x += "    <SeparationConstraints/>\r\n";
+  if (league.NoRepeat) {
+    // A pair's two meetings at least one slot apart: never in consecutive slots.
+    x += "    <SeparationConstraints>\r\n";
+    x += "      <SE1" + Attr("mode1", "SLOTS") + Attr("min", 1) + Attr("penalty", 1) + Attr("teams", allTeams) +
+         Attr("type", "HARD") + "/>\r\n";
+    x += "    </SeparationConstraints>\r\n";
+  } else {
+    x += "    <SeparationConstraints/>\r\n";
+  }
   x += "  </Constraints>\r\n";
   x += "  <Games>\r\n" + games + "  </Games>\r\n";
   x += "</Instance>\r\n";
