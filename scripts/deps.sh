@@ -7,7 +7,7 @@
 # python3-icalendar reads the calendar exports back, Liberation fonts have the
 # designed metrics, locales generates the locales the format tests use, and
 # Qt's own Brazilian Portuguese translations put its standard dialogs and
-# buttons into the program's language.
+# buttons into the program's language; expat parses RobinX files for import.
 # CBC's link line (pkg-config --libs cbc) also names -lbz2 -lz -llapack -lblas;
 # its -dev packages do not all depend on theirs (nothing pulls in zlib1g-dev),
 # so each is named here. scripts/minimal-debian.sh proves the list on a
@@ -17,7 +17,7 @@ zv_install_deps() {
               libgl-dev fonts-dejavu-core python3
               clang libclang-rt-14-dev
               qt6-charts-dev libqt6opengl6-dev qt6-svg-dev coinor-libcbc-dev pkgconf python3-icalendar
-              zlib1g-dev libbz2-dev liblapack-dev libblas-dev
+              zlib1g-dev libbz2-dev liblapack-dev libblas-dev libexpat1-dev
               fonts-liberation locales qt6-translations-l10n "$@")
   local missing=()
   for p in "${pkgs[@]}"; do

@@ -23,6 +23,7 @@
 #include "commands/export.h"
 #include "commands/optimize.h"
 #include "commands/run.h"
+#include "commands/import.h"
 #include "commands/tables.h"
 #include "io/league_file.h"
 #include "solver/league_bound.h"
@@ -49,6 +50,7 @@ constexpr const char* kStdoutName = "standard output";
 constexpr const char* kUsage =
     "usage: zuvodevezi-cli [--dir DIR] [--json] [--seed N] [--threads K]\n"
     "                      [--seconds S | --moves N] [STEP ...]\n"
+    "       zuvodevezi-cli import robinx FILE.xml DIR [--solution FILE.xml]\n"
     "\n"
     "Reads times.txt from DIR (default: the working directory), builds the\n"
     "initial table, then runs each STEP in order on the same table:\n"
@@ -88,6 +90,7 @@ int Usage(const std::string& problem) {
   std::fprintf(stderr, "%s: %s\n%s", kProg, problem.c_str(), kUsage);
   return kExitUsage;
 }
+
 
 // Sends what was printed on its way; a failed write (a full disk, a closed
 // terminal) ends the command with a message instead of going unnoticed.
@@ -135,6 +138,32 @@ void PrintError(const std::string& file, const std::string& message) {
   if (!file.empty()) line += zv::VisibleUtf8(file) + ": ";
   line += zv::VisibleUtf8(message) + "\n";
   std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+// "import robinx FILE DIR [--solution FILE]": a league folder from an
+// instance, before and instead of any start-up.
+int RunImport(const std::vector<std::string>& a) {
+  std::string solution;
+  std::vector<std::string> words;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i] == "--solution") {
+      if (i + 1 >= a.size()) return Usage("--solution needs a file");
+      solution = a[++i];
+    } else {
+      words.push_back(a[i]);
+    }
+  }
+  if (words.size() != 3 || words[0] != "robinx") return Usage("import takes: robinx FILE.xml DIR");
+  try {
+    const zv::ImportResult r = zv::ImportRobinX(words[1], words[2], solution);
+    std::printf("import   robinx: wrote %s (%d clubs, %d rounds%s)\n", zv::VisibleUtf8(words[2]).c_str(), r.clubs,
+                r.rounds, solution.empty() ? "" : (", " + std::to_string(r.games) + " games as played").c_str());
+    FlushOutput();
+  } catch (const zv::Error& e) {
+    PrintError(e.file(), e.what());
+    return kExitError;
+  }
+  return 0;
 }
 
 // The table as one JSON object: the rounds in order, each the list of its
@@ -681,6 +710,8 @@ int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
   // Ctrl-C or a kill during a report's write leaves no temporary file behind.
   zv::RemoveTemporaryFilesOnSignals();
+  if (argc >= 2 && std::string(argv[1]) == "import")
+    return RunImport(std::vector<std::string>(argv + 2, argv + argc));
   Options o;
   const zv::cli::Parsed parsed = zv::cli::ParseArgs(std::vector<std::string>(argv + 1, argv + argc), o);
   if (parsed.outcome == zv::cli::Outcome::Help) {
