@@ -459,3 +459,28 @@ TEST(LeagueMoves, KeepTheMirrorAndThePairsGrounds) {
 }
 
 }  // namespace
+
+namespace {
+
+// A league that is not mirrored: the second turn plays the first turn's
+// rounds in an order of its own, which finds tables at least as short as
+// the mirrored ones, still each pair once at each ground, no repeat.
+TEST(LeagueSearch, TheSecondTurnFindsItsOwnOrder) {
+  auto t = SixClubs();
+  t->league.Mirrored = false;
+  GenerateInitialSolution(*t);
+  EvaluateSchedule(*t);
+  ASSERT_EQ(t->LeagueBreaks(), 0);
+  OptimizeOptions o;
+  o.threads = 1;
+  o.moves = 20000;
+  OptimizeHooks quiet;
+  auto mirrored = SixClubs();
+  OptimizeLeague(*mirrored, o, quiet);
+  const OptimizeResult r = OptimizeLeague(*t, o, quiet);
+  EXPECT_TRUE(r.feasible);
+  EXPECT_EQ(t->Repeats + t->SameVenuePairs + t->NI3 + t->HomeRunExcess, 0);
+  EXPECT_LE(t->TotalDistance, mirrored->TotalDistance);  // a larger space: never worse here
+}
+
+}  // namespace

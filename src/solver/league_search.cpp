@@ -12,12 +12,16 @@
 // Find the table of least travel.
 //
 // The table is held as its first turn, each club's opponent and ground per
-// round; the second turn follows from it, so every table the search visits
-// is a round robin of the league's form, mirrored, with no repeat across the
-// turns. Its moves keep that: two rounds exchanged; a pair's grounds
-// exchanged (in both turns); two clubs exchanging their whole schedules; and
-// two rounds exchanged for a club and the chain of clubs its games there
-// pull along. Runs too long and rules broken are counted and weighed, the
+// round, and the order in which the second turn plays the first turn's
+// rounds with the grounds exchanged (the same order in a mirrored league),
+// so every table the search visits is a double round robin with each pair
+// once at each ground. Its moves keep that: two rounds exchanged; a pair's
+// grounds exchanged (in both turns); two clubs exchanging their whole
+// schedules; two rounds exchanged for a club and the chain of clubs its
+// games there pull along; and, where the league is not mirrored, two rounds
+// of the second turn exchanged. A repeat (a pair in the last round of one
+// turn and the first of the next) counts as a broken rule where the league
+// has no-repeat. Runs too long and rules broken are counted and weighed, the
 // weight rising while a chain stays among such tables and falling while it
 // stays clear of them, never below six mean distances. The temperature falls
 // geometrically with the share of the budget spent; both are shares of the
@@ -58,17 +62,19 @@ constexpr double kWeightCeiling = 20;
 constexpr int kWeightPeriod = 1000;  // moves between changes of the weight
 constexpr int kClockPeriod = 1024;   // moves between looks at the clock and the stop
 
-// The first turn: [club 1..N][round 1..T], opponent 0 for a rest.
+// The first turn: [club 1..N][round 1..T], opponent 0 for a rest; and
+// order[s], s in 1..T: the first-turn round the second turn plays s-th.
 struct Turn {
   uint8_t opp[kMaxTeams + 1][kMaxRounds + 1];
   uint8_t home[kMaxTeams + 1][kMaxRounds + 1];
+  uint8_t order[kMaxRounds + 1];
 };
 
 // What the search needs of the league, built once.
 struct Shape {
   int clubs = 0, turnRounds = 0, turns = 1, secondStart = 0;
   int maxAway = 0, maxHome = 0;
-  bool tripHome = false;
+  bool tripHome = false, mirrored = false, noRepeat = false;
   double meanDistance = 1;
 };
 
@@ -82,6 +88,8 @@ Shape ShapeOf(const Tournament& t) {
   s.maxAway = l.MaxAwayRun;
   s.maxHome = l.MaxHomeRun;
   s.tripHome = l.TripHomeAtEnd;
+  s.mirrored = l.Mirrored;
+  s.noRepeat = l.NoRepeat;
   double sum = 0;
   for (int a = 1; a <= s.clubs; ++a)
     for (int b = a + 1; b <= s.clubs; ++b) sum += std::abs(double(TeamDistance(t, a, b)));
@@ -94,8 +102,9 @@ Shape ShapeOf(const Tournament& t) {
 int SeasonRound(const Shape& s, int turn, int r) { return turn == 0 ? r : s.secondStart + r - 1; }
 
 // The table's first turn when it has the league's form: every pair once in
-// rounds 1..T, each club at most once a round, the second turn its mirror
-// and nothing else; false otherwise.
+// rounds 1..T, each club at most once a round, each later round one of them
+// with the grounds exchanged (in the same order for a mirrored league), and
+// nothing else; false otherwise.
 bool FromTable(const Tournament& t, const Shape& s, Turn& turn) {
   std::memset(&turn, 0, sizeof turn);
   int met = 0;
@@ -123,18 +132,34 @@ bool FromTable(const Tournament& t, const Shape& s, Turn& turn) {
         seen[size_t(b)] = true;
       }
   }
+  for (int r = 1; r <= s.turnRounds; ++r) turn.order[r] = uint8_t(r);
   if (s.turns == 2) {
-    // The rest of the table is exactly the mirror.
+    // Each second-turn round is a first-turn round with the grounds exchanged.
+    std::vector<bool> used(size_t(s.turnRounds) + 1, false);
     int second = 0;
-    for (int k = s.turnRounds + 1; k <= t.Rounds(); ++k)
+    for (int k = s.turnRounds + 1; k <= t.Rounds(); ++k) {
+      const int pos = k - s.secondStart + 1;
+      int from = 0, games = 0;
       for (int l = 1; l <= t.Slots(); ++l) {
         const GameSlot& c = t.Schedule[l][k];
         if (IsEmpty(c)) continue;
-        const int r = k - s.secondStart + 1, h = HostOf(c), g = GuestOf(c);
-        if (r < 1 || r > s.turnRounds || !IsLeagueClub(t, h) || !IsLeagueClub(t, g)) return false;
-        if (turn.opp[h][r] != g || !turn.home[g][r]) return false;
-        ++second;
+        const int h = HostOf(c), g = GuestOf(c);
+        if (pos < 1 || pos > s.turnRounds || !IsLeagueClub(t, h) || !IsLeagueClub(t, g)) return false;
+        int r = 0;
+        for (int q = 1; q <= s.turnRounds && !r; ++q)
+          if (turn.opp[h][q] == g && turn.home[g][q]) r = q;
+        if (!r || (from && r != from)) return false;
+        from = r;
+        ++games;
       }
+      if (!from) continue;
+      int inFirst = 0;
+      for (int a = 1; a <= s.clubs; ++a) inFirst += turn.opp[a][from] && turn.home[a][from];
+      if (games != inFirst || used[size_t(from)] || (s.mirrored && from != pos)) return false;
+      used[size_t(from)] = true;
+      turn.order[pos] = uint8_t(from);
+      second += games;
+    }
     if (second != met) return false;
   }
   return true;
@@ -143,12 +168,13 @@ bool FromTable(const Tournament& t, const Shape& s, Turn& turn) {
 void ToTable(const Turn& turn, const Shape& s, Tournament& t) {
   ClearSchedule(t);
   for (int tn = 0; tn < s.turns; ++tn)
-    for (int r = 1; r <= s.turnRounds; ++r) {
+    for (int pos = 1; pos <= s.turnRounds; ++pos) {
+      const int r = tn == 0 ? pos : turn.order[pos];
       int slot = 1;
       for (int a = 1; a <= s.clubs; ++a) {
         const int b = turn.opp[a][r];
         if (!b || !turn.home[a][r]) continue;
-        t.Schedule[slot++][SeasonRound(s, tn, r)] = tn == 0 ? GameSlot{a, b} : GameSlot{b, a};
+        t.Schedule[slot++][SeasonRound(s, tn, pos)] = tn == 0 ? GameSlot{a, b} : GameSlot{b, a};
       }
     }
 }
@@ -210,7 +236,12 @@ class Chain {
     Turn& x = *trial_;
     const int n = s_.clubs, rounds = s_.turnRounds;
     const int kind = rng_.Below(100);
-    if (rounds >= 2 && kind < 25) {  // two rounds exchanged
+    if (rounds >= 2 && kind < 10 && s_.turns == 2 && !s_.mirrored) {  // two rounds of the second turn
+      const int p1 = 1 + rng_.Below(rounds);
+      int p2 = 1 + rng_.Below(rounds - 1);
+      if (p2 >= p1) ++p2;
+      std::swap(x.order[p1], x.order[p2]);
+    } else if (rounds >= 2 && kind < 25) {  // two rounds exchanged
       const int r1 = 1 + rng_.Below(rounds);
       int r2 = 1 + rng_.Below(rounds - 1);
       if (r2 >= r1) ++r2;
@@ -286,7 +317,8 @@ class Chain {
     for (int a = 1; a <= s_.clubs; ++a) {
       int at = a, away = 0, home = 0;
       for (int tn = 0; tn < s_.turns; ++tn)
-        for (int r = 1; r <= s_.turnRounds; ++r) {
+        for (int pos = 1; pos <= s_.turnRounds; ++pos) {
+          const int r = tn == 0 ? pos : x.order[pos];
           const int b = x.opp[a][r];
           if (!b) continue;
           const bool hosts = (x.home[a][r] != 0) == (tn == 0);
@@ -303,14 +335,19 @@ class Chain {
         }
       if (s_.tripHome && at != a) km += TeamDistance(t_, at, a);
     }
+    // Where the second turn follows at once and opens with the first turn's
+    // last round, every pair of that round meets again.
+    if (s_.noRepeat && s_.turns == 2 && s_.secondStart == s_.turnRounds + 1 && x.order[1] == s_.turnRounds)
+      for (int a = 1; a <= s_.clubs; ++a) broken += x.opp[a][s_.turnRounds] && x.home[a][s_.turnRounds];
     if (rules_) broken += RulesBroken(x);
   }
 
   // Whether club a hosts in season round k.
   bool Hosts(const Turn& x, int a, int k) const {
     for (int tn = 0; tn < s_.turns; ++tn) {
-      const int r = tn == 0 ? k : k - s_.secondStart + 1;
-      if (r < 1 || r > s_.turnRounds || (tn == 0 && k > s_.turnRounds)) continue;
+      const int pos = tn == 0 ? k : k - s_.secondStart + 1;
+      if (pos < 1 || pos > s_.turnRounds || (tn == 0 && k > s_.turnRounds)) continue;
+      const int r = tn == 0 ? pos : x.order[pos];
       if (x.opp[a][r] && (x.home[a][r] != 0) == (tn == 0)) return true;
     }
     return false;
@@ -325,8 +362,9 @@ class Chain {
           const int k = rule.First;
           bool played = false;
           for (int tn = 0; tn < s_.turns && !played; ++tn) {
-            const int r = tn == 0 ? k : k - s_.secondStart + 1;
-            if (r < 1 || r > s_.turnRounds || (tn == 0 && k > s_.turnRounds)) continue;
+            const int pos = tn == 0 ? k : k - s_.secondStart + 1;
+            if (pos < 1 || pos > s_.turnRounds || (tn == 0 && k > s_.turnRounds)) continue;
+            const int r = tn == 0 ? pos : x.order[pos];
             played = x.opp[rule.A][r] == rule.B && (x.home[rule.A][r] != 0) == (tn == 0);
           }
           broken += !played;
