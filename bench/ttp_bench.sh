@@ -8,7 +8,7 @@
 #   bench/ttp_bench.sh [CLI] [SECONDS] [SEEDS] [MAX_N] [THREADS]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-cli="${1:-$root/build/zuvodevezi-cli}"
+cli="$(realpath "${1:-$root/build/zuvodevezi-cli}")"
 seconds="${2:-60}"
 seeds="${3:-3}"
 max_n="${4:-20}"

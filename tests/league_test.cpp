@@ -462,10 +462,10 @@ TEST(LeagueMoves, KeepTheMirrorAndThePairsGrounds) {
 
 namespace {
 
-// A league that is not mirrored: the second turn plays the first turn's
-// rounds in an order of its own, which finds tables at least as short as
-// the mirrored ones, still each pair once at each ground, no repeat.
-TEST(LeagueSearch, TheSecondTurnFindsItsOwnOrder) {
+// A league of two turns that is not mirrored is searched whole, each pair's
+// two games free to fall anywhere: tables at least as short as the mirrored
+// ones, still each pair once at each ground and no pair in two rounds in a row.
+TEST(LeagueSearch, ALeagueNotMirroredIsSearchedWhole) {
   auto t = SixClubs();
   t->league.Mirrored = false;
   GenerateInitialSolution(*t);

@@ -21,7 +21,11 @@
 // games there pull along; and, where the league is not mirrored, two rounds
 // of the second turn exchanged. A repeat (a pair in the last round of one
 // turn and the first of the next) counts as a broken rule where the league
-// has no-repeat. Runs too long and rules broken are counted and weighed, the
+// has no-repeat. A league of two turns that is not mirrored and plays them
+// in as many rounds as they need is held whole instead, its season one
+// "turn" in which each pair meets twice: its two games then move freely
+// between the halves, a pair's grounds are exchanged in both its games at
+// once, and a pair in two rounds in a row anywhere is a repeat. Runs too long and rules broken are counted and weighed, the
 // weight rising while a chain stays among such tables and falling while it
 // stays clear of them, never below six mean distances. The temperature falls
 // geometrically with the share of the budget spent; both are shares of the
@@ -75,6 +79,7 @@ struct Shape {
   int clubs = 0, turnRounds = 0, turns = 1, secondStart = 0;
   int maxAway = 0, maxHome = 0;
   bool tripHome = false, mirrored = false, noRepeat = false;
+  int meetings = 1;  // of each pair within the held "turn": 2 for a season held whole
   double meanDistance = 1;
 };
 
@@ -90,6 +95,11 @@ Shape ShapeOf(const Tournament& t) {
   s.tripHome = l.TripHomeAtEnd;
   s.mirrored = l.Mirrored;
   s.noRepeat = l.NoRepeat;
+  if (l.Turns == 2 && !l.Mirrored && l.Rounds == 2 * s.turnRounds) {
+    s.turns = 1;
+    s.turnRounds *= 2;
+    s.meetings = 2;
+  }
   double sum = 0;
   for (int a = 1; a <= s.clubs; ++a)
     for (int b = a + 1; b <= s.clubs; ++b) sum += std::abs(double(TeamDistance(t, a, b)));
@@ -123,13 +133,13 @@ bool FromTable(const Tournament& t, const Shape& s, Turn& turn) {
       turn.home[h][k] = 1;
       ++met;
     }
-  if (met != s.clubs * (s.clubs - 1) / 2) return false;
-  for (int a = 1; a <= s.clubs; ++a) {  // every pair once
-    std::vector<bool> seen(size_t(s.clubs) + 1, false);
+  if (met != s.meetings * s.clubs * (s.clubs - 1) / 2) return false;
+  for (int a = 1; a <= s.clubs; ++a) {  // every pair once (twice: once at each ground)
+    std::vector<int> seen(size_t(s.clubs) + 1, 0), hosted(size_t(s.clubs) + 1, 0);
     for (int r = 1; r <= s.turnRounds; ++r)
       if (const int b = turn.opp[a][r]) {
-        if (seen[size_t(b)]) return false;
-        seen[size_t(b)] = true;
+        if (++seen[size_t(b)] > s.meetings) return false;
+        if (turn.home[a][r] && ++hosted[size_t(b)] > 1) return false;
       }
   }
   for (int r = 1; r <= s.turnRounds; ++r) turn.order[r] = uint8_t(r);
@@ -249,12 +259,15 @@ class Chain {
         std::swap(x.opp[a][r1], x.opp[a][r2]);
         std::swap(x.home[a][r1], x.home[a][r2]);
       }
-    } else if (kind < 55) {  // a pair's grounds exchanged
+    } else if (kind < 55) {  // a pair's grounds exchanged (in both its games)
       const int a = 1 + rng_.Below(n), r = 1 + rng_.Below(rounds);
       const int b = x.opp[a][r];
       if (!b) return;
-      x.home[a][r] ^= 1;
-      x.home[b][r] ^= 1;
+      for (int q = 1; q <= rounds; ++q)
+        if (x.opp[a][q] == b) {
+          x.home[a][q] ^= 1;
+          x.home[b][q] ^= 1;
+        }
     } else if (kind < 70 && n >= 3) {  // two clubs exchange their schedules
       const int a = 1 + rng_.Below(n);
       int b = 1 + rng_.Below(n - 1);
@@ -335,6 +348,10 @@ class Chain {
         }
       if (s_.tripHome && at != a) km += TeamDistance(t_, at, a);
     }
+    // A season held whole: a pair in two rounds in a row, seen by each club.
+    if (s_.noRepeat && s_.meetings == 2)
+      for (int a = 1; a <= s_.clubs; ++a)
+        for (int r = 1; r < s_.turnRounds; ++r) broken += x.opp[a][r] && x.opp[a][r] == x.opp[a][r + 1];
     // Where the second turn follows at once and opens with the first turn's
     // last round, every pair of that round meets again.
     if (s_.noRepeat && s_.turns == 2 && s_.secondStart == s_.turnRounds + 1 && x.order[1] == s_.turnRounds)
