@@ -189,6 +189,19 @@ void ToTable(const Turn& turn, const Shape& s, Tournament& t) {
     }
 }
 
+// Clubs a and b exchange their games of round r: each takes the other's
+// opponent and ground; their own game, if they meet then, changes ground.
+void SwapClubsInRound(Turn& x, int a, int b, int r) {
+  const int oa = x.opp[a][r], ob = x.opp[b][r];
+  if (oa != b) {
+    x.opp[a][r] = uint8_t(ob);
+    x.opp[b][r] = uint8_t(oa);
+    if (oa) x.opp[oa][r] = uint8_t(b);
+    if (ob) x.opp[ob][r] = uint8_t(a);
+  }
+  std::swap(x.home[a][r], x.home[b][r]);
+}
+
 // One chain: the current and the trial turn, the measures, the draws.
 class Chain {
  public:
@@ -268,22 +281,38 @@ class Chain {
           x.home[a][q] ^= 1;
           x.home[b][q] ^= 1;
         }
-    } else if (kind < 70 && n >= 3) {  // two clubs exchange their schedules
+    } else if (kind < 62 && n >= 3) {  // two clubs exchange their schedules
       const int a = 1 + rng_.Below(n);
       int b = 1 + rng_.Below(n - 1);
       if (b >= a) ++b;
-      for (int r = 1; r <= rounds; ++r) {
-        const int oa = x.opp[a][r], ob = x.opp[b][r];
-        if (oa == b) {
-          std::swap(x.home[a][r], x.home[b][r]);
-          continue;
+      for (int r = 1; r <= rounds; ++r) SwapClubsInRound(x, a, b, r);
+    } else if (kind < 70 && n >= 4 && n % 2 == 0) {  // two clubs exchange their games in a chain of rounds
+      const int a = 1 + rng_.Below(n);
+      int b = 1 + rng_.Below(n - 1);
+      if (b >= a) ++b;
+      bool in[kMaxRounds + 1] = {};
+      int chain[kMaxRounds + 1], size = 0;
+      chain[size++] = 1 + rng_.Below(rounds);
+      in[chain[0]] = true;
+      // Each club takes the other's game of a round in the chain; where it
+      // already plays that opponent (at that ground, when pairs meet twice),
+      // that round joins the chain, until no game is held twice.
+      for (int i = 0; i < size; ++i) {
+        const int q = chain[i];
+        for (const auto& [club, other] : {std::pair{a, b}, std::pair{b, a}}) {
+          int opponent = x.opp[other][q];
+          if (opponent == club) opponent = other;
+          if (!opponent) continue;
+          const uint8_t role = x.home[other][q];
+          for (int p = 1; p <= rounds; ++p)
+            if (!in[p] && x.opp[club][p] == opponent && (s_.meetings == 1 || x.home[club][p] == role)) {
+              in[p] = true;
+              chain[size++] = p;
+            }
         }
-        x.opp[a][r] = uint8_t(ob);
-        x.opp[b][r] = uint8_t(oa);
-        if (oa) x.opp[oa][r] = uint8_t(b);
-        if (ob) x.opp[ob][r] = uint8_t(a);
-        std::swap(x.home[a][r], x.home[b][r]);
       }
+      if (size == rounds) return;  // every round: the whole exchange, drawn above
+      for (int i = 0; i < size; ++i) SwapClubsInRound(x, a, b, chain[i]);
     } else if (rounds >= 2) {  // two rounds exchanged for a chain of clubs
       const int r1 = 1 + rng_.Below(rounds);
       int r2 = 1 + rng_.Below(rounds - 1);
