@@ -114,6 +114,7 @@ TEST(LeagueFile, BadLinesAreRefusedAtTheirLine) {
       {"clubes; vinte\r\n", "line 1: clubs 'vinte' is not a whole number from 2 to 40"},
       {"clubes; -4\r\n", "line 1: clubs '-4' is not a whole number from 2 to 40"},
       {"clubes; 4\r\nturnos; 3\r\n", "line 2: turns '3' is not a whole number from 1 to 2"},
+      {"clubes; 4\r\nrodadas; 101\r\n", "line 2: rounds '101' is not a whole number from 1 to 100"},
       {"clubes; 20\r\nturnos; 2\r\nrodadas; 37\r\n",
        "line 3: 37 rounds are fewer than the 38 a double round robin of 20 clubs needs"},
       {"rodadas; 4\r\nclubes; 5\r\n", "line 1: 4 rounds are fewer than the 5 a round robin of 5 clubs needs"},

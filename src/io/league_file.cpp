@@ -51,7 +51,7 @@ class Parser {
     } else if (key == "turnos") {
       league_.Turns = Whole(value, 1, 2, "turns");
     } else if (key == "rodadas") {
-      league_.Rounds = Whole(value, 1, kMaxRoundsGiven, "rounds");
+      league_.Rounds = Whole(value, 1, kMaxRounds, "rounds");  // what the table holds
     } else if (key == "espelhado") {
       league_.Mirrored = YesNo(value);
     } else if (key == "fora-seguidos") {
@@ -95,8 +95,8 @@ class Parser {
   }
 
  private:
-  // More rounds than any season plays; beyond it a number is a typing error.
-  static constexpr int kMaxRoundsGiven = 1000;
+  // A longer run than any season has; beyond it a number is a typing error.
+  static constexpr int kMaxRun = 1000;
 
   [[noreturn]] void Fail(const std::string& message) const { FailAt(line_, message); }
   [[noreturn]] void FailAt(int line, const std::string& message) const {
@@ -127,7 +127,7 @@ class Parser {
   }
   int Run(const std::string& field) const {
     if (field == "livre") return 0;
-    return Whole(field, 1, kMaxRoundsGiven, "run");
+    return Whole(field, 1, kMaxRun, "run");
   }
   // A file beside the league file: a plain name, never a path out of the folder.
   std::string FileName(const std::string& field) const {
