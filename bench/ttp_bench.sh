@@ -5,7 +5,7 @@
 # median's gap to the best-known. Every table is re-measured apart from the
 # optimizer (bench/ttp_check.py, from its RobinX export); a table that
 # breaks a rule stops the benchmark.
-#   bench/ttp_bench.sh [CLI] [SECONDS] [SEEDS] [MAX_N] [THREADS]
+#   bench/ttp_bench.sh [CLI] [SECONDS] [SEEDS] [MAX_N] [THREADS] [MIN_N]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cli="$(realpath "${1:-$root/build/zuvodevezi-cli}")"
@@ -13,6 +13,7 @@ seconds="${2:-60}"
 seeds="${3:-3}"
 max_n="${4:-20}"
 threads="${5:-2}"
+min_n="${6:-4}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
@@ -23,7 +24,7 @@ for family in nl circ con gal; do
     name="$family$n"
     file="$root/bench/ttp/$name.xml"
     [ -f "$file" ] || continue
-    [ "$n" -le "$max_n" ] || continue
+    [ "$n" -le "$max_n" ] && [ "$n" -ge "$min_n" ] || continue
     record=$(grep "^| $name |" "$root/bench/ttp/records.md")
     best_known=$(echo "$record" | awk -F'|' '{gsub(/ /,"",$4); print $4}')
     published_lb=$(echo "$record" | awk -F'|' '{gsub(/ /,"",$5); print $5}')
