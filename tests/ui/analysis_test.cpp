@@ -56,6 +56,9 @@
 #include "solver/evaluate.h"
 #include "table_history.h"
 #include "tournament_diff.h"
+#include "work_folder.h"
+
+using uitest::Menu;
 
 namespace {
 
@@ -65,31 +68,12 @@ constexpr int kOfficialNI3 = 8;
 constexpr int kRunLevels = 638;
 constexpr int kMoves = 20000;  // per thread: a short search
 
-QtMessageHandler g_defaultHandler = nullptr;
-void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  if (text.startsWith(QStringLiteral("This plugin does not support"))) return;
-  g_defaultHandler(type, context, text);
-}
-
-QAction* Menu(const char* objectName) {
-  return Zuvodevezi->findChild<QAction*>(QString::fromLatin1(objectName));
-}
-
 }  // namespace
 
-class AnalysisTest : public QObject {
+class AnalysisTest : public QObject, protected uitest::WorkFolder {
   Q_OBJECT
 
  private:
-  std::unique_ptr<QTemporaryDir> dir_;
-  QString home_;
-  ScriptedDialogs script_;
-
-  void Start() {
-    CreateForms();
-    Zuvodevezi->show();
-  }
-
   // Runs the dialog's search to its end; moves > 0 makes it short and
   // reproducible, cancelAfterMs > 0 presses "Cancelar" that long after the start.
   void Search(int moves, int threads, int seconds, int cancelAfterMs = 0, int seed = 1) {
@@ -119,29 +103,14 @@ class AnalysisTest : public QObject {
   }
 
  private slots:
-  void initTestCase() { g_defaultHandler = qInstallMessageHandler(QuietHandler); }
+  void initTestCase() { uitest::QuietenOffscreenNotices(); }
 
   void init() {
-    Data = zv::Tournament{};
+    EnterWorkFolder();
     LastTrace = ConvergenceTrace{};
-    script_ = ScriptedDialogs{};
-    SetDialogs(&script_);
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    const QDir data(QStringLiteral(ZV_DATA_DIR));
-    for (const char* f : {"times.txt", "Estadios.txt", "Campeonato_2002.txt"})
-      QVERIFY(QFile::copy(data.filePath(QString::fromLatin1(f)), dir_->filePath(QString::fromLatin1(f))));
-    home_ = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(dir_->path()));
   }
 
-  void cleanup() {
-    delete Zuvodevezi;
-    Zuvodevezi = nullptr;
-    SetDialogs(nullptr);
-    QDir::setCurrent(home_);
-    dir_.reset();
-  }
+  void cleanup() { LeaveWorkFolder(); }
 
   void analysisMenu() {
     Start();

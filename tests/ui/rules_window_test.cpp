@@ -19,38 +19,14 @@
 #include "model/rules.h"
 #include "rodadas.h"
 #include "scripted_dialogs.h"
+#include "work_folder.h"
 
-namespace {
+using uitest::Menu;
 
-QtMessageHandler g_defaultHandler = nullptr;
-void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  if (text.startsWith(QStringLiteral("This plugin does not support"))) return;
-  g_defaultHandler(type, context, text);
-}
-
-QAction* Menu(const char* objectName) {
-  return Zuvodevezi->findChild<QAction*>(QString::fromLatin1(objectName));
-}
-
-}  // namespace
-
-class RulesWindowTest : public QObject {
+class RulesWindowTest : public QObject, protected uitest::WorkFolder {
   Q_OBJECT
 
  private:
-  std::unique_ptr<QTemporaryDir> dir_;
-  QString home_;
-  ScriptedDialogs script_;
-
-  void Start() {
-    CreateForms();
-    Zuvodevezi->show();
-  }
-  void WriteFile(const QString& name, const QByteArray& bytes) {
-    QFile f(dir_->filePath(name));
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-  }
   QByteArray ReadFile(const QString& name) {
     QFile f(dir_->filePath(name));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
@@ -70,28 +46,13 @@ class RulesWindowTest : public QObject {
   }
 
  private slots:
-  void initTestCase() { g_defaultHandler = qInstallMessageHandler(QuietHandler); }
+  void initTestCase() { uitest::QuietenOffscreenNotices(); }
 
   void init() {
-    Data = zv::Tournament{};
-    script_ = ScriptedDialogs{};
-    SetDialogs(&script_);
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    const QDir data(QStringLiteral(ZV_DATA_DIR));
-    for (const char* f : {"times.txt", "Estadios.txt", "Campeonato_2002.txt"})
-      QVERIFY(QFile::copy(data.filePath(QLatin1String(f)), dir_->filePath(QLatin1String(f))));
-    home_ = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(dir_->path()));
+    EnterWorkFolder();
   }
 
-  void cleanup() {
-    delete Zuvodevezi;
-    Zuvodevezi = nullptr;
-    SetDialogs(nullptr);
-    QDir::setCurrent(home_);
-    dir_.reset();
-  }
+  void cleanup() { LeaveWorkFolder(); }
 
   // Without a rules file the specified windows look as they always did.
   void withoutAFileNothingIsAdded() {

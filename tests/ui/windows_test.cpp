@@ -47,6 +47,9 @@
 #include "table_history.h"
 #include "tournament_diff.h"
 #include "window_places.h"
+#include "work_folder.h"
+
+using uitest::Menu;
 
 namespace {
 
@@ -58,14 +61,6 @@ constexpr int kEmptySlotsOfInitialTable = 52;
 constexpr int kNoAnswerTimeoutMs = 5000;
 // Seconds ahead whose report names are taken: far more than a run lasts.
 constexpr int kTakenSeconds = 120;
-
-// The offscreen platform says it cannot raise windows or pass on size hints;
-// that is no fault of the windows, so those lines are dropped.
-QtMessageHandler g_defaultHandler = nullptr;
-void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  if (text.startsWith(QStringLiteral("This plugin does not support"))) return;
-  g_defaultHandler(type, context, text);
-}
 
 QString Name(int club) { return ShownName(Data.TeamNames[club]); }
 
@@ -87,10 +82,6 @@ QStringList GridTexts(const QTableWidget& grid) {
   return texts;
 }
 
-QAction* Menu(const char* objectName) {
-  return Zuvodevezi->findChild<QAction*>(QString::fromLatin1(objectName));
-}
-
 // Width the grid's delegate has for a cell's text before it elides it: the
 // style's text rectangle less the text margin on either side.
 int TextRoom(const QTableWidget& grid, const QTableWidgetItem& item) {
@@ -107,50 +98,17 @@ int TextRoom(const QTableWidget& grid, const QTableWidgetItem& item) {
 
 }  // namespace
 
-class WindowsTest : public QObject {
+class WindowsTest : public QObject, protected uitest::WorkFolder {
   Q_OBJECT
 
- private:
-  std::unique_ptr<QTemporaryDir> dir_;
-  QString home_;
-  ScriptedDialogs script_;
-
-  // Creates the windows as the program does and shows the main one.
-  void Start() {
-    CreateForms();
-    Zuvodevezi->show();
-  }
-
-  void WriteFile(const QString& name, const QByteArray& bytes) {
-    QFile f(dir_->filePath(name));
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-  }
-
  private slots:
-  void initTestCase() { g_defaultHandler = qInstallMessageHandler(QuietHandler); }
+  void initTestCase() { uitest::QuietenOffscreenNotices(); }
 
   void init() {
-    Data = zv::Tournament{};
-    script_ = ScriptedDialogs{};
-    SetDialogs(&script_);
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    // Only the three input files: data/ may also hold reports of earlier runs.
-    const QDir data(QStringLiteral(ZV_DATA_DIR));
-    for (const char* f : {"times.txt", "Estadios.txt", "Campeonato_2002.txt"})
-      QVERIFY(QFile::copy(data.filePath(QLatin1String(f)), dir_->filePath(QLatin1String(f))));
-    home_ = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(dir_->path()));
+    EnterWorkFolder();
   }
 
-  void cleanup() {
-    delete Zuvodevezi;  // its child windows go with it
-    Zuvodevezi = nullptr;
-    SetDialogs(nullptr);
-    QDir::setCurrent(home_);
-    dir_.reset();
-  }
+  void cleanup() { LeaveWorkFolder(); }
 
   void startUpBuildsTheInitialTable() {
     Start();

@@ -41,18 +41,11 @@
 #include "rodadas.h"
 #include "scripted_dialogs.h"
 #include "table_history.h"
+#include "work_folder.h"
+
+using uitest::Menu;
 
 namespace {
-
-QtMessageHandler g_defaultHandler = nullptr;
-void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  if (text.startsWith(QStringLiteral("This plugin does not support"))) return;
-  g_defaultHandler(type, context, text);
-}
-
-QAction* Menu(const char* objectName) {
-  return Zuvodevezi->findChild<QAction*>(QString::fromLatin1(objectName));
-}
 
 QString Name(int club) { return ShownName(Data.TeamNames[club]); }
 
@@ -76,25 +69,10 @@ QStringList Files(const char* pattern) {
 
 }  // namespace
 
-class WorkdayTest : public QObject {
+class WorkdayTest : public QObject, protected uitest::WorkFolder {
   Q_OBJECT
 
  private:
-  std::unique_ptr<QTemporaryDir> dir_;
-  QString home_;
-  ScriptedDialogs script_;
-
-  void Start() {
-    CreateForms();
-    Zuvodevezi->show();
-  }
-
-  void WriteFile(const QString& name, const QByteArray& bytes) {
-    QFile f(dir_->filePath(name));
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-  }
-
   // The host and guest of the first game of round 1 in the current table.
   QPair<int, int> FirstGame() const {
     const zv::GameSlot& g = Data.Schedule[1][1];
@@ -102,28 +80,13 @@ class WorkdayTest : public QObject {
   }
 
  private slots:
-  void initTestCase() { g_defaultHandler = qInstallMessageHandler(QuietHandler); }
+  void initTestCase() { uitest::QuietenOffscreenNotices(); }
 
   void init() {
-    Data = zv::Tournament{};
-    script_ = ScriptedDialogs{};
-    SetDialogs(&script_);
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    const QDir data(QStringLiteral(ZV_DATA_DIR));
-    for (const char* f : {"times.txt", "Estadios.txt", "Campeonato_2002.txt"})
-      QVERIFY(QFile::copy(data.filePath(QLatin1String(f)), dir_->filePath(QLatin1String(f))));
-    home_ = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(dir_->path()));
+    EnterWorkFolder();
   }
 
-  void cleanup() {
-    delete Zuvodevezi;
-    Zuvodevezi = nullptr;
-    SetDialogs(nullptr);
-    QDir::setCurrent(home_);
-    dir_.reset();
-  }
+  void cleanup() { LeaveWorkFolder(); }
 
   // "Resultados 2002" without its file keeps the table it found: no "0 km",
   // no undo step, and the message names the file in Portuguese.
