@@ -2,6 +2,8 @@
 // shared by the readers, the writers and the exports.
 #include "io/file_error.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -38,6 +40,17 @@ std::string JoinPath(const std::string& dir, const std::string& name) {
   if (dir.empty() || dir == ".") return name;
   if (dir.back() == '/') return dir + name;
   return dir + "/" + name;
+}
+
+int OpenRegularFile(const std::string& path) {
+  // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
+  FdGuard fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (fd.get() < 0) FailFile(errno, path);
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) FailFile(errno, path);
+  if (S_ISDIR(st.st_mode)) FailFile(EISDIR, path);
+  if (!S_ISREG(st.st_mode)) throw Error("Not a regular file", path);
+  return fd.release();
 }
 
 }  // namespace zv

@@ -28,6 +28,11 @@ class FdGuard {
   int fd_;
 };
 
+// Opens path for reading, a regular file only: a FIFO, device or socket is
+// refused at once ("Not a regular file") instead of waiting for bytes that
+// may never come. Throws Error naming path; the caller owns the descriptor.
+int OpenRegularFile(const std::string& path);
+
 // Joins a directory and a file name; an empty dir or "." gives the name alone.
 std::string JoinPath(const std::string& dir, const std::string& name);
 

@@ -33,11 +33,8 @@ class Parser {
 
   void Line(int number, const std::string& raw) {
     line_ = number;
-    bool lineFeed = false;
-    const std::string text = LineContent(number, raw, &lineFeed);
-    if (lineFeed) Fail("the line holds an LF; lines end in CR LF (or CR)");
-    if (Trimmed(text).empty()) return;
-    const std::vector<std::string> f = Fields(text);
+    const std::vector<std::string> f = LineFields(number, raw, file_);
+    if (f.empty()) return;
     const std::string& key = f[0];
     if (f.size() != 2) Fail("expected '" + ShownField(key) + "; VALOR'");
     const std::string& value = f[1];

@@ -2,6 +2,7 @@
 #include "io/line_fields.h"
 
 #include "io/encoding.h"
+#include "model/error.h"
 
 namespace zv {
 
@@ -20,6 +21,9 @@ std::string Trimmed(const std::string& s) {
   return s.substr(b, e - b);
 }
 
+namespace {
+
+// The line's fields between ';', each trimmed; one field when there is no ';'.
 std::vector<std::string> Fields(const std::string& line) {
   std::vector<std::string> out;
   size_t start = 0;
@@ -31,13 +35,18 @@ std::vector<std::string> Fields(const std::string& line) {
   }
 }
 
-std::string LineContent(int number, const std::string& raw, bool* lineFeed) {
+}  // namespace
+
+std::vector<std::string> LineFields(int number, const std::string& raw, const std::string& file) {
   std::string text = raw;
   if (number == 1 && text.compare(0, 3, kUtf8Bom) == 0) text.erase(0, 3);
-  *lineFeed = text.find('\n') != std::string::npos;
+  if (text.find('\n') != std::string::npos)
+    throw Error("line " + std::to_string(number) + ": the line holds an LF; lines end in CR LF (or CR)", file,
+                number);
   const size_t hash = text.find('#');
   if (hash != std::string::npos) text.erase(hash);
-  return text;
+  if (Trimmed(text).empty()) return {};
+  return Fields(text);
 }
 
 bool HasHighByte(const std::string& s) {

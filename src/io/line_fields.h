@@ -9,12 +9,11 @@ namespace zv {
 
 // s without blanks (space, tab) at either end.
 std::string Trimmed(const std::string& s);
-// The line's fields between ';', each trimmed; one field when there is no ';'.
-std::vector<std::string> Fields(const std::string& line);
-// The part of line `number` (from 1) that holds fields: a UTF-8 byte-order
-// mark opening the file dropped, a comment cut off. *lineFeed tells whether
-// the line holds an LF (lines end in CR LF or CR, so a bare LF joins two).
-std::string LineContent(int number, const std::string& raw, bool* lineFeed);
+// The fields of line `number` (from 1) of file: a UTF-8 byte-order mark
+// opening the file dropped, a comment cut off; none for a blank line. A line
+// holding an LF (lines end in CR LF or CR, so a bare LF joins two) throws
+// Error("line N: ...", file, N).
+std::vector<std::string> LineFields(int number, const std::string& raw, const std::string& file);
 // A field as the user sees it in a message: UTF-8 whether it came in UTF-8
 // or Windows-1252, control and invisible characters drawn.
 std::string ShownField(const std::string& field);

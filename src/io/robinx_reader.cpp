@@ -4,8 +4,6 @@
 #include "io/robinx_reader.h"
 
 #include <expat.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -187,12 +185,7 @@ class Parser {
 }  // namespace
 
 RobinXInstance ReadRobinX(const std::string& path) {
-  FdGuard fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (fd.get() < 0) FailFile(errno, path);
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) FailFile(errno, path);
-  if (S_ISDIR(st.st_mode)) FailFile(EISDIR, path);
-  if (!S_ISREG(st.st_mode)) throw Error("Not a regular file", path);
+  FdGuard fd(OpenRegularFile(path));
   Parser p(path);
   char piece[1 << 16];
   uint64_t total = 0;

@@ -44,14 +44,11 @@ class Parser {
 
   void Line(int number, const std::string& raw) {
     line_ = number;
-    bool lineFeed = false;
-    const std::string text = LineContent(number, raw, &lineFeed);
-    if (lineFeed) Fail("the line holds an LF; lines end in CR LF (or CR)");
-    if (Trimmed(text).empty()) return;
+    const std::vector<std::string> f = LineFields(number, raw, file_);
+    if (f.empty()) return;
     if (static_cast<int>(rules_.List.size()) == kMaxRules)
       Fail("more than " + std::to_string(kMaxRules) + " rules");
 
-    const std::vector<std::string> f = Fields(text);
     const std::string kind = Kind(f[0]);
     Rule r;
     r.Line = number;

@@ -2,8 +2,6 @@
 // within one piece and one line whatever the file's size.
 #include "io/text_reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -38,13 +36,7 @@ void RefuseUtf16(const char* head, size_t n, const std::string& name) {
 }  // namespace
 
 TextReader TextReader::Open(const std::string& path) {
-  // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
-  FdGuard fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (fd.get() < 0) FailFile(errno, path);
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) FailFile(errno, path);
-  if (S_ISDIR(st.st_mode)) FailFile(EISDIR, path);
-  if (!S_ISREG(st.st_mode)) throw Error("Not a regular file", path);
+  FdGuard fd(OpenRegularFile(path));
   char head[2];
   const ssize_t got = ::pread(fd.get(), head, sizeof head, 0);
   if (got > 0) RefuseUtf16(head, size_t(got), path);
