@@ -260,14 +260,10 @@ class Chain {
     const int n = s_.clubs, rounds = s_.turnRounds;
     const int kind = rng_.Below(100);
     if (rounds >= 2 && kind < 10 && s_.turns == 2 && !s_.mirrored) {  // two rounds of the second turn
-      const int p1 = 1 + rng_.Below(rounds);
-      int p2 = 1 + rng_.Below(rounds - 1);
-      if (p2 >= p1) ++p2;
+      const auto [p1, p2] = TwoOf(rounds);
       std::swap(x.order[p1], x.order[p2]);
     } else if (rounds >= 2 && kind < 25) {  // two rounds exchanged
-      const int r1 = 1 + rng_.Below(rounds);
-      int r2 = 1 + rng_.Below(rounds - 1);
-      if (r2 >= r1) ++r2;
+      const auto [r1, r2] = TwoOf(rounds);
       for (int a = 1; a <= n; ++a) {
         std::swap(x.opp[a][r1], x.opp[a][r2]);
         std::swap(x.home[a][r1], x.home[a][r2]);
@@ -282,14 +278,10 @@ class Chain {
           x.home[b][q] ^= 1;
         }
     } else if (kind < 62 && n >= 3) {  // two clubs exchange their schedules
-      const int a = 1 + rng_.Below(n);
-      int b = 1 + rng_.Below(n - 1);
-      if (b >= a) ++b;
+      const auto [a, b] = TwoOf(n);
       for (int r = 1; r <= rounds; ++r) SwapClubsInRound(x, a, b, r);
     } else if (kind < 70 && n >= 4 && n % 2 == 0) {  // two clubs exchange their games in a chain of rounds
-      const int a = 1 + rng_.Below(n);
-      int b = 1 + rng_.Below(n - 1);
-      if (b >= a) ++b;
+      const auto [a, b] = TwoOf(n);
       bool in[kMaxRounds + 1] = {};
       int chain[kMaxRounds + 1], size = 0;
       chain[size++] = 1 + rng_.Below(rounds);
@@ -314,9 +306,7 @@ class Chain {
       if (size == rounds) return;  // every round: the whole exchange, drawn above
       for (int i = 0; i < size; ++i) SwapClubsInRound(x, a, b, chain[i]);
     } else if (rounds >= 2) {  // two rounds exchanged for a chain of clubs
-      const int r1 = 1 + rng_.Below(rounds);
-      int r2 = 1 + rng_.Below(rounds - 1);
-      if (r2 >= r1) ++r2;
+      const auto [r1, r2] = TwoOf(rounds);
       bool in[kMaxTeams + 1] = {};
       int chain[kMaxTeams + 1], size = 0;
       chain[size++] = 1 + rng_.Below(n);
@@ -351,6 +341,14 @@ class Chain {
   }
 
  private:
+  // Two different numbers of 1..count (count >= 2), drawn in that order.
+  std::pair<int, int> TwoOf(int count) {
+    const int first = 1 + rng_.Below(count);
+    int second = 1 + rng_.Below(count - 1);
+    if (second >= first) ++second;
+    return {first, second};
+  }
+
   // The travel of the season and the rules it breaks: games beyond the
   // runs allowed, and each round in which a planner's rule is broken.
   void Measure(const Turn& x, int64_t& km, int& broken) const {
@@ -388,14 +386,18 @@ class Chain {
     if (rules_) broken += RulesBroken(x);
   }
 
+  // The first-turn round that season round k plays in turn tn; 0 when k is
+  // no round of that turn.
+  int HeldRound(const Turn& x, int tn, int k) const {
+    if (tn == 0) return k >= 1 && k <= s_.turnRounds ? k : 0;
+    const int pos = k - s_.secondStart + 1;
+    return pos >= 1 && pos <= s_.turnRounds ? x.order[pos] : 0;
+  }
+
   // Whether club a hosts in season round k.
   bool Hosts(const Turn& x, int a, int k) const {
-    for (int tn = 0; tn < s_.turns; ++tn) {
-      const int pos = tn == 0 ? k : k - s_.secondStart + 1;
-      if (pos < 1 || pos > s_.turnRounds || (tn == 0 && k > s_.turnRounds)) continue;
-      const int r = tn == 0 ? pos : x.order[pos];
-      if (x.opp[a][r] && (x.home[a][r] != 0) == (tn == 0)) return true;
-    }
+    for (int tn = 0; tn < s_.turns; ++tn)
+      if (const int r = HeldRound(x, tn, k); r && x.opp[a][r] && (x.home[a][r] != 0) == (tn == 0)) return true;
     return false;
   }
 
@@ -407,12 +409,9 @@ class Chain {
         case RuleKind::Game: {
           const int k = rule.First;
           bool played = false;
-          for (int tn = 0; tn < s_.turns && !played; ++tn) {
-            const int pos = tn == 0 ? k : k - s_.secondStart + 1;
-            if (pos < 1 || pos > s_.turnRounds || (tn == 0 && k > s_.turnRounds)) continue;
-            const int r = tn == 0 ? pos : x.order[pos];
-            played = x.opp[rule.A][r] == rule.B && (x.home[rule.A][r] != 0) == (tn == 0);
-          }
+          for (int tn = 0; tn < s_.turns && !played; ++tn)
+            if (const int r = HeldRound(x, tn, k))
+              played = x.opp[rule.A][r] == rule.B && (x.home[rule.A][r] != 0) == (tn == 0);
           broken += !played;
           break;
         }
