@@ -287,11 +287,8 @@ constexpr ClubColumn kClubColumns[] = {
 // The names' column: as wide as the longest name needs, 16 at least.
 size_t ClubNameWidth(const zv::Tournament& t) {
   size_t widest = 15;
-  for (int c = 1; c <= t.Teams(); ++c) {
-    size_t chars = 0;
-    for (unsigned char b : zv::Cp1252ToUtf8(t.TeamNames[c])) chars += (b & 0xC0) != 0x80;
-    widest = std::max(widest, chars);
-  }
+  // A Windows-1252 name has as many characters as bytes.
+  for (int c = 1; c <= t.Teams(); ++c) widest = std::max(widest, t.TeamNames[c].size());
   return widest + 1;
 }
 // With a rules file, a last column: the broken rules that name the club.

@@ -66,12 +66,13 @@ ImportResult ImportRobinX(const std::string& file, const std::string& dir, const
   l.TripHomeAtEnd = true;  // every team starts and ends at home
 
   std::string times, stadiums;
-  std::set<std::string> names;
+  std::vector<std::string> names;  // [id], as the files hold them
+  std::set<std::string> seen;
   for (const std::string& team : x.teams) {
-    const std::string name = Cp1252Name(team, file);
-    if (!names.insert(name).second) throw Error("two teams are named '" + VisibleUtf8(team) + "'", file);
-    times += Line(name);
-    stadiums += Line(name);
+    names.push_back(Cp1252Name(team, file));
+    if (!seen.insert(names.back()).second) throw Error("two teams are named '" + VisibleUtf8(team) + "'", file);
+    times += Line(names.back());
+    stadiums += Line(names.back());
   }
   times += "\r\n";
   for (int a = 0; a < n; ++a) {
@@ -119,7 +120,7 @@ ImportResult ImportRobinX(const std::string& file, const std::string& dir, const
     for (int k = 0; k < l.Rounds; ++k) {
       if (k) table += "\r\n";
       for (const RobinXMatch& m : bySlot[size_t(k)])
-        table += Line(Cp1252Name(x.teams[size_t(m.home)], file)) + Line(Cp1252Name(x.teams[size_t(m.away)], file));
+        table += Line(names[size_t(m.home)]) + Line(names[size_t(m.away)]);
     }
     files.emplace_back(JoinPath(dir, kSolutionFile), table);
     league += std::string("tabela; ") + kSolutionFile + "\r\n";
