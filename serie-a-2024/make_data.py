@@ -13,7 +13,6 @@ second turn mirrors the first, the longest home and away runs, and the km travel
 
 import csv
 import datetime
-import math
 import sys
 import unicodedata
 from itertools import combinations
@@ -22,9 +21,12 @@ from pathlib import Path
 DATA_DIR = Path(__file__).resolve().parent
 SOURCES_DIR = DATA_DIR / "sources"
 
-ENCODING = "cp1252"
-LINE_END = b"\r\n"
-EARTH_RADIUS_KM = 6371.0
+# The file rules (Windows-1252, CR LF) and the distance rule (haversine, mean
+# Earth radius, rounded half up) are those of the 2002 data's script.
+sys.dont_write_bytecode = True  # nothing left behind in data/
+sys.path.insert(0, str(DATA_DIR.parent / "data"))
+from make_data import LINE_END, DataError, encode_line, haversine_km, round_half_up, write_lines  # noqa: E402
+
 
 CLUB_COUNT = 20
 TURN_ROUNDS = CLUB_COUNT - 1  # 19 rounds in each turn
@@ -36,43 +38,15 @@ GAME_COUNT = CLUB_COUNT * (CLUB_COUNT - 1)  # 380: every ordered pair once
 BLOCK_GAP_DAYS = 2
 
 
-class DataError(Exception):
-    pass
-
-
 def read_csv(name):
     with open(SOURCES_DIR / name, encoding="utf-8", newline="") as f:
         return list(csv.DictReader(f))
-
-
-def encode_line(text, what):
-    try:
-        return text.encode(ENCODING) + LINE_END
-    except UnicodeEncodeError as e:
-        raise DataError(f"{what}: {text!r} cannot be written in {ENCODING}: {e}") from e
-
-
-def write_lines(path, lines):
-    path.write_bytes(b"".join(lines))
 
 
 def sort_key(name):
     # Alphabetical with accents ignored: "Grêmio" sorts as "gremio".
     plain = unicodedata.normalize("NFKD", name)
     return "".join(ch for ch in plain if not unicodedata.combining(ch)).casefold()
-
-
-def haversine_km(lat1, lon1, lat2, lon2):
-    p1, p2 = math.radians(lat1), math.radians(lat2)
-    dp = p2 - p1
-    dl = math.radians(lon2 - lon1)
-    a = math.sin(dp / 2) ** 2 + math.cos(p1) * math.cos(p2) * math.sin(dl / 2) ** 2
-    return 2 * EARTH_RADIUS_KM * math.asin(math.sqrt(a))
-
-
-def round_half_up(x):
-    # Python's round() goes to even on .5; a distance rounds half up.
-    return int(math.floor(x + 0.5))
 
 
 def parse_date(text, where):
