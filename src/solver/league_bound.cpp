@@ -22,7 +22,6 @@ int64_t ClubBound(const Tournament& t, int h, const std::vector<int>& g, int run
   // closed[m]: all of m in closed trips; open[m]: the same with one trip left open.
   std::vector<int64_t> closed(states, kNone), open(openTrip ? states : 0, kNone);
   closed[0] = 0;
-  if (openTrip) open[0] = kNone;
   for (size_t m = 1; m < states; ++m) {
     const int i = __builtin_ctzll(m);
     const size_t rest = m & ~(size_t(1) << i);

@@ -61,6 +61,7 @@ using optimize::SplitMix;
 // rule, all in mean distances between two clubs.
 constexpr double kStartTemperature = 1.78;
 constexpr double kEndTemperature = 0.0178;
+constexpr double kLogCooling = optimize::ConstLog(kEndTemperature / kStartTemperature);
 constexpr double kWeightFloor = 6;
 constexpr double kWeightCeiling = 20;
 constexpr int kWeightPeriod = 1000;  // moves between changes of the weight
@@ -222,19 +223,20 @@ class Chain {
   template <class Stop>
   uint64_t Run(uint64_t maxMoves, std::chrono::steady_clock::time_point begin, double budgetSeconds, Stop stop) {
     using Clock = std::chrono::steady_clock;
-    const double t0 = kStartTemperature * s_.meanDistance, t1 = kEndTemperature * s_.meanDistance;
-    double share = 0;
+    const double t0 = kStartTemperature * s_.meanDistance;
+    double temperature = t0;
     uint64_t moves = 0;
     int brokenMoves = 0;
     for (;; ++moves) {
       if (maxMoves > 0 && moves >= maxMoves) break;
       if (moves % kClockPeriod == 0) {
         const double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
-        share = maxMoves > 0 ? double(moves) / double(maxMoves) : elapsed / std::max(budgetSeconds, 1e-9);
+        const double share =
+            maxMoves > 0 ? double(moves) / double(maxMoves) : elapsed / std::max(budgetSeconds, 1e-9);
         if (share >= 1 || stop()) break;
+        // From the machine-independent exponential, as the 2002 search does.
+        temperature = t0 * optimize::ExpNonPositive(kLogCooling * share);
       }
-      if (maxMoves > 0) share = double(moves) / double(maxMoves);
-      const double temperature = t0 * std::pow(t1 / t0, share);
       Step(temperature);
       brokenMoves += curBroken_ > 0;
       if ((moves + 1) % kWeightPeriod == 0) {
