@@ -41,6 +41,7 @@
 #include <cstring>
 #include <cmath>
 #include <limits>
+#include <tuple>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -203,17 +204,20 @@ void SwapClubsInRound(Turn& x, int a, int b, int r) {
   std::swap(x.home[a][r], x.home[b][r]);
 }
 
-// One chain: the current and the trial turn, the measures, the draws.
+// One chain: the current table, changed in place by each move and changed
+// back when the move is refused; the travel and broken runs of each club
+// kept, so that a move measures only the clubs it touched.
 class Chain {
  public:
   Chain(const Tournament& t, const Shape& s, const Rules* rules, const Turn& start, uint64_t seed)
       : t_(t), s_(s), rules_(rules) {
+    for (int a = 1; a <= s.clubs; ++a)
+      for (int b = 1; b <= s.clubs; ++b) dist_[a][b] = TeamDistance(t, a, b);
     cur_ = std::make_unique<Turn>(start);
-    trial_ = std::make_unique<Turn>(start);
     best_ = std::make_unique<Turn>(start);
     rng_.Seed(seed);
     weight_ = kWeightFloor * s.meanDistance;
-    Measure(*cur_, curKm_, curBroken_);
+    MeasureAll();
     bestKm_ = curKm_;
     bestBroken_ = curBroken_;
   }
@@ -257,84 +261,33 @@ class Chain {
 
   // One move, kept or not by the Metropolis rule at this temperature.
   void Step(double temperature) {
-    *trial_ = *cur_;
-    Turn& x = *trial_;
-    const int n = s_.clubs, rounds = s_.turnRounds;
-    const int kind = rng_.Below(100);
-    if (rounds >= 2 && kind < 10 && s_.turns == 2 && !s_.mirrored) {  // two rounds of the second turn
-      const auto [p1, p2] = TwoOf(rounds);
-      std::swap(x.order[p1], x.order[p2]);
-    } else if (rounds >= 2 && kind < 25) {  // two rounds exchanged
-      const auto [r1, r2] = TwoOf(rounds);
-      for (int a = 1; a <= n; ++a) {
-        std::swap(x.opp[a][r1], x.opp[a][r2]);
-        std::swap(x.home[a][r1], x.home[a][r2]);
-      }
-    } else if (kind < 55) {  // a pair's grounds exchanged (in both its games)
-      const int a = 1 + rng_.Below(n), r = 1 + rng_.Below(rounds);
-      const int b = x.opp[a][r];
-      if (!b) return;
-      for (int q = 1; q <= rounds; ++q)
-        if (x.opp[a][q] == b) {
-          x.home[a][q] ^= 1;
-          x.home[b][q] ^= 1;
-        }
-    } else if (kind < 62 && n >= 3) {  // two clubs exchange their schedules
-      const auto [a, b] = TwoOf(n);
-      for (int r = 1; r <= rounds; ++r) SwapClubsInRound(x, a, b, r);
-    } else if (kind < 70 && n >= 4 && n % 2 == 0) {  // two clubs exchange their games in a chain of rounds
-      const auto [a, b] = TwoOf(n);
-      bool in[kMaxRounds + 1] = {};
-      int chain[kMaxRounds + 1], size = 0;
-      chain[size++] = 1 + rng_.Below(rounds);
-      in[chain[0]] = true;
-      // Each club takes the other's game of a round in the chain; where it
-      // already plays that opponent (at that ground, when pairs meet twice),
-      // that round joins the chain, until no game is held twice.
-      for (int i = 0; i < size; ++i) {
-        const int q = chain[i];
-        for (const auto& [club, other] : {std::pair{a, b}, std::pair{b, a}}) {
-          int opponent = x.opp[other][q];
-          if (opponent == club) opponent = other;
-          if (!opponent) continue;
-          const uint8_t role = x.home[other][q];
-          for (int p = 1; p <= rounds; ++p)
-            if (!in[p] && x.opp[club][p] == opponent && (s_.meetings == 1 || x.home[club][p] == role)) {
-              in[p] = true;
-              chain[size++] = p;
-            }
-        }
-      }
-      if (size == rounds) return;  // every round: the whole exchange, drawn above
-      for (int i = 0; i < size; ++i) SwapClubsInRound(x, a, b, chain[i]);
-    } else if (rounds >= 2) {  // two rounds exchanged for a chain of clubs
-      const auto [r1, r2] = TwoOf(rounds);
-      bool in[kMaxTeams + 1] = {};
-      int chain[kMaxTeams + 1], size = 0;
-      chain[size++] = 1 + rng_.Below(n);
-      in[chain[0]] = true;
-      for (int i = 0; i < size; ++i)
-        for (int r : {r1, r2})
-          if (const int o = x.opp[chain[i]][r]; o && !in[o]) {
-            in[o] = true;
-            chain[size++] = o;
-          }
-      if (size == n) return;  // the whole round: the same as exchanging the rounds
-      for (int i = 0; i < size; ++i) {
-        std::swap(x.opp[chain[i]][r1], x.opp[chain[i]][r2]);
-        std::swap(x.home[chain[i]][r1], x.home[chain[i]][r2]);
-      }
-    } else {
+    if (!Draw()) return;
+    Apply();
+    // The clubs the move touched, measured again.
+    int64_t km = curKm_;
+    int broken = curBroken_ - curShared_;
+    for (int i = 0; i < touched_; ++i) {
+      const int a = clubs_[i];
+      int b = 0;
+      newKm_[i] = ClubTravel(*cur_, a, b);
+      newBroken_[i] = b;
+      km += newKm_[i] - clubKm_[a];
+      broken += b - clubBroken_[a];
+    }
+    const int shared = SharedBroken(*cur_);
+    broken += shared;
+    const double delta = double(km - curKm_) + weight_ * (broken - curBroken_);
+    if (delta > 0 && rng_.Unit() >= optimize::ExpNonPositive(-delta / temperature)) {
+      Apply();  // every move undoes itself when made again
       return;
     }
-    int64_t km = 0;
-    int broken = 0;
-    Measure(x, km, broken);
-    const double delta = double(km - curKm_) + weight_ * (broken - curBroken_);
-    if (delta > 0 && rng_.Unit() >= optimize::ExpNonPositive(-delta / temperature)) return;
-    std::swap(cur_, trial_);
+    for (int i = 0; i < touched_; ++i) {
+      clubKm_[clubs_[i]] = newKm_[i];
+      clubBroken_[clubs_[i]] = newBroken_[i];
+    }
     curKm_ = km;
     curBroken_ = broken;
+    curShared_ = shared;
     if (broken < bestBroken_ || (broken == bestBroken_ && km < bestKm_)) {
       *best_ = *cur_;
       bestKm_ = km;
@@ -343,6 +296,8 @@ class Chain {
   }
 
  private:
+  enum class Move { SecondOrder, Rounds, Grounds, Schedules, ClubChain, RoundChain };
+
   // Two different numbers of 1..count (count >= 2), drawn in that order.
   std::pair<int, int> TwoOf(int count) {
     const int first = 1 + rng_.Below(count);
@@ -351,41 +306,176 @@ class Chain {
     return {first, second};
   }
 
-  // The travel of the season and the rules it breaks: games beyond the
-  // runs allowed, and each round in which a planner's rule is broken.
-  void Measure(const Turn& x, int64_t& km, int& broken) const {
-    km = 0;
-    broken = 0;
-    for (int a = 1; a <= s_.clubs; ++a) {
-      int at = a, away = 0, home = 0;
-      for (int tn = 0; tn < s_.turns; ++tn)
-        for (int pos = 1; pos <= s_.turnRounds; ++pos) {
-          const int r = tn == 0 ? pos : x.order[pos];
-          const int b = x.opp[a][r];
-          if (!b) continue;
-          const bool hosts = (x.home[a][r] != 0) == (tn == 0);
-          const int venue = hosts ? a : b;
-          if (venue != at) km += TeamDistance(t_, at, venue);
-          at = venue;
-          if (hosts) {
-            away = 0;
-            if (++home > s_.maxHome && s_.maxHome > 0) ++broken;
-          } else {
-            home = 0;
-            if (++away > s_.maxAway && s_.maxAway > 0) ++broken;
-          }
+  void TouchAll() {
+    touched_ = s_.clubs;
+    for (int a = 1; a <= s_.clubs; ++a) clubs_[a - 1] = a;
+  }
+  void Touch(int a) {
+    if (!a || mark_[a] == stamp_) return;
+    mark_[a] = stamp_;
+    clubs_[touched_++] = a;
+  }
+
+  // Draws the next move and the clubs it touches; false when there is none.
+  bool Draw() {
+    const Turn& x = *cur_;
+    const int n = s_.clubs, rounds = s_.turnRounds;
+    const int kind = rng_.Below(100);
+    touched_ = 0;
+    ++stamp_;
+    if (rounds >= 2 && kind < 10 && s_.turns == 2 && !s_.mirrored) {  // two rounds of the second turn
+      move_ = Move::SecondOrder;
+      std::tie(p1_, p2_) = TwoOf(rounds);
+      TouchAll();
+    } else if (rounds >= 2 && kind < 25) {  // two rounds exchanged
+      move_ = Move::Rounds;
+      std::tie(p1_, p2_) = TwoOf(rounds);
+      TouchAll();
+    } else if (kind < 55) {  // a pair's grounds exchanged (in both its games)
+      move_ = Move::Grounds;
+      p1_ = 1 + rng_.Below(n);
+      p2_ = x.opp[p1_][1 + rng_.Below(rounds)];
+      if (!p2_) return false;
+      Touch(p1_);
+      Touch(p2_);
+    } else if (kind < 62 && n >= 3) {  // two clubs exchange their schedules
+      move_ = Move::Schedules;
+      std::tie(p1_, p2_) = TwoOf(n);
+      TouchAll();
+    } else if (kind < 70 && n >= 4 && n % 2 == 0) {  // two clubs exchange their games in a chain of rounds
+      move_ = Move::ClubChain;
+      const auto [a, b] = TwoOf(n);
+      p1_ = a;
+      p2_ = b;
+      bool in[kMaxRounds + 1] = {};
+      size_ = 0;
+      chain_[size_++] = 1 + rng_.Below(rounds);
+      in[chain_[0]] = true;
+      // Each club takes the other's game of a round in the chain; where it
+      // already plays that opponent (at that ground, when pairs meet twice),
+      // that round joins the chain, until no game is held twice.
+      for (int i = 0; i < size_; ++i) {
+        const int q = chain_[i];
+        for (const auto& [club, other] : {std::pair{a, b}, std::pair{b, a}}) {
+          int opponent = x.opp[other][q];
+          if (opponent == club) opponent = other;
+          if (!opponent) continue;
+          const uint8_t role = x.home[other][q];
+          for (int p = 1; p <= rounds; ++p)
+            if (!in[p] && x.opp[club][p] == opponent && (s_.meetings == 1 || x.home[club][p] == role)) {
+              in[p] = true;
+              chain_[size_++] = p;
+            }
         }
-      if (s_.tripHome && at != a) km += TeamDistance(t_, at, a);
+      }
+      if (size_ == rounds) return false;  // every round: the whole exchange, drawn above
+      Touch(a);
+      Touch(b);
+      for (int i = 0; i < size_; ++i) {
+        Touch(x.opp[a][chain_[i]]);
+        Touch(x.opp[b][chain_[i]]);
+      }
+    } else if (rounds >= 2) {  // two rounds exchanged for a chain of clubs
+      move_ = Move::RoundChain;
+      std::tie(p1_, p2_) = TwoOf(rounds);
+      Touch(1 + rng_.Below(n));
+      for (int i = 0; i < touched_; ++i)
+        for (int r : {p1_, p2_}) Touch(x.opp[clubs_[i]][r]);
+      if (touched_ == n) return false;  // the whole round: the same as exchanging the rounds
+    } else {
+      return false;
     }
+    return true;
+  }
+
+  // Makes the drawn move; made twice, it changes nothing.
+  void Apply() {
+    Turn& x = *cur_;
+    const int n = s_.clubs, rounds = s_.turnRounds;
+    switch (move_) {
+      case Move::SecondOrder:
+        std::swap(x.order[p1_], x.order[p2_]);
+        break;
+      case Move::Rounds:
+        for (int a = 1; a <= n; ++a) {
+          std::swap(x.opp[a][p1_], x.opp[a][p2_]);
+          std::swap(x.home[a][p1_], x.home[a][p2_]);
+        }
+        break;
+      case Move::Grounds:
+        for (int q = 1; q <= rounds; ++q)
+          if (x.opp[p1_][q] == p2_) {
+            x.home[p1_][q] ^= 1;
+            x.home[p2_][q] ^= 1;
+          }
+        break;
+      case Move::Schedules:
+        for (int r = 1; r <= rounds; ++r) SwapClubsInRound(x, p1_, p2_, r);
+        break;
+      case Move::ClubChain:
+        for (int i = 0; i < size_; ++i) SwapClubsInRound(x, p1_, p2_, chain_[i]);
+        break;
+      case Move::RoundChain:
+        for (int i = 0; i < touched_; ++i) {
+          const int a = clubs_[i];
+          std::swap(x.opp[a][p1_], x.opp[a][p2_]);
+          std::swap(x.home[a][p1_], x.home[a][p2_]);
+        }
+        break;
+    }
+  }
+
+  // One club's travel over the season, and its games beyond the runs
+  // allowed and (a season held whole) its repeats, into broken.
+  int64_t ClubTravel(const Turn& x, int a, int& broken) const {
+    int64_t km = 0;
+    broken = 0;
+    int at = a, away = 0, home = 0;
+    for (int tn = 0; tn < s_.turns; ++tn)
+      for (int pos = 1; pos <= s_.turnRounds; ++pos) {
+        const int r = tn == 0 ? pos : x.order[pos];
+        const int b = x.opp[a][r];
+        if (!b) continue;
+        const bool hosts = (x.home[a][r] != 0) == (tn == 0);
+        const int venue = hosts ? a : b;
+        km += dist_[at][venue];
+        at = venue;
+        if (hosts) {
+          away = 0;
+          if (++home > s_.maxHome && s_.maxHome > 0) ++broken;
+        } else {
+          home = 0;
+          if (++away > s_.maxAway && s_.maxAway > 0) ++broken;
+        }
+      }
+    if (s_.tripHome) km += dist_[at][a];
     // A season held whole: a pair in two rounds in a row, seen by each club.
     if (s_.noRepeat && s_.meetings == 2)
-      for (int a = 1; a <= s_.clubs; ++a)
-        for (int r = 1; r < s_.turnRounds; ++r) broken += x.opp[a][r] && x.opp[a][r] == x.opp[a][r + 1];
+      for (int r = 1; r < s_.turnRounds; ++r) broken += x.opp[a][r] && x.opp[a][r] == x.opp[a][r + 1];
+    return km;
+  }
+
+  // What no single club's walk holds: a repeat across the turns and the planner's rules.
+  int SharedBroken(const Turn& x) const {
+    int broken = 0;
     // Where the second turn follows at once and opens with the first turn's
     // last round, every pair of that round meets again.
     if (s_.noRepeat && s_.turns == 2 && s_.secondStart == s_.turnRounds + 1 && x.order[1] == s_.turnRounds)
       for (int a = 1; a <= s_.clubs; ++a) broken += x.opp[a][s_.turnRounds] && x.home[a][s_.turnRounds];
     if (rules_) broken += RulesBroken(x);
+    return broken;
+  }
+
+  void MeasureAll() {
+    curKm_ = 0;
+    curBroken_ = 0;
+    for (int a = 1; a <= s_.clubs; ++a) {
+      clubKm_[a] = ClubTravel(*cur_, a, clubBroken_[a]);
+      curKm_ += clubKm_[a];
+      curBroken_ += clubBroken_[a];
+    }
+    curShared_ = SharedBroken(*cur_);
+    curBroken_ += curShared_;
   }
 
   // The first-turn round that season round k plays in turn tn; 0 when k is
@@ -433,9 +523,21 @@ class Chain {
   const Tournament& t_;
   const Shape& s_;
   const Rules* rules_;
-  std::unique_ptr<Turn> cur_, trial_, best_;
+  int32_t dist_[kMaxTeams + 1][kMaxTeams + 1] = {};  // [club 1..N][club 1..N]
+  std::unique_ptr<Turn> cur_, best_;
   int64_t curKm_ = 0, bestKm_ = 0;
-  int curBroken_ = 0, bestBroken_ = 0;
+  int curBroken_ = 0, bestBroken_ = 0, curShared_ = 0;
+  int64_t clubKm_[kMaxTeams + 1] = {};  // [club 1..N]: its travel in the current table
+  int clubBroken_[kMaxTeams + 1] = {};  // [club 1..N]: its runs too long and repeats
+  // The drawn move: its kind, two clubs or rounds, the chain of rounds it moves.
+  Move move_ = Move::Rounds;
+  int p1_ = 0, p2_ = 0, size_ = 0;
+  int chain_[kMaxRounds] = {};  // [0..size_): rounds of a club chain
+  // The clubs the move touches, [0..touched_), and their measures after it.
+  int clubs_[kMaxTeams] = {}, touched_ = 0;
+  int64_t newKm_[kMaxTeams] = {};
+  int newBroken_[kMaxTeams] = {};
+  uint32_t mark_[kMaxTeams + 1] = {}, stamp_ = 0;  // [club 1..N]: touched by the move stamped so
   double weight_ = 1;
   Rng rng_;
 };
