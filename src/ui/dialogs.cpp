@@ -2,6 +2,8 @@
 // wording of the readers' notices.
 #include "dialogs.h"
 
+#include "appdata.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -19,6 +21,7 @@
 #include <QIdentityProxyModel>
 #include <QLocale>
 
+#include "appdata.h"
 #include "messages.h"
 #include "model/error.h"
 
@@ -175,6 +178,16 @@ QString Dialogs::openSource(const QString& caption, const QStringList& filters) 
   return box.selectedFiles().first();
 }
 
+QString Dialogs::openFolder(const QString& caption, const QString& start) {
+  QFileDialog box(QApplication::activeWindow(), caption, start);
+  UsePortugueseColumns(box);
+  box.setAcceptMode(QFileDialog::AcceptOpen);
+  box.setFileMode(QFileDialog::Directory);
+  box.setOption(QFileDialog::ShowDirsOnly);
+  if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return {};
+  return box.selectedFiles().first();
+}
+
 Dialogs::Unsaved Dialogs::askUnsaved(const QString& text) {
   QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kBoxTitle), text,
                   QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, MessageOwner());
@@ -222,8 +235,9 @@ QString NoticeText(const zv::ReadNotices& notices) {
     lines << file + QStringLiteral(": %1 linha(s) além do limite foram ignoradas.")
                         .arg(notices.droppedLines);
   if (notices.missingNames > 0)
-    lines << file + QStringLiteral(": faltam %1 nome(s) de time para os 26; esses times ficam sem nome.")
-                        .arg(notices.missingNames);
+    lines << file + QStringLiteral(": faltam %1 nome(s) de time para os %2; esses times ficam sem nome.")
+                        .arg(notices.missingNames)
+                        .arg(Data.Teams());
   if (notices.ShortOfValues()) {
     lines << file + (notices.valuesAreGames ? QStringLiteral(": o arquivo termina após %1 dos %2 jogos; "
                                             "as outras posições ficam vazias.")

@@ -206,14 +206,22 @@ class WorkdayTest : public QObject, protected uitest::WorkFolder {
   }
 
   // The core's messages beyond those a test reaches through the windows.
-  // A folder of another league: the desktop says so and takes nothing of it.
-  void anotherLeaguesFolderIsRefused() {
-    WriteFile(QStringLiteral("liga.txt"), "clubes; 20\r\nturnos; 2\r\n");
+  // A folder of another league at start-up is that league: the smallest
+  // league file over the 2002 clubs makes a double round robin of 50 rounds,
+  // drawn whole, named in the title bar, without a table as played.
+  void anotherLeaguesFolderOpensAtStart() {
+    WriteFile(QStringLiteral("liga.txt"), "nome; Liga de teste\r\nclubes; 26\r\nturnos; 2\r\n");
     Start();
-    QCOMPARE(script_.errors,
-             QStringList{QString::fromUtf8("liga.txt: por enquanto o programa abre só o campeonato de 2002; "
-                                           "esta pasta tem outra liga (use a linha de comando).")});
-    QVERIFY(zv::Is2002(Data.league));
+    QCOMPARE(script_.errors, QStringList());
+    QCOMPARE(Data.Rounds(), 50);
+    QCOMPARE(Zuvodevezi->windowTitle(), QStringLiteral("Zidizuzade Deviruzera - Liga de teste"));
+    QVERIFY(zv::HasClubs(Data));
+    QCOMPARE(Data.NI2, 0);
+    Menu("Solinicial1")->trigger();
+    QCOMPARE(Solucao->ui.StringGrid1->rowCount(), 51);
+    QCOMPARE(Solucao->ui.StringGrid1->columnCount(), 14);
+    QVERIFY(!Solucao->ui.StringGrid1->item(50, 13)->text().isEmpty());  // the last round filled
+    QVERIFY(!Menu("tabela2002")->isEnabled());
   }
 
   void coreMessagesInPortuguese_data() {
