@@ -37,7 +37,7 @@ TComparacao::TComparacao(QWidget* parent)
   designedTitle_ = windowTitle();
   resize(900, 720);
   // A line and a little more for each club's name, and the title, axis and legend.
-  SetLeastChartSize(30, zv::kTeams * 1.2 + 11);
+  SetLeastChartSize(30, Data.Teams() * 1.2 + 11);
   View = new QChartView(chartArea());
   View->setRenderHint(QPainter::Antialiasing);
   auto* layout = new QVBoxLayout(chartArea());

@@ -86,8 +86,8 @@ const std::vector<Wording>& Wordings() {
         {"unknown rule '(.*)' \\(use jogo, mando, sem-casa or nao-juntos\\)",
          "regra desconhecida '\\1' (use jogo, mando, sem-casa ou nao-juntos)"},
         {"no club named '(.*)' in times.txt", "nenhum time chamado '\\1' em times.txt"},
-        {"round '(.*)' is not a whole number from 1 to 29",
-         "a rodada '\\1' não é um número inteiro de 1 a 29"},
+        {"round '(.*)' is not a whole number from 1 to (\\d+)",
+         "a rodada '\\1' não é um número inteiro de 1 a \\2"},
         {"the game (.+) x (.+) is already fixed on line (\\d+)",
          "o jogo \\1 x \\2 já está fixado na linha \\3"},
         {"(.+) already has a game fixed in round (\\d+) \\(line (\\d+)\\)",
@@ -154,6 +154,11 @@ const std::vector<Wording>& Wordings() {
          "\\1 '\\2' não é um número de graus de -\\3 a \\4"},
         {"'(.*)' was already placed on line (\\d+)", "'\\1' já foi localizado na linha \\2"},
         {"the city and its state may not be empty", "a cidade e o estado não podem ficar vazios"},
+        {"the league has no date for round (\\d+) \\('datas' in liga.txt\\)",
+         "a liga não tem data para a rodada \\1 ('datas' em liga.txt)"},
+        // The search on another league.
+        {"the league's round robin could not be built", "não foi possível montar os turnos da liga"},
+        {"a thread of the search could not be started", "uma thread da busca não pôde ser iniciada"},
     };
     std::vector<Wording> out;
     for (const auto& [english, portuguese] : pairs)

@@ -23,6 +23,7 @@
 #include "appdata.h"
 #include "commands/tables.h"
 #include "rodadas.h"
+#include "solver/league_bound.h"
 #include "table_history.h"
 #include "work_folder.h"
 
@@ -187,7 +188,10 @@ class LeagueTest : public QObject, protected uitest::WorkFolder {
     QVERIFY(Shown(*CBF, "UnmirroredRounds"));
     CBF->close();
 
+    // The league's own bound: each club's cheapest trips, over the distances alone.
     Menu("OTIMIZAR1")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(Otimizar->ui.Limite->text(), KmText(zv::TripBound(Data).value()), 60000);
+    QCOMPARE(Otimizar->ui.LabelLimite->text(), QStringLiteral("Limite inferior (viagens):"));
     Otimizar->ui.Semente->setValue(1);
     Otimizar->ui.Movimentos->setValue(20000);
     Otimizar->ui.Threads->setValue(1);

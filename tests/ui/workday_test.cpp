@@ -247,6 +247,21 @@ class WorkdayTest : public QObject, protected uitest::WorkFolder {
                                << "times.txt" << 0
                                << QString::fromUtf8("times.txt: uma distância além de 42949672 km, para mais "
                                                     "ou para menos: o percurso de um time poderia estourar.");
+    // A league's files: the rules' broader patterns must not take their texts.
+    QTest::newRow("league, rounds too few")
+        << "line 4: 30 rounds are fewer than the 38 a double round robin of 20 clubs needs" << "liga.txt" << 4
+        << QString::fromUtf8("liga.txt, linha 4: 30 rodadas são menos que as 38 de que dois turnos de 20 "
+                             "times precisam.");
+    QTest::newRow("table as played, pair again")
+        << "line 41: Bahia and Vasco meet again in one turn (round 1 and round 3)" << "Campeonato_2024.txt" << 41
+        << QString::fromUtf8("Campeonato_2024.txt, linha 41: Bahia e Vasco se enfrentam de novo no mesmo turno "
+                             "(rodada 1 e rodada 3).");
+    QTest::newRow("rules, round of the league")
+        << "line 2: round '39' is not a whole number from 1 to 38" << "restricoes.txt" << 2
+        << QString::fromUtf8("restricoes.txt, linha 2: a rodada '39' não é um número inteiro de 1 a 38.");
+    QTest::newRow("rules, club against itself")
+        << "line 5: a club cannot play itself" << "restricoes.txt" << 5
+        << QString::fromUtf8("restricoes.txt, linha 5: um time não pode jogar contra si mesmo.");
   }
 
   void coreMessagesInPortuguese() {
