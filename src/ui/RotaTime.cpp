@@ -92,7 +92,18 @@ void PlaceOnMap(QChart* chart, QAbstractSeries* series, const QList<QGraphicsIte
       item->setPos(at - box.center());
       if (item->data(2).isValid()) numbers << item;
     } else {
-      item->setPos(at + QPointF(5, -box.height() - 2));
+      // Above right of its point; two cities close together (a state's
+      // capital and another of its cities) put the later name below or left.
+      const QPointF sides[] = {{5, -box.height() - 2}, {5, 2}, {-box.width() - 5, -box.height() - 2},
+                               {-box.width() - 5, 2}};
+      for (const QPointF& side : sides) {
+        item->setPos(at + side);
+        const QRectF there = item->mapRectToScene(box);
+        if (std::none_of(taken.begin(), taken.end(), [&](const QRectF& t) { return t.intersects(there); })) break;
+      }
+      if (std::any_of(taken.begin(), taken.end(),
+                      [&](const QRectF& t) { return t.intersects(item->mapRectToScene(box)); }))
+        item->setPos(at + sides[0]);  // no side free: where a name stands alone
       taken << item->mapRectToScene(box);
     }
   }
