@@ -39,6 +39,15 @@ const CountRow kRows[] = {
 
 void ShowLeagueCounts(QWidget& window, QBoxLayout& rows, const zv::Tournament& t) {
   const zv::League& l = t.league;
+  // NI3's caption names the designed run of two; another league's run by its length.
+  if (auto* away = window.findChild<QLabel*>(QStringLiteral("LB4"))) {
+    if (!away->property("zvDesigned").isValid()) away->setProperty("zvDesigned", away->text());
+    away->setText(l.MaxAwayRun == 2 ? away->property("zvDesigned").toString()
+                  : l.MaxAwayRun == 0
+                      ? QStringLiteral("N. de vezes que os times jogaram fora de casa além do permitido (livre nesta liga):")
+                      : QStringLiteral("N. de vezes que os times jogaram mais de %1 vezes seguidas fora de casa:")
+                            .arg(l.MaxAwayRun));
+  }
   const bool any = std::any_of(std::begin(kRows), std::end(kRows), [&](const CountRow& r) { return r.applies(l); });
   if (!any && !window.findChild<QLabel*>(QString::fromLatin1(kRows[0].name))) return;
   int at = std::min(4, rows.count());  // after NI3, as the rules' NR row

@@ -222,6 +222,9 @@ class WorkdayTest : public QObject, protected uitest::WorkFolder {
     QCOMPARE(Solucao->ui.StringGrid1->columnCount(), 14);
     QVERIFY(!Solucao->ui.StringGrid1->item(50, 13)->text().isEmpty());  // the last round filled
     QVERIFY(!Menu("tabela2002")->isEnabled());
+    // Its away runs are free: NI3's caption says so instead of "mais de duas vezes".
+    Menu("FO1")->trigger();
+    QVERIFY(Value(*Resultado, "LB4").contains(QStringLiteral("livre nesta liga")));
   }
 
   void coreMessagesInPortuguese_data() {
