@@ -144,7 +144,8 @@ QString Dialogs::saveTarget(const QString& caption, const QString& suggested,
   // Qt's own dialog, so every platform shows the same filters. A folder is
   // named like a file (a name typed there is created), since a dialog in
   // folder mode drops the filters and could not switch back.
-  QFileDialog box(QApplication::activeWindow(), caption);
+  // In the league's folder, beside its files.
+  QFileDialog box(QApplication::activeWindow(), caption, QString::fromLocal8Bit(WorkDir()));
   UsePortugueseColumns(box);
   box.setAcceptMode(QFileDialog::AcceptSave);
   box.setFileMode(QFileDialog::AnyFile);
@@ -169,7 +170,7 @@ QString Dialogs::saveTarget(const QString& caption, const QString& suggested,
 }
 
 QString Dialogs::openSource(const QString& caption, const QStringList& filters) {
-  QFileDialog box(QApplication::activeWindow(), caption);
+  QFileDialog box(QApplication::activeWindow(), caption, QString::fromLocal8Bit(WorkDir()));
   UsePortugueseColumns(box);
   box.setAcceptMode(QFileDialog::AcceptOpen);
   box.setFileMode(QFileDialog::ExistingFile);
