@@ -227,6 +227,7 @@ void TZuvodevezi::AbrirLiga1Click() {
   TableKept();
   TableChanged();
   if (CBF->isVisible()) CBF->close();  // it showed the other league's table as played
+  if (Restricoes->isVisible()) Restricoes->FormShow();  // this folder's rules file
 }
 
 void TZuvodevezi::LeagueShown() {

@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QtTest>
+#include <utility>
 
 #include "Comparacao.h"
 #include "Dist_times.h"
@@ -239,6 +240,47 @@ class LeagueTest : public QObject, protected uitest::WorkFolder {
     QVERIFY(RotaTime->Atual.placed);
     QVERIFY(RotaTime->haveOfficial);
     QCOMPARE(RotaTime->Oficial.km, 35835);  // Juventude's km as played
+  }
+
+  // The largest league the arrays hold, 40 clubs in two turns: every window
+  // takes all of it (the club list scrolls past its designed nine rows).
+  void largestLeagueFillsTheWindows() {
+    const QString folder = dir_->filePath(QStringLiteral("quarenta"));
+    QVERIFY(QDir().mkpath(folder));
+    QByteArray times;
+    for (int c = 1; c <= 40; ++c) times += "Clube " + QByteArray::number(c) + "\r\n";
+    times += "\r\n";
+    for (int pair = 0; pair < 40 * 39 / 2; ++pair) times += QByteArray::number(100 + pair % 7) + "\r\n";
+    for (const auto& [name, bytes] : {std::pair<const char*, QByteArray>{"liga.txt", "clubes; 40\r\nturnos; 2\r\n"},
+                                      {"times.txt", times}}) {
+      QFile f(QDir(folder).filePath(QLatin1String(name)));
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(bytes);
+    }
+    Start();
+    OpenLeague(folder);
+    QCOMPARE(script_.errors, QStringList());
+    QCOMPARE(script_.warnings, QStringList());
+    QCOMPARE(Zuvodevezi->windowTitle(), QStringLiteral("Zidizuzade Deviruzera - quarenta"));
+    Menu("Solinicial1")->trigger();
+    QCOMPARE(Solucao->ui.StringGrid1->rowCount(), 78 + 1);
+    QCOMPARE(Solucao->ui.StringGrid1->columnCount(), 20 + 1);
+    QVERIFY(Cell(*Solucao->ui.StringGrid1, 78, 20).contains(QStringLiteral(" X ")));
+    Menu("Times1")->trigger();
+    QCOMPARE(Times->ui.StringGrid1->rowCount(), 14);
+    QCOMPARE(Cell(*Times->ui.StringGrid1, 11, 2), QStringLiteral("Clube 40"));
+    Times->close();
+    Menu("Distncias1")->trigger();
+    QCOMPARE(Distancias->ui.ComboBox2->count(), 40);
+    Distancias->close();
+    Menu("RotaTime1")->trigger();
+    QCOMPARE(RotaTime->ComboBox1->count(), 40);
+    QVERIFY(!RotaTime->Atual.placed);  // no cities file: the map says the ground is unknown
+    // No table as played: compared with nothing, and no error for it.
+    Menu("Comparacao1")->trigger();
+    QCOMPARE(Comparacao->clubs.size(), 40);
+    QVERIFY(!Comparacao->haveOfficial);
+    QCOMPARE(script_.errors, QStringList());
   }
 
   // The last league opened comes back at the next start; a folder that is
