@@ -18,6 +18,7 @@
 #include "ListaTimes.h"
 #include "Otimizar.h"
 #include "Principal.h"
+#include "Restricoes.h"
 #include "Resultados.h"
 #include "RotaTime.h"
 #include "Tabela_2002.h"
@@ -89,8 +90,10 @@ class LeagueTest : public QObject, protected uitest::WorkFolder {
     script_.answers = QStringList{QStringLiteral("1"), QStringLiteral("1")};
     Zuvodevezi->Button2Click();
     QVERIFY(Menu("Desfazer1")->isEnabled());
+    Menu("Restricoes1")->trigger();  // open on the 2002 folder, which has no rules file
     script_.unsavedAnswers = {Dialogs::Unsaved::Discard};
     OpenLeague(league_);
+    QVERIFY(Restricoes->ui.Texto->toPlainText().contains(QStringLiteral("nao-juntos")));
     QCOMPARE(script_.errors, QStringList());
     QCOMPARE(script_.unsavedQuestions.size(), 1);
     QCOMPARE(Data.Teams(), 20);
