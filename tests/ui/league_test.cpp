@@ -218,6 +218,18 @@ class LeagueTest : public QObject, protected uitest::WorkFolder {
     QCOMPARE(csv.readAll().count('\n'), 1 + 380);  // a header and each game
   }
 
+  // "EXECUTAR" on the league from its start-up table gives the command line's
+  // run (start, run: 604,659 km), its report in the league's folder.
+  void runOnTheLeague() {
+    Start();
+    OpenLeague(league_);
+    Menu("RODAR1")->trigger();
+    QCOMPARE(script_.errors, QStringList());
+    QCOMPARE(script_.infos, QStringList{QString::fromUtf8("TERMINOU A EXECUÇÃO!!!")});
+    QCOMPARE(Data.TotalDistance, 604659.0);
+    QCOMPARE(QDir(league_).entryList({QStringLiteral("tabela*.txt")}, QDir::Files).size(), 1);
+  }
+
   // "Comparação" and "Rota do time" on the league: per club the saving on
   // the table as played, and the trips over the clubs' own cities.
   void chartsFollowTheLeague() {
