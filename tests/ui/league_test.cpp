@@ -85,6 +85,11 @@ class LeagueTest : public QObject, protected uitest::WorkFolder {
   // steps, and the folder remembered.
   void openedLeagueDrivesEveryWindow() {
     Start();
+    // The command stands last in GERAR, after the specified items and the table files.
+    QStringList gerar;
+    for (QAction* a : Zuvodevezi->ui.GerarSoluoInicial1->actions()) gerar << a->objectName();
+    QCOMPARE(gerar, QStringList({"SoluoInicial1", "", "AbrirTabela1", "SalvarTabela1", "", "AbrirLiga1"}));
+    QCOMPARE(Menu("AbrirLiga1")->text(), QString::fromUtf8("Abrir &liga…"));
     Menu("Times1")->trigger();  // the 2002 names first: 26 cells filled
     Times->close();
     script_.answers = QStringList{QStringLiteral("1"), QStringLiteral("1")};
