@@ -53,8 +53,13 @@ QString PercentText(double value, int decimals) {
 }
 
 QString MeasuresLine(const zv::Tournament& t) {
-  return QStringLiteral("Tabela atual: %1 · NI2 %2 · NI3 %3")
-      .arg(KmText(t.TotalDistance), QLocale().toString(t.NI2), QLocale().toString(t.NI3));
+  QString line = QStringLiteral("Tabela atual: %1 · NI2 %2 · NI3 %3")
+                     .arg(KmText(t.TotalDistance), QLocale().toString(t.NI2), QLocale().toString(t.NI3));
+  // A league's own rules (home runs, repeats, grounds, mirror) broken, in one count.
+  const zv::League& l = t.league;
+  if (l.MaxHomeRun > 0 || l.NoRepeat || l.Turns == 2 || l.Mirrored)
+    line += QStringLiteral(" · liga %1").arg(QLocale().toString(t.LeagueBreaks()));
+  return line;
 }
 
 void UsePortuguese() {

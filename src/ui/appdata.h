@@ -39,7 +39,8 @@ QString DistanceText(double kilometres);
 QString NumberText(double value, int decimals = 0);
 QString KmText(double km);
 QString PercentText(double value, int decimals = 1);
-// The measures of the current table in one line, for the main window.
+// The measures of the current table in one line, for the main window; a
+// league with rules of its own adds how many of them the table breaks.
 QString MeasuresLine(const zv::Tournament& t);
 
 // Qt's own texts (file dialogs, standard buttons) in Brazilian Portuguese, and

@@ -210,6 +210,7 @@ class LeagueTest : public QObject, protected uitest::WorkFolder {
     QCOMPARE(script_.errors, QStringList());
     QVERIFY(Data.TotalDistance < kPlayedKm);
     QCOMPARE(Data.NI2 + Data.NI3 + Data.LeagueBreaks(), 0);
+    QVERIFY(Zuvodevezi->ui.StatusLine->text().contains(QString::fromUtf8(" · NI3 0 · liga 0 · NR ")));
     // The report goes into the league's folder, beside its files.
     QCOMPARE(QDir(league_).entryList({QStringLiteral("otimizada-*.txt")}, QDir::Files).size(), 1);
     Otimizar->close();
