@@ -128,8 +128,7 @@ class LeagueTest : public QObject, protected uitest::WorkFolder {
     Distancias->ui.ComboBox1->setCurrentIndex(12);  // Grêmio
     Distancias->ui.ComboBox2->setCurrentIndex(14);  // Juventude, in Caxias do Sul
     Distancias->Button2Click();
-    QCOMPARE(Distancias->ui.Edit1->text(), QString::number(zv::TeamDistance(Data, 13, 15)));
-    QVERIFY(Distancias->ui.Edit1->text().toInt() > 0);
+    QCOMPARE(Distancias->ui.Edit1->text(), QStringLiteral("96"));  // between their cities
     Distancias->close();
 
     // The league's own counts in "Nossa FO", each in its own row.
