@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-# Regenerates times.txt, Estadios.txt, Campeonato_2024.txt and rodadas.txt from the CSV facts in
+# Regenerates times.txt, Estadios.txt, cidades.txt, Campeonato_2024.txt and rodadas.txt from the CSV facts in
 # serie-a-2024/sources/. Output is Windows-1252 with CR LF on every line, as the program's
 # text-file reader expects.
 """Build the input files of the 2024 Série A from serie-a-2024/sources/*.csv.
@@ -283,6 +283,11 @@ def main():
     write_lines(DATA_DIR / "times.txt", times)
 
     write_lines(DATA_DIR / "Estadios.txt", [encode_line(c["stadium_2024"], "stadium") for c in clubs])
+
+    # Where each club plays at home, for the program's map of a club's trips.
+    write_lines(DATA_DIR / "cidades.txt",
+                [encode_line(f"{c['club']}; {c['city']}; {c['state']}; {c['lat']:.4f}; {c['lon']:.4f}", "city")
+                 for c in clubs])
 
     table = []
     for r in range(1, ROUND_COUNT + 1):

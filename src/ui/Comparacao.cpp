@@ -34,9 +34,10 @@ TComparacao::TComparacao(QWidget* parent)
     : TChartWindow(QStringLiteral("Comparação com a tabela de 2002"), QStringLiteral("comparacao"),
                    parent) {
   setObjectName(QStringLiteral("TComparacao"));
+  designedTitle_ = windowTitle();
   resize(900, 720);
   // A line and a little more for each club's name, and the title, axis and legend.
-  SetLeastChartSize(30, zv::kTeams * 1.2 + 11);
+  SetLeastChartSize(30, Data.Teams() * 1.2 + 11);
   View = new QChartView(chartArea());
   View->setRenderHint(QPainter::Antialiasing);
   auto* layout = new QVBoxLayout(chartArea());
@@ -45,19 +46,27 @@ TComparacao::TComparacao(QWidget* parent)
 }
 
 void TComparacao::FormShow() {
+  // The 2002 texts as designed; another league's table as played under its own name.
+  const QString league = LeagueTitle(Data);
+  const bool y2002 = league.isEmpty();
+  setWindowTitle(y2002 ? designedTitle_ : QStringLiteral("Comparação com a tabela jogada - ") + league);
+  const char* const officialName = y2002 ? "Tabela oficial de 2002" : "Tabela jogada";
+  SetLeastChartSize(30, Data.Teams() * 1.2 + 11);
   // Both tables measured afresh: after a manual move the shared FO is stale.
   zv::Tournament current = Data;
   zv::EvaluateSchedule(current);
   zv::Tournament official = Data;
   haveOfficial = false;
-  Guarded([&] {
-    zv::ReadNotices notices;
-    zv::LoadOfficialTable(official, kWorkDir, &notices);
-    ShowNotices(notices);
-    haveOfficial = true;
-  });
+  // A league without a table as played is compared with nothing, and says so.
+  if (!Data.league.FixturesFile.empty())
+    Guarded([&] {
+      zv::ReadNotices notices;
+      zv::LoadOfficialTable(official, WorkDir(), &notices);
+      ShowNotices(notices);
+      haveOfficial = true;
+    });
 
-  std::vector<int> order(zv::kTeams);
+  std::vector<int> order(size_t(Data.Teams()));
   std::iota(order.begin(), order.end(), 1);
   const auto difference = [&](int c) {
     return double(current.TeamTravel[c]) - (haveOfficial ? double(official.TeamTravel[c]) : 0.0);
@@ -72,7 +81,11 @@ void TComparacao::FormShow() {
   auto* currentSet = new QBarSet(QString());
   auto* officialSet = new QBarSet(QString());
   for (int c : order) {
-    clubs << ShownName(current.TeamNames[c]);
+    // Beside another league's clubs, what the current table saves on the one played.
+    const double played = haveOfficial ? official.TeamTravel[c] : 0;
+    clubs << (y2002 || played <= 0 ? ShownName(current.TeamNames[c])
+                                   : QStringLiteral("%1 (%2)").arg(ShownName(current.TeamNames[c]),
+                                                                   PercentText(100.0 * (current.TeamTravel[c] - played) / played)));
     currentKm << current.TeamTravel[c];
     *currentSet << current.TeamTravel[c];
     if (haveOfficial) {
@@ -87,8 +100,10 @@ void TComparacao::FormShow() {
   officialNI2 = haveOfficial ? official.NI2 : 0;
   officialNI3 = haveOfficial ? official.NI3 : 0;
   currentSet->setLabel(SideText("Tabela atual", currentTotal, currentNI2, currentNI3));
-  officialSet->setLabel(haveOfficial ? SideText("Tabela oficial de 2002", officialTotal, officialNI2, officialNI3)
-                                     : QStringLiteral("Tabela oficial de 2002: não lida"));
+  officialSet->setLabel(haveOfficial ? SideText(officialName, officialTotal, officialNI2, officialNI3)
+                        : !y2002 && Data.league.FixturesFile.empty()
+                            ? QStringLiteral("A liga não tem tabela jogada (chave 'tabela' de liga.txt)")
+                            : QString::fromUtf8(officialName) + QStringLiteral(": não lida"));
   currentSet->setColor(SeriesColor(0));
   currentSet->setBorderColor(SeriesColor(0));
   officialSet->setColor(SeriesColor(1));
@@ -99,7 +114,8 @@ void TComparacao::FormShow() {
   series->append(officialSet);
   series->append(currentSet);
 
-  QString title = QStringLiteral("Km por time, tabela atual e oficial de 2002");
+  QString title = y2002 ? QStringLiteral("Km por time, tabela atual e oficial de 2002")
+                        : QStringLiteral("Km por time, tabela atual e tabela jogada");
   if (haveOfficial && officialTotal > 0)
     title += QStringLiteral(": diferença de %1 (%2)")
                  .arg(KmText(currentTotal - officialTotal))

@@ -1,5 +1,6 @@
 // "Comparação": km per club of the current table beside the official 2002
-// table, grouped bars sorted by the difference, with both totals, NI2 and NI3.
+// table (or a league's table as played), grouped bars sorted by the
+// difference, with both totals, NI2 and NI3.
 #pragma once
 
 #include <QList>
@@ -29,6 +30,9 @@ class TComparacao : public TChartWindow {
   bool haveOfficial = false;
 
   QChartView* View;
+
+ private:
+  QString designedTitle_;
 };
 
 extern TComparacao* Comparacao;

@@ -1,4 +1,4 @@
-// Fills both lists with the 26 club names at every showing and shows the
+// Fills both lists with the league's club names at every showing and shows the
 // distance of the two clubs picked; list position p stands for club p + 1.
 #include "Dist_times.h"
 
@@ -18,13 +18,13 @@ const char* const kPickBoth = "Escolha um time em cada lista.";
 // holds text typed over the pick.
 int PickedClub(const QComboBox& list) {
   const int index = list.currentIndex();
-  if (index < 0 || index >= zv::kTeams || list.currentText() != list.itemText(index)) return 0;
+  if (index < 0 || index >= Data.Teams() || list.currentText() != list.itemText(index)) return 0;
   return index + 1;
 }
 
 void FillList(QComboBox& list) {
   list.clear();
-  for (int club = 1; club <= zv::kTeams; ++club) list.addItem(ShownName(Data.TeamNames[club]));
+  for (int club = 1; club <= Data.Teams(); ++club) list.addItem(ShownName(Data.TeamNames[club]));
   list.setCurrentIndex(-1);  // nothing is picked until the user picks
 }
 

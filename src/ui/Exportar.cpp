@@ -30,7 +30,7 @@ void ExportTable() {
           : zv::ExportFormat::Csv;
   zv::ReadNotices notices;
   const std::vector<std::string> files =
-      zv::ExportTable(Data, format, QFile::encodeName(target).toStdString(), kWorkDir, &notices,
+      zv::ExportTable(Data, format, QFile::encodeName(target).toStdString(), WorkDir(), &notices,
                       RulesInForce());
   ShowNotices(notices);
   if (format == zv::ExportFormat::Ics)

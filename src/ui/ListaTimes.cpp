@@ -1,13 +1,18 @@
-// Writes the club names into the grid column by column: clubs 1-9, 10-18,
-// 19-26; the cells after club 26 keep what they hold.
+// Writes the club names into the grid column by column, nine a column for
+// 2002 (clubs 1-9, 10-18, 19-26); a league of more than 27 clubs scrolls.
 #include "ListaTimes.h"
 
 #include <QShowEvent>
+#include <algorithm>
 
 #include "appdata.h"
 #include "window_places.h"
 
 TTimes* Times = nullptr;
+
+namespace {
+constexpr int kDesignedRows = 9;
+}
 
 TTimes::TTimes(QWidget* parent) : QDialog(parent) {
   ui.setupUi(this);
@@ -26,8 +31,12 @@ void TTimes::Button1Click() { close(); }
 
 void TTimes::ListaTimes() {
   QTableWidget& grid = *ui.StringGrid1;
+  // The designed nine rows, or as many as the league's clubs need in the three columns.
+  grid.setRowCount(std::max(kDesignedRows, (Data.Teams() + grid.columnCount() - 1) / grid.columnCount()));
   int club = 1;
   for (int c = 0; c < grid.columnCount(); ++c)
-    for (int r = 0; r < grid.rowCount() && club <= zv::kTeams; ++r, ++club)
-      grid.setItem(r, c, new QTableWidgetItem(ShownName(Data.TeamNames[club])));
+    for (int r = 0; r < grid.rowCount(); ++r, ++club) {
+      if (club <= Data.Teams()) grid.setItem(r, c, new QTableWidgetItem(ShownName(Data.TeamNames[club])));
+      else delete grid.takeItem(r, c);  // a larger league's name opened before
+    }
 }

@@ -26,6 +26,7 @@
 #include "io/file_error.h"
 #include "model/error.h"
 #include "solver/bound.h"
+#include "solver/league_bound.h"
 #include "solver/optimize.h"
 #include "table_history.h"
 #include "window_places.h"
@@ -88,6 +89,11 @@ zv::BoundKind g_boundKind = zv::BoundKind::Root;
 // Every rule enters the end-aware bound (the root one takes the venues only).
 std::string DistanceKey(const zv::Tournament& t) {
   std::string key(reinterpret_cast<const char*>(t.Distances), sizeof t.Distances);
+  // One league's bound is no other's, even over the same distances.
+  const zv::League& l = t.league;
+  for (const int v : {l.Clubs, l.Turns, l.Rounds, int(l.Mirrored), l.MaxAwayRun, l.MaxHomeRun, int(l.NoRepeat),
+                      int(l.TripHomeAtEnd)})
+    key.append(reinterpret_cast<const char*>(&v), sizeof v);
   for (const zv::Rule& r : DataRules.List)
     for (const int32_t v : {int32_t(r.Kind), r.A, r.B, r.First, r.Last})
       key.append(reinterpret_cast<const char*>(&v), sizeof v);
@@ -205,7 +211,7 @@ void TOtimizar::StartBound() {
     return;
   }
   bound_ = rootBound_ = -1;
-  kind_ = zv::BoundKind::Root;
+  kind_ = zv::Is2002(Data.league) ? zv::BoundKind::Root : zv::BoundKind::Trips;
   // A running job for other distances or rules is stopped; it then starts the next.
   if (boundJob_ && boundJob_->key != key) boundJob_->cancel = true;
   if (!boundJob_) StartBoundJob(key);
@@ -221,6 +227,13 @@ void TOtimizar::StartBoundJob(const std::string& key) {
   // The root bound first, shown at once; then the end-aware one, which takes
   // most of a minute of one core and replaces it when higher.
   job->thread.reset(QThread::create([this, p] {
+    if (!zv::Is2002(p->table.league)) {
+      // Another league: each club's cheapest trips, where the league allows that bound.
+      const std::optional<double> trips = zv::TripBound(p->table);
+      p->km = p->root = trips ? *trips : -1;
+      p->kind = zv::BoundKind::Trips;
+      return;
+    }
     try {
       p->root = zv::ComputeLowerBound(p->table, &p->rules, &p->cancel).LowerBound;
       p->km = p->root;
@@ -291,7 +304,8 @@ void TOtimizar::ShowBound() {
                      : boundJob_ ? QStringLiteral("calculando...")
                                  : QStringLiteral("indisponível"));
   // Which relaxation proved the figure shown; the root one stays beside it.
-  ui.LabelLimite->setText(bound_ < 0 || kind_ == zv::BoundKind::Root
+  ui.LabelLimite->setText(kind_ == zv::BoundKind::Trips ? QStringLiteral("Limite inferior (viagens):")
+                          : bound_ < 0 || kind_ == zv::BoundKind::Root
                               ? (bound_ >= 0 && boundJob_
                                      ? QStringLiteral("Limite inferior (raiz, melhorando...):")
                                      : QStringLiteral("Limite inferior (raiz):"))
@@ -308,7 +322,7 @@ void TOtimizar::IniciarClick() {
   bool accepted = false;
   Guarded([&] {
     zv::RequireClubs(Data);
-    zv::CheckSearchDistances(Data, zv::JoinPath(kWorkDir, zv::kTeamsFile));
+    zv::CheckSearchDistances(Data, zv::JoinPath(WorkDir(), zv::kTeamsFile));
     accepted = true;
   });
   if (!accepted) return;
@@ -423,7 +437,7 @@ void TOtimizar::SearchEnded() {
     zv::ReadNotices notices;
     // The one place the desktop writes the optimizer's report.
     try {
-      report_ = QString::fromStdString(zv::WriteSearchReport(Data, s->run, kWorkDir, &notices));
+      report_ = QString::fromStdString(zv::WriteSearchReport(Data, s->run, WorkDir(), &notices));
     } catch (const zv::Error& e) {
       throw zv::ReportNotWritten(e);  // told as such: the table was taken all the same
     }

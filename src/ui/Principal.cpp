@@ -1,9 +1,10 @@
-// Main window handlers: start-up preparation, the menu commands, the run with
-// its progress bar and the two manual moves.
+// Main window handlers: start-up preparation, the league folder opened, the
+// menu commands, the run with its progress bar and the two manual moves.
 #include "Principal.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QShowEvent>
 #include <algorithm>
@@ -49,6 +50,8 @@ const char* const kAskGame = "DIGITE O JOGO DA RODADA";
 const char* const kTableFilter = "Tabela de jogos (*.txt)";
 const char* const kUnsavedTable =
     "A tabela atual tem mudanças que não foram salvas. Salvar a tabela antes?";
+// Where the settings keep the last league folder opened.
+const QString kLastLeagueKey = QStringLiteral("liga/pasta");
 const char* const kRunFinished = "TERMINOU A EXECUÇÃO!!!";
 const char* const kSolutionBuilt = "SOLUÇÃO GERADA!!!";
 // A report of this same second already had the usual name and was kept.
@@ -170,6 +173,8 @@ TZuvodevezi::TZuvodevezi(QWidget* parent) : QMainWindow(parent) {
   connect(ui.Restricoes1, &QAction::triggered, this, &TZuvodevezi::Restricoes1Click);
   connect(ui.SalvarTabela1, &QAction::triggered, this, &TZuvodevezi::SalvarTabela1Click);
   connect(ui.AbrirTabela1, &QAction::triggered, this, &TZuvodevezi::AbrirTabela1Click);
+  connect(ui.AbrirLiga1, &QAction::triggered, this, &TZuvodevezi::AbrirLiga1Click);
+  designedTitle_ = windowTitle();
   connect(ui.Button1, &QPushButton::clicked, this, &TZuvodevezi::Button1Click);
   connect(ui.Button2, &QPushButton::clicked, this, &TZuvodevezi::Button2Click);
 }
@@ -181,20 +186,69 @@ void TZuvodevezi::showEvent(QShowEvent* event) {
 }
 
 void TZuvodevezi::FormShow() {
-  Guarded([this] {
-    PrepareSolution();
+  // The league opened last comes back; without one, or when its folder can
+  // no longer be read, the working directory's.
+  const QString last = DesktopSettings()->value(kLastLeagueKey).toString();
+  const bool reopened = !last.isEmpty() && OpenLeague(last);
+  Guarded([&] {
+    if (!reopened) PrepareSolution();
     ui.ProgressBar1->setValue(0);
     ui.ProgressBar1->setMaximum(zv::kProgressMax);
   });
+  LeagueShown();
   TableKept();
   TableChanged();
+}
+
+bool TZuvodevezi::OpenLeague(const QString& dir) {
+  const std::string path = QFile::encodeName(dir).toStdString();
+  // Read into a fresh copy, as the program reads a folder at start-up: a
+  // league file, club list or distance refused leaves the current league whole.
+  auto loaded = std::make_unique<zv::Tournament>();
+  zv::ReadNotices notices;
+  if (!Guarded([&] { zv::PrepareSolution(*loaded, path, &notices); })) return false;
+  Data = std::move(*loaded);
+  SetWorkDir(path);
+  ShowNotices(notices);
+  LoadDataRules();  // the names are known now; a bad file is shown and ignored
+  return true;
+}
+
+void TZuvodevezi::AbrirLiga1Click() {
+  const QString dir =
+      dialogs().openFolder(QStringLiteral("Abrir liga"), QString::fromLocal8Bit(WorkDir()));
+  if (dir.isEmpty() || !MayDiscardTable() || !Restricoes->MayDiscardText()) return;
+  if (!OpenLeague(dir)) return;
+  // Steps of another league's table cannot be put back into this one.
+  History.Clear();
+  LastTrace = ConvergenceTrace{};
+  DesktopSettings()->setValue(kLastLeagueKey, QDir(dir).absolutePath());
+  LeagueShown();
+  TableKept();
+  TableChanged();
+  if (CBF->isVisible()) CBF->close();  // it showed the other league's table as played
+  if (Restricoes->isVisible()) Restricoes->FormShow();  // this folder's rules file
+}
+
+void TZuvodevezi::LeagueShown() {
+  const QString league = LeagueTitle(Data);
+  setWindowTitle(league.isEmpty() ? designedTitle_ : designedTitle_ + QStringLiteral(" - ") + league);
+  // The 2002 command keeps its name; another league's table as played is
+  // read only where its file names one.
+  const bool y2002 = zv::Is2002(Data.league);
+  ui.tabela2002->setText(y2002 ? QStringLiteral("&Resultados 2002")
+                               : Data.league.FixturesFile.empty()
+                                   ? QStringLiteral("&Resultados (a liga não tem tabela jogada)")
+                                   : QStringLiteral("&Resultados da tabela jogada"));
+  ui.tabela2002->setEnabled(!Data.league.FixturesFile.empty());
+  CBF->LeagueShown();
 }
 
 void TZuvodevezi::TableKept() { zv::CopyTable(Data.Schedule, kept_); }
 
 bool TZuvodevezi::TableUnsaved() const {
-  for (int l = 1; l <= zv::kSlots; ++l)
-    for (int k = 1; k <= zv::kRounds; ++k)
+  for (int l = 1; l <= Data.Slots(); ++l)
+    for (int k = 1; k <= Data.Rounds(); ++k)
       if (!(Data.Schedule[l][k] == kept_[l][k])) return true;
   return false;
 }
@@ -286,13 +340,8 @@ void TZuvodevezi::Refazer1Click() {
 }
 
 void TZuvodevezi::PrepareSolution() {
-  // The windows are drawn for the 2002 championship; another league's folder
-  // is for the command line until they follow the league.
-  if (!zv::Is2002(zv::LoadLeagueIfPresent(kWorkDir)))
-    throw zv::Error("the desktop opens only the 2002 championship so far; this folder holds another league",
-                    zv::kLeagueFile);
   zv::ReadNotices notices;
-  zv::PrepareSolution(Data, kWorkDir, &notices);
+  zv::PrepareSolution(Data, WorkDir(), &notices);
   ShowNotices(notices);
   LoadDataRules();  // the names are known now; a bad file is shown and ignored
 }
@@ -306,9 +355,9 @@ void TZuvodevezi::Distncias1Click() { dialogs().execModal(*Distancias); }
 void TZuvodevezi::FO1Click() { ShowModeless(*Resultado); }
 
 void TZuvodevezi::tabela2002Click() {
-  Changing("Resultados 2002", [this] {
+  Changing(zv::Is2002(Data.league) ? "Resultados 2002" : "tabela jogada", [this] {
     zv::ReadNotices notices;
-    zv::LoadOfficialTable(Data, kWorkDir, &notices);
+    zv::LoadOfficialTable(Data, WorkDir(), &notices);
     TableKept();
     ShowNotices(notices);
     ShowModeless(*CBF);
@@ -323,7 +372,7 @@ void TZuvodevezi::RODAR1Click() {
     StartRunTrace();
     zv::RunResult result;
     try {
-      result = zv::RunStandard(Data, kWorkDir, hooks);
+      result = zv::RunStandard(Data, WorkDir(), hooks);
     } catch (const zv::ReportNotWritten&) {
       FinishRunTrace(Data);  // the run itself ended; only its report is missing
       throw;

@@ -41,6 +41,13 @@ class TZuvodevezi : public QMainWindow {
   // fixtures format of "Campeonato_2002.txt".
   void SalvarTabela1Click();
   void AbrirTabela1Click();
+  // Beside the specified commands: another league's folder becomes the one
+  // the program works on.
+  void AbrirLiga1Click();
+  // Reads the league in dir whole (league file, clubs, initial table, rules)
+  // and only then makes it the current one; a bad folder is shown and changes
+  // nothing. False when it was refused.
+  bool OpenLeague(const QString& dir);
   // Writes the table where the planner says; false when he cancelled or the
   // write failed.
   bool SaveTableAsked();
@@ -51,6 +58,8 @@ class TZuvodevezi : public QMainWindow {
   bool MayDiscardTable();
   // Builds and measures the first table from "times.txt".
   void PrepareSolution();
+  // The windows' titles and the commands named after the league in force.
+  void LeagueShown();
 
   // Runs a command that may change the table: the table it found becomes an
   // undo step named step when it changed, and the open windows show the new one.
@@ -71,6 +80,7 @@ class TZuvodevezi : public QMainWindow {
   // The current table is the one on disk (or built from the files).
   void TableKept();
   zv::Table kept_ = {};
+  QString designedTitle_;
 };
 
 extern TZuvodevezi* Zuvodevezi;

@@ -34,7 +34,7 @@ constexpr const char* kRulesCaption = "N. de restrições não cumpridas (NR):";
 constexpr const char* kKept = "cumprida";
 constexpr const char* kBroken = "NÃO CUMPRIDA";
 
-std::string RulesPath() { return zv::JoinPath(kWorkDir, zv::kRulesFile); }
+std::string RulesPath() { return zv::JoinPath(WorkDir(), zv::kRulesFile); }
 
 QString RuleShown(const zv::Rule& r) { return QString::fromUtf8(zv::RuleText(Data, r)); }
 
@@ -69,7 +69,7 @@ void LoadDataRules() {
   DataRulesError.clear();
   Guarded([] {
     try {
-      DataRules = zv::LoadRulesIfPresent(Data, kWorkDir);
+      DataRules = zv::LoadRulesIfPresent(Data, WorkDir());
     } catch (const zv::Error& e) {
       DataRulesError = ErrorText(e);
       throw;

@@ -6,6 +6,7 @@
 
 #include "Restricoes.h"
 #include "appdata.h"
+#include "league_rows.h"
 #include "window_places.h"
 
 TResultado* Resultado = nullptr;
@@ -29,6 +30,7 @@ void TResultado::FormShow() {
   ui.Dist_Star->setText(DistanceText(Data.TotalDistance));
   ui.termino->setText(QString::fromUtf8(Data.EndTime));
   ui.inicio->setText(QString::fromUtf8(Data.StartTime));
+  ShowLeagueCounts(*this, *ui.valueRows, Data);
   ShowBrokenRules(*this, *ui.valueRows);
 }
 

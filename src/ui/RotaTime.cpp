@@ -25,7 +25,7 @@
 #include "appdata.h"
 #include "commands/tables.h"
 #include "dialogs.h"
-#include "export/facts_2002.h"
+#include "export/club_places.h"
 #include "io/formats.h"
 #include "model/club_walk.h"
 #include "solver/evaluate.h"
@@ -92,7 +92,18 @@ void PlaceOnMap(QChart* chart, QAbstractSeries* series, const QList<QGraphicsIte
       item->setPos(at - box.center());
       if (item->data(2).isValid()) numbers << item;
     } else {
-      item->setPos(at + QPointF(5, -box.height() - 2));
+      // Above right of its point; two cities close together (a state's
+      // capital and another of its cities) put the later name below or left.
+      const QPointF sides[] = {{5, -box.height() - 2}, {5, 2}, {-box.width() - 5, -box.height() - 2},
+                               {-box.width() - 5, 2}};
+      for (const QPointF& side : sides) {
+        item->setPos(at + side);
+        const QRectF there = item->mapRectToScene(box);
+        if (std::none_of(taken.begin(), taken.end(), [&](const QRectF& t) { return t.intersects(there); })) break;
+      }
+      if (std::any_of(taken.begin(), taken.end(),
+                      [&](const QRectF& t) { return t.intersects(item->mapRectToScene(box)); }))
+        item->setPos(at + sides[0]);  // no side free: where a name stands alone
       taken << item->mapRectToScene(box);
     }
   }
@@ -132,27 +143,35 @@ void PlaceOnMap(QChart* chart, QAbstractSeries* series, const QList<QGraphicsIte
   }
 }
 
-// The capitals of the clubs loaded, by state, and the map's frame around them.
+// The places of the clubs loaded (the capitals of 2002, by state; a league's
+// cities), each with its label, and the map's frame around them.
 struct Map {
-  std::map<std::string, zv::Place> capitals;
-  std::optional<zv::Place> clubPlace[zv::kTeams + 1];
+  struct Point {
+    zv::Place place;
+    QString label;  // the state, or the city where the state has more than one
+  };
+  std::map<std::string, Point> points;  // by state and city
+  std::optional<zv::Place> clubPlace[zv::kMaxTeams + 1];
   double west = 0, east = 0, south = 0, north = 0;
 };
 
-Map LoadMap(const zv::Tournament& t) {
+Map LoadMap(const zv::Tournament& t, const zv::ClubPlaces& places) {
   Map m;
   bool first = true;
-  for (int c = 1; c <= zv::kTeams; ++c) {
-    m.clubPlace[c] = zv::ClubPlace(t.TeamNames[c]);
+  std::map<std::string, int> citiesOfState;
+  for (int c = 1; c <= t.Teams() && size_t(c) < places.size(); ++c) {
+    m.clubPlace[c] = places[size_t(c)];
     if (!m.clubPlace[c]) continue;
     const zv::Place& p = *m.clubPlace[c];
-    m.capitals.emplace(p.state, p);
+    if (m.points.emplace(p.state + '\n' + p.city, Map::Point{p, {}}).second) ++citiesOfState[p.state];
     if (first || p.longitude < m.west) m.west = p.longitude;
     if (first || p.longitude > m.east) m.east = p.longitude;
     if (first || p.latitude < m.south) m.south = p.latitude;
     if (first || p.latitude > m.north) m.north = p.latitude;
     first = false;
   }
+  for (auto& [key, point] : m.points)
+    point.label = QString::fromStdString(citiesOfState[point.place.state] > 1 ? point.place.city : point.place.state);
   return m;
 }
 
@@ -187,30 +206,38 @@ TRotaTime::TRotaTime(QWidget* parent)
 void TRotaTime::FormShow() {
   official_ = Data;
   haveOfficial = false;
-  Guarded([&] {
-    zv::LoadOfficialTable(official_, kWorkDir);  // its notices were told by "Resultados 2002"
-    haveOfficial = true;
-  });
+  // A league without a table as played draws the current table only.
+  if (!Data.league.FixturesFile.empty())
+    Guarded([&] {
+      zv::LoadOfficialTable(official_, WorkDir());  // its notices were told by "Resultados 2002"
+      haveOfficial = true;
+    });
+  places_.clear();
+  Guarded([&] { places_ = zv::LoadClubPlaces(Data, WorkDir()); });
   const int chosen = std::max(0, ComboBox1->currentIndex());
   {
     const QSignalBlocker block(ComboBox1);
     ComboBox1->clear();
-    for (int c = 1; c <= zv::kTeams; ++c) ComboBox1->addItem(ShownName(Data.TeamNames[c]));
-    ComboBox1->setCurrentIndex(chosen);
+    for (int c = 1; c <= Data.Teams(); ++c) ComboBox1->addItem(ShownName(Data.TeamNames[c]));
+    ComboBox1->setCurrentIndex(std::min(chosen, ComboBox1->count() - 1));
   }
   ComboBox1Change();
 }
 
 void TRotaTime::ComboBox1Change() {
+  const bool y2002 = zv::Is2002(Data.league);
+  const QString officialName = y2002 ? QStringLiteral("Tabela oficial de 2002") : QStringLiteral("Tabela jogada");
   Draw(Atual, Data, QStringLiteral("Tabela atual"));
   if (haveOfficial) {
-    Draw(Oficial, official_, QStringLiteral("Tabela oficial de 2002"));
+    Draw(Oficial, official_, officialName);
   } else {
     Oficial.trips.clear();
     Oficial.km = 0;
     Oficial.placed = false;
     QChart* old = Oficial.view->chart();
-    Oficial.view->setChart(NewChart(QStringLiteral("Tabela oficial de 2002: não lida")));
+    Oficial.view->setChart(NewChart(!y2002 && Data.league.FixturesFile.empty()
+                                        ? QStringLiteral("A liga não tem tabela jogada")
+                                        : officialName + QStringLiteral(": não lida")));
     delete old;
   }
 }
@@ -223,10 +250,11 @@ void TRotaTime::Draw(Side& side, const zv::Tournament& t, const QString& tableNa
   side.home = nullptr;
   side.km = 0;
   side.placed = false;
-  if (club < 1 || club > zv::kTeams) return;
+  if (club < 1 || club > t.Teams()) return;
   side.km = zv::WalkClub(t, club).travel;
   side.trips = ClubTrips(t, club);
-  const Map map = LoadMap(t);
+  const Map map = LoadMap(t, places_);
+  const bool y2002 = zv::Is2002(t.league);
   side.placed = map.clubPlace[club].has_value();
 
   const QString name = ShownName(t.TeamNames[club]);
@@ -250,12 +278,12 @@ void TRotaTime::Draw(Side& side, const zv::Tournament& t, const QString& tableNa
   };
 
   auto* capitals = new QScatterSeries;
-  capitals->setName(QStringLiteral("Capitais"));
+  capitals->setName(y2002 ? QStringLiteral("Capitais") : QStringLiteral("Cidades"));
   capitals->setProperty("zvLegendOptional", true);  // the grey dots tell themselves
   capitals->setMarkerSize(7);
   capitals->setColor(SeriesColor(1));
   capitals->setBorderColor(SeriesColor(1));
-  for (const auto& [state, place] : map.capitals) capitals->append(At(place));
+  for (const auto& [key, point] : map.points) capitals->append(At(point.place));
   attach(capitals);
 
   // Items drawn over the chart at map points, placed whenever the plot area changes.
@@ -319,15 +347,14 @@ void TRotaTime::Draw(Side& side, const zv::Tournament& t, const QString& tableNa
     pinned << side.home;
   }
 
-  if (!map.capitals.empty()) {
+  if (!map.points.empty()) {
     x->setRange(map.west - kMapMargin, map.east + kMapMargin);
     y->setRange(map.south - kMapMargin, map.north + kMapMargin);
   }
-  // State labels beside the capitals.
-  for (const auto& [state, place] : map.capitals) {
-    QGraphicsSimpleTextItem* label =
-        MapText(QString::fromStdString(state), chart, QApplication::palette().text().color(), false);
-    Pin(label->parentItem(), At(place), Anchor::Beside);
+  // State labels beside the capitals (a city's name where its state has more than one).
+  for (const auto& [key, point] : map.points) {
+    QGraphicsSimpleTextItem* label = MapText(point.label, chart, QApplication::palette().text().color(), false);
+    Pin(label->parentItem(), At(point.place), Anchor::Beside);
     pinned << label->parentItem();
     side.labels << label;
   }

@@ -1,11 +1,13 @@
 // "Rota do time": one club's season trips, in order, over the home-state
-// capitals, for the current table and the official 2002 table side by side.
+// capitals (a league's cities), for the current table and the official 2002
+// table (the league's table as played) side by side.
 #pragma once
 
 #include <QList>
 #include <vector>
 
 #include "charts.h"
+#include "export/club_places.h"
 #include "export/club_measures.h"
 #include "model/tournament.h"
 
@@ -55,6 +57,7 @@ class TRotaTime : public TChartWindow {
  private:
   void Draw(Side& side, const zv::Tournament& t, const QString& tableName);
   zv::Tournament official_;
+  zv::ClubPlaces places_;  // of the league's clubs, read when the window is filled
 };
 
 extern TRotaTime* RotaTime;

@@ -4,6 +4,7 @@
 
 #include <QShowEvent>
 
+#include "league_rows.h"
 #include "appdata.h"
 #include "window_places.h"
 
@@ -14,6 +15,14 @@ TCBF::TCBF(QWidget* parent) : QWidget(parent, Qt::Window) {
   new WindowPlace(*this);
   LetCaptionsWrap(*this);  // at a large scale the window is narrower than its rows
   connect(ui.Button1, &QPushButton::clicked, this, &TCBF::Button1Click);
+  designedTitle_ = windowTitle();
+  designedHeading_ = ui.Label3->text();
+}
+
+void TCBF::LeagueShown() {
+  const QString league = LeagueTitle(Data);
+  setWindowTitle(league.isEmpty() ? designedTitle_ : QStringLiteral("Resultados da tabela jogada - ") + league);
+  ui.Label3->setText(league.isEmpty() ? designedHeading_ : QStringLiteral("RESULTADOS-TABELA JOGADA"));
 }
 
 void TCBF::showEvent(QShowEvent* event) {
@@ -26,6 +35,7 @@ void TCBF::FormShow() {
   ui.Dist_CBF->setText(DistanceText(Data.TotalDistance));
   ui.NI2_CBF->setText(QString::number(Data.NI2));
   ui.NI3_CBF->setText(QString::number(Data.NI3));
+  ShowLeagueCounts(*this, *ui.valueRows, Data);
 }
 
 void TCBF::Button1Click() { close(); }

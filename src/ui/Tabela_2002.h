@@ -1,5 +1,6 @@
-// The reference result window: the measures of the official 2002 table,
-// which "Resultados 2002" loads right before showing it.
+// The reference result window: the measures of the official 2002 table (or
+// of another league's table as played), which "Resultados 2002" loads right
+// before showing it.
 #pragma once
 
 #include <QWidget>
@@ -14,11 +15,16 @@ class TCBF : public QWidget {
 
   void FormShow();
   void Button1Click();
+  // Named after the 2002 table as designed, else after the league's table as played.
+  void LeagueShown();
 
   Ui::TCBF ui;
 
  protected:
   void showEvent(QShowEvent* event) override;
+
+ private:
+  QString designedTitle_, designedHeading_;
 };
 
 extern TCBF* CBF;

@@ -3,6 +3,8 @@
 #include "appdata.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -12,6 +14,29 @@
 #include "io/formats.h"
 
 zv::Tournament Data;
+
+namespace {
+std::string g_workDir = ".";
+QString g_settingsFile;
+}  // namespace
+
+std::unique_ptr<QSettings> DesktopSettings() {
+  if (!g_settingsFile.isEmpty()) return std::make_unique<QSettings>(g_settingsFile, QSettings::IniFormat);
+  return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                     QStringLiteral("Zuvodevezi"), QStringLiteral("Zuvodevezi"));
+}
+
+void UseSettingsFile(const QString& path) { g_settingsFile = path; }
+
+const std::string& WorkDir() { return g_workDir; }
+
+void SetWorkDir(const std::string& dir) { g_workDir = dir; }
+
+QString LeagueTitle(const zv::Tournament& t) {
+  if (zv::Is2002(t.league)) return {};
+  if (!t.league.Name.empty()) return QString::fromUtf8(t.league.Name);
+  return QFileInfo(QDir(QString::fromLocal8Bit(g_workDir)).absolutePath()).fileName();
+}
 
 QString ShownName(const std::string& cp1252) { return QString::fromUtf8(zv::Cp1252ToUtf8(cp1252)); }
 
@@ -28,8 +53,13 @@ QString PercentText(double value, int decimals) {
 }
 
 QString MeasuresLine(const zv::Tournament& t) {
-  return QStringLiteral("Tabela atual: %1 · NI2 %2 · NI3 %3")
-      .arg(KmText(t.TotalDistance), QLocale().toString(t.NI2), QLocale().toString(t.NI3));
+  QString line = QStringLiteral("Tabela atual: %1 · NI2 %2 · NI3 %3")
+                     .arg(KmText(t.TotalDistance), QLocale().toString(t.NI2), QLocale().toString(t.NI3));
+  // A league's own rules (home runs, repeats, grounds, mirror) broken, in one count.
+  const zv::League& l = t.league;
+  if (l.MaxHomeRun > 0 || l.NoRepeat || l.Turns == 2 || l.Mirrored)
+    line += QStringLiteral(" · liga %1").arg(QLocale().toString(t.LeagueBreaks()));
+  return line;
 }
 
 void UsePortuguese() {

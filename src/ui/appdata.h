@@ -2,7 +2,9 @@
 // is shown, and the small text helpers the windows share.
 #pragma once
 
+#include <QSettings>
 #include <QString>
+#include <memory>
 #include <string>
 
 #include "model/tournament.h"
@@ -10,8 +12,19 @@
 // Lives from start to exit; windows keep no copies of it.
 extern zv::Tournament Data;
 
-// The desktop program reads and writes its files in the working directory.
-inline constexpr const char* kWorkDir = ".";
+// The league folder the desktop reads and writes its files in: the working
+// directory until the planner opens another.
+const std::string& WorkDir();
+void SetWorkDir(const std::string& dir);
+// The league's name for the title bars: its "nome", else its folder's name;
+// empty for the 2002 championship, whose windows keep their designed titles.
+QString LeagueTitle(const zv::Tournament& t);
+
+// What the desktop keeps between sessions (the last league folder opened): the
+// user's settings, or the file UseSettingsFile named.
+std::unique_ptr<QSettings> DesktopSettings();
+// Tests keep their settings in a file of their own; "" goes back to the user's.
+void UseSettingsFile(const QString& path);
 
 // A club or stadium name as read (Windows-1252 bytes), ready to be shown.
 QString ShownName(const std::string& cp1252);
@@ -26,7 +39,8 @@ QString DistanceText(double kilometres);
 QString NumberText(double value, int decimals = 0);
 QString KmText(double km);
 QString PercentText(double value, int decimals = 1);
-// The measures of the current table in one line, for the main window.
+// The measures of the current table in one line, for the main window; a
+// league with rules of its own adds how many of them the table breaks.
 QString MeasuresLine(const zv::Tournament& t);
 
 // Qt's own texts (file dialogs, standard buttons) in Brazilian Portuguese, and

@@ -2,6 +2,8 @@
 // wording of the readers' notices.
 #include "dialogs.h"
 
+#include "appdata.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -19,6 +21,7 @@
 #include <QIdentityProxyModel>
 #include <QLocale>
 
+#include "appdata.h"
 #include "messages.h"
 #include "model/error.h"
 
@@ -141,7 +144,8 @@ QString Dialogs::saveTarget(const QString& caption, const QString& suggested,
   // Qt's own dialog, so every platform shows the same filters. A folder is
   // named like a file (a name typed there is created), since a dialog in
   // folder mode drops the filters and could not switch back.
-  QFileDialog box(QApplication::activeWindow(), caption);
+  // In the league's folder, beside its files.
+  QFileDialog box(QApplication::activeWindow(), caption, QString::fromLocal8Bit(WorkDir()));
   UsePortugueseColumns(box);
   box.setAcceptMode(QFileDialog::AcceptSave);
   box.setFileMode(QFileDialog::AnyFile);
@@ -166,11 +170,21 @@ QString Dialogs::saveTarget(const QString& caption, const QString& suggested,
 }
 
 QString Dialogs::openSource(const QString& caption, const QStringList& filters) {
-  QFileDialog box(QApplication::activeWindow(), caption);
+  QFileDialog box(QApplication::activeWindow(), caption, QString::fromLocal8Bit(WorkDir()));
   UsePortugueseColumns(box);
   box.setAcceptMode(QFileDialog::AcceptOpen);
   box.setFileMode(QFileDialog::ExistingFile);
   box.setNameFilters(filters);
+  if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return {};
+  return box.selectedFiles().first();
+}
+
+QString Dialogs::openFolder(const QString& caption, const QString& start) {
+  QFileDialog box(QApplication::activeWindow(), caption, start);
+  UsePortugueseColumns(box);
+  box.setAcceptMode(QFileDialog::AcceptOpen);
+  box.setFileMode(QFileDialog::Directory);
+  box.setOption(QFileDialog::ShowDirsOnly);
   if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return {};
   return box.selectedFiles().first();
 }
@@ -222,8 +236,9 @@ QString NoticeText(const zv::ReadNotices& notices) {
     lines << file + QStringLiteral(": %1 linha(s) além do limite foram ignoradas.")
                         .arg(notices.droppedLines);
   if (notices.missingNames > 0)
-    lines << file + QStringLiteral(": faltam %1 nome(s) de time para os 26; esses times ficam sem nome.")
-                        .arg(notices.missingNames);
+    lines << file + QStringLiteral(": faltam %1 nome(s) de time para os %2; esses times ficam sem nome.")
+                        .arg(notices.missingNames)
+                        .arg(Data.Teams());
   if (notices.ShortOfValues()) {
     lines << file + (notices.valuesAreGames ? QStringLiteral(": o arquivo termina após %1 dos %2 jogos; "
                                             "as outras posições ficam vazias.")

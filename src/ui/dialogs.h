@@ -31,6 +31,8 @@ class Dialogs {
                              const QStringList& filters, int* filter, int directoryFilter = -1);
   // A file to read, among those the filters show. "" on Cancel.
   virtual QString openSource(const QString& caption, const QStringList& filters);
+  // A folder to read, starting at start. "" on Cancel.
+  virtual QString openFolder(const QString& caption, const QString& start);
   // Work not saved would be lost: save it first, throw it away, or stay.
   enum class Unsaved { Save, Discard, Cancel };
   virtual Unsaved askUnsaved(const QString& text);

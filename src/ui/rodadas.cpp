@@ -41,6 +41,9 @@ void TSolucao::Button1Click() { close(); }
 
 void TSolucao::Rodadas() {
   QTableWidget& grid = *ui.StringGrid1;
+  // A row per round and a column per game slot of the league, beside the headers.
+  grid.setRowCount(Data.Rounds() + 1);
+  grid.setColumnCount(Data.Slots() + 1);
   for (int c = 0; c < grid.columnCount(); ++c) {
     for (int r = 0; r < grid.rowCount(); ++r) {
       if (c == 0 && r == 0) {

@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
@@ -27,6 +28,7 @@
 #include "Resultados.h"
 #include "RotaTime.h"
 #include "Tabela_2002.h"
+#include "appdata.h"
 #include "rodadas.h"
 #include "scripted_dialogs.h"
 
@@ -76,6 +78,9 @@ int main(int argc, char** argv) {
   if (argc == 3) g_suffix = QString::fromLocal8Bit(argv[2]);
   ScriptedDialogs script;
   SetDialogs(&script);
+  // The pictures show the folder the tool runs in, whatever league the user opened last.
+  const QTemporaryDir settings;
+  UseSettingsFile(settings.filePath(QStringLiteral("settings.ini")));
 
   CreateForms();
   const std::unique_ptr<TZuvodevezi> owner(Zuvodevezi);

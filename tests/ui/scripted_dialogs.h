@@ -60,6 +60,12 @@ class ScriptedDialogs : public Dialogs {
     targetCaptions << caption;
     return sources.isEmpty() ? QString() : sources.takeFirst();
   }
+  // Next answers of openFolder ("" stands for Cancel).
+  QStringList folders;
+  QString openFolder(const QString& caption, const QString& /*start*/) override {
+    targetCaptions << caption;
+    return folders.isEmpty() ? QString() : folders.takeFirst();
+  }
   // Next answers when unsaved work would be lost; Discard when none is left.
   QList<Unsaved> unsavedAnswers;
   QStringList unsavedQuestions;

@@ -62,6 +62,10 @@ class WorkFolder {
       QVERIFY(QFile::copy(data.filePath(QLatin1String(f)), dir_->filePath(QLatin1String(f))));
     home_ = QDir::currentPath();
     QVERIFY(QDir::setCurrent(dir_->path()));
+    // The folder the program starts in, and settings of the test's own: a
+    // planner's last league never reaches a test, nor a test's his.
+    SetWorkDir(".");
+    UseSettingsFile(dir_->filePath(QStringLiteral("settings.ini")));
   }
 
   // After each test: the windows (their children go with the main one), the
@@ -70,6 +74,7 @@ class WorkFolder {
     delete Zuvodevezi;
     Zuvodevezi = nullptr;
     SetDialogs(nullptr);
+    SetWorkDir(".");
     QDir::setCurrent(home_);
     dir_.reset();
   }

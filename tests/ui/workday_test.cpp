@@ -206,14 +206,25 @@ class WorkdayTest : public QObject, protected uitest::WorkFolder {
   }
 
   // The core's messages beyond those a test reaches through the windows.
-  // A folder of another league: the desktop says so and takes nothing of it.
-  void anotherLeaguesFolderIsRefused() {
-    WriteFile(QStringLiteral("liga.txt"), "clubes; 20\r\nturnos; 2\r\n");
+  // A folder of another league at start-up is that league: the smallest
+  // league file over the 2002 clubs makes a double round robin of 50 rounds,
+  // drawn whole, named in the title bar, without a table as played.
+  void anotherLeaguesFolderOpensAtStart() {
+    WriteFile(QStringLiteral("liga.txt"), "nome; Liga de teste\r\nclubes; 26\r\nturnos; 2\r\n");
     Start();
-    QCOMPARE(script_.errors,
-             QStringList{QString::fromUtf8("liga.txt: por enquanto o programa abre só o campeonato de 2002; "
-                                           "esta pasta tem outra liga (use a linha de comando).")});
-    QVERIFY(zv::Is2002(Data.league));
+    QCOMPARE(script_.errors, QStringList());
+    QCOMPARE(Data.Rounds(), 50);
+    QCOMPARE(Zuvodevezi->windowTitle(), QStringLiteral("Zidizuzade Deviruzera - Liga de teste"));
+    QVERIFY(zv::HasClubs(Data));
+    QCOMPARE(Data.NI2, 0);
+    Menu("Solinicial1")->trigger();
+    QCOMPARE(Solucao->ui.StringGrid1->rowCount(), 51);
+    QCOMPARE(Solucao->ui.StringGrid1->columnCount(), 14);
+    QVERIFY(!Solucao->ui.StringGrid1->item(50, 13)->text().isEmpty());  // the last round filled
+    QVERIFY(!Menu("tabela2002")->isEnabled());
+    // Its away runs are free: NI3's caption says so instead of "mais de duas vezes".
+    Menu("FO1")->trigger();
+    QVERIFY(Value(*Resultado, "LB4").contains(QStringLiteral("livre nesta liga")));
   }
 
   void coreMessagesInPortuguese_data() {
@@ -239,6 +250,21 @@ class WorkdayTest : public QObject, protected uitest::WorkFolder {
                                << "times.txt" << 0
                                << QString::fromUtf8("times.txt: uma distância além de 42949672 km, para mais "
                                                     "ou para menos: o percurso de um time poderia estourar.");
+    // A league's files: the rules' broader patterns must not take their texts.
+    QTest::newRow("league, rounds too few")
+        << "line 4: 30 rounds are fewer than the 38 a double round robin of 20 clubs needs" << "liga.txt" << 4
+        << QString::fromUtf8("liga.txt, linha 4: 30 rodadas são menos que as 38 de que dois turnos de 20 "
+                             "times precisam.");
+    QTest::newRow("table as played, pair again")
+        << "line 41: Bahia and Vasco meet again in one turn (round 1 and round 3)" << "Campeonato_2024.txt" << 41
+        << QString::fromUtf8("Campeonato_2024.txt, linha 41: Bahia e Vasco se enfrentam de novo no mesmo turno "
+                             "(rodada 1 e rodada 3).");
+    QTest::newRow("rules, round of the league")
+        << "line 2: round '39' is not a whole number from 1 to 38" << "restricoes.txt" << 2
+        << QString::fromUtf8("restricoes.txt, linha 2: a rodada '39' não é um número inteiro de 1 a 38.");
+    QTest::newRow("rules, club against itself")
+        << "line 5: a club cannot play itself" << "restricoes.txt" << 5
+        << QString::fromUtf8("restricoes.txt, linha 5: um time não pode jogar contra si mesmo.");
   }
 
   void coreMessagesInPortuguese() {
