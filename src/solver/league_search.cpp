@@ -25,11 +25,19 @@
 // in as many rounds as they need is held whole instead, its season one
 // "turn" in which each pair meets twice: its two games then move freely
 // between the halves, a pair's grounds are exchanged in both its games at
-// once, and a pair in two rounds in a row anywhere is a repeat. Runs too long and rules broken are counted and weighed, the
-// weight rising while a chain stays among such tables and falling while it
-// stays clear of them, never below six mean distances. The temperature falls
-// geometrically with the share of the budget spent; both are shares of the
-// mean distance, so the search does not depend on the unit of the distances.
+// once, and a pair in two rounds in a row anywhere is a repeat.
+//
+// Runs too long and rules broken are counted and weighed, the weight rising
+// while a chain stays among such tables and falling while it stays clear of
+// them, between a fifth of a mean distance and five: cheap enough that the
+// chain crosses broken tables between valid ones. The temperature falls
+// geometrically from 0.6 to 0.1 mean distances over a cooling whose length
+// grows with the cube of the clubs; then the chain reheats from the best
+// table it has seen, so that a small league is cooled many times over its
+// budget and a large one once, stretched to the end. Weight and temperature
+// are shares of the mean distance, so the search does not depend on the
+// unit of the distances. A move changes the table in place and measures
+// again only the clubs it touched; refused, it is made again, which undoes it.
 // Chains run on at most as many threads as there are cores; each is
 // deterministic for its seed, so a move budget gives the same table on
 // every machine for the same seed and thread count.
@@ -60,11 +68,18 @@ using optimize::SplitMix;
 
 // Start and end temperature, floor and ceiling of the weight of a broken
 // rule, all in mean distances between two clubs.
-constexpr double kStartTemperature = 1.78;
-constexpr double kEndTemperature = 0.0178;
+// Start and end temperature of a cooling, floor and ceiling of the weight
+// of a broken rule, all in mean distances between two clubs. Below the end
+// temperature hardly a move is taken; above the start the table is no
+// better than a random one.
+constexpr double kStartTemperature = 0.6;
+constexpr double kEndTemperature = 0.1;
 constexpr double kLogCooling = optimize::ConstLog(kEndTemperature / kStartTemperature);
-constexpr double kWeightFloor = 6;
-constexpr double kWeightCeiling = 20;
+constexpr double kWeightFloor = 0.2;
+constexpr double kWeightCeiling = 5;
+// Moves of one cooling, per cube of the clubs: a chain cools again from its
+// best table after so many, while at least two such coolings are left.
+constexpr double kCoolingMoves = 10000;
 constexpr int kWeightPeriod = 1000;  // moves between changes of the weight
 constexpr int kClockPeriod = 1024;   // moves between looks at the clock and the stop
 
@@ -229,7 +244,8 @@ class Chain {
     using Clock = std::chrono::steady_clock;
     const double t0 = kStartTemperature * s_.meanDistance;
     double temperature = t0;
-    uint64_t moves = 0;
+    const double coolingMoves = kCoolingMoves * s_.clubs * s_.clubs * s_.clubs;
+    uint64_t moves = 0, coolingStart = 0;
     int brokenMoves = 0;
     for (;; ++moves) {
       if (maxMoves > 0 && moves >= maxMoves) break;
@@ -238,8 +254,19 @@ class Chain {
         const double share =
             maxMoves > 0 ? double(moves) / double(maxMoves) : elapsed / std::max(budgetSeconds, 1e-9);
         if (share >= 1 || stop()) break;
+        // The moves the budget allows: exact for a move budget, else
+        // estimated from the pace so far. A cooling with less than two
+        // coolings' moves after its start is the last: it stretches to the end.
+        const double total = maxMoves > 0 ? double(maxMoves) : moves > 0 && share > 0 ? double(moves) / share : HUGE_VAL;
+        const auto last = [&] { return total - double(coolingStart) < 2 * coolingMoves; };
+        if (double(moves - coolingStart) >= coolingMoves && !last()) {
+          coolingStart = moves;  // reheat, from the best table this chain has seen
+          *cur_ = *best_;
+          MeasureAll();
+        }
+        const double progress = double(moves - coolingStart) / (last() ? total - double(coolingStart) : coolingMoves);
         // From the machine-independent exponential, as the 2002 search does.
-        temperature = t0 * optimize::ExpNonPositive(kLogCooling * share);
+        temperature = t0 * optimize::ExpNonPositive(kLogCooling * std::min(progress, 1.0));
       }
       Step(temperature);
       brokenMoves += curBroken_ > 0;
