@@ -484,3 +484,32 @@ TEST(LeagueSearch, ALeagueNotMirroredIsSearchedWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// Four clubs on a line in the travelling tournament's form (two turns not
+// mirrored, runs of three, no repeat, the trip home): a budget of several
+// coolings reheats from the best table each time and ends, for every seed,
+// on a valid table as short as the trips bound, the least there is.
+TEST(LeagueSearch, SeveralCoolingsKeepTheBestTable) {
+  OptimizeOptions o;
+  o.threads = 1;
+  o.moves = 3000000;  // 10,000 × 4³ moves a cooling: four coolings and a half
+  OptimizeHooks quiet;
+  for (const uint64_t seed : {1, 2, 3}) {
+    SCOPED_TRACE(seed);
+    auto t = std::make_unique<Tournament>();
+    t->league = Make(4, 2, false);
+    t->league.MaxAwayRun = t->league.MaxHomeRun = 3;
+    t->league.TripHomeAtEnd = true;
+    for (int a = 1; a <= 4; ++a)
+      for (int b = a + 1; b <= 4; ++b) t->Distances[a][b] = 100 * (b - a);
+    GenerateInitialSolution(*t);
+    o.seed = seed;
+    EXPECT_TRUE(OptimizeLeague(*t, o, quiet).feasible);
+    EXPECT_EQ(t->NI2 + t->NI3 + t->LeagueBreaks(), 0);
+    EXPECT_EQ(t->TotalDistance, *TripBound(*t));  // every club one trip over the three grounds: 4 × 600
+  }
+}
+
+}  // namespace
