@@ -160,6 +160,34 @@ TEST_F(ReportTest, MeasuresAndLastRound) {
   EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
 }
 
+// Another league's own counts follow NI3, each where the league has that rule
+// and in the order the measure lines give them; 2002 has none of them.
+TEST_F(ReportTest, ALeaguesOwnCountsFollowNI3WhereItHasThem) {
+  t_->HomeRunExcess = 1;
+  t_->Repeats = 2;
+  t_->SameVenuePairs = 3;
+  t_->UnmirroredRounds = 4;
+  League every = League2002(), pairsOnly = League2002();
+  every.Clubs = pairsOnly.Clubs = 4;
+  every.Turns = pairsOnly.Turns = 2;
+  every.Rounds = pairsOnly.Rounds = 6;
+  every.Mirrored = true;
+  every.MaxHomeRun = 2;
+  every.NoRepeat = true;
+  const struct {
+    League league;
+    const char* lines;
+  } cases[] = {
+      {League2002(), "NI3: 2\r\nAlfa: "},
+      {every, "NI3: 2\r\nHomeRunExcess: 1\r\nRepeats: 2\r\nSameVenuePairs: 3\r\nUnmirroredRounds: 4\r\nAlfa: "},
+      {pairsOnly, "NI3: 2\r\nSameVenuePairs: 3\r\nAlfa: "},
+  };
+  for (const auto& c : cases) {
+    t_->league = c.league;
+    EXPECT_NE(ReportText(*t_).find(c.lines), std::string::npos) << c.lines;
+  }
+}
+
 TEST_F(ReportTest, WriteReadsStadiumsAndReplacesAnOlderReport) {
   Put("tabela140958.txt", "an older report of the same time of day");
   // Written two days ago: a report of an earlier day is replaced.

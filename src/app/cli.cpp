@@ -34,6 +34,7 @@
 #include "io/file_error.h"
 #include "io/temp_cleanup.h"
 #include "model/error.h"
+#include "model/league_counts.h"
 #include "model/rules.h"
 #include "model/tournament.h"
 #include "solver/anneal.h"
@@ -118,11 +119,7 @@ Record Measures(const zv::Tournament& t, const std::string& step) {
   Record r(step);
   r.Number("FO", t.FO).Number("TotalDistance", t.TotalDistance).Whole("NI2", t.NI2).Whole("NI3", t.NI3);
   // The counts of the rules only some leagues have, where the league has them.
-  const zv::League& l = t.league;
-  if (l.MaxHomeRun > 0) r.Whole("HomeRunExcess", t.HomeRunExcess);
-  if (l.NoRepeat) r.Whole("Repeats", t.Repeats);
-  if (l.Turns == 2) r.Whole("SameVenuePairs", t.SameVenuePairs);
-  if (l.Mirrored) r.Whole("UnmirroredRounds", t.UnmirroredRounds);
+  zv::ForEachLeagueCount(t.league, t, [&](const char* name, int32_t count) { r.Whole(name, count); });
   if (g_rules.Present) r.Whole("NR", zv::CountBroken(t.Schedule, g_rules));
   return r;
 }

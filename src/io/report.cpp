@@ -9,6 +9,7 @@
 #include "io/readers.h"
 #include "io/file_error.h"
 #include "io/safe_write.h"
+#include "model/league_counts.h"
 
 namespace zv {
 
@@ -67,6 +68,9 @@ std::string ReportText(const Tournament& t, const ReportParameters& parameters) 
   Line(out, "Dist\xE2ncia total percorrida: " + FloatToStr(t.SavedDistance) + "  km");
   Line(out, "NI2: " + std::to_string(t.NI2));
   Line(out, "NI3: " + std::to_string(t.NI3));
+  // The counts of the rules only some leagues have, where this league has them.
+  ForEachLeagueCount(t.league, t,
+                     [&](const char* name, int32_t count) { Line(out, std::string(name) + ": " + std::to_string(count)); });
   for (const ReportParameter& p : parameters) Line(out, p.name + ": " + p.value);
   Line(out, std::string(kHeaderRuleLength, '='));
   Line(out, "TABELA DO ZIDIZUZADE DEVIRUZERA");

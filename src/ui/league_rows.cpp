@@ -6,33 +6,30 @@
 #include <QLabel>
 #include <QWidget>
 #include <algorithm>
+#include <map>
+#include <string>
 
 #include "window_places.h"
+#include "model/league_counts.h"
 
 namespace {
 
+// Each count the model names (ForEachLeagueCount), with its caption.
 struct CountRow {
-  const char* name;  // the value label's object name; its caption's is "LB" + name
-  bool (*applies)(const zv::League&);
+  const char* name;  // the count's name and its value label's object name; its caption's is "LB" + name
   QString (*caption)(const zv::League&);
-  int32_t (*value)(const zv::Measures&);
 };
 
 const CountRow kRows[] = {
-    {"HomeRunExcess", [](const zv::League& l) { return l.MaxHomeRun > 0; },
+    {"HomeRunExcess",
      [](const zv::League& l) {
        return QStringLiteral("N. de vezes que os times jogaram mais de %1 vezes seguidas em casa:").arg(l.MaxHomeRun);
-     },
-     [](const zv::Measures& m) { return m.HomeRunExcess; }},
-    {"Repeats", [](const zv::League& l) { return l.NoRepeat; },
-     [](const zv::League&) { return QStringLiteral("N. de jogos que repetem o confronto da rodada anterior:"); },
-     [](const zv::Measures& m) { return m.Repeats; }},
-    {"SameVenuePairs", [](const zv::League& l) { return l.Turns == 2; },
-     [](const zv::League&) { return QStringLiteral("N. de pares que jogam os dois jogos no mesmo campo:"); },
-     [](const zv::Measures& m) { return m.SameVenuePairs; }},
-    {"UnmirroredRounds", [](const zv::League& l) { return l.Mirrored; },
-     [](const zv::League&) { return QStringLiteral("N. de rodadas do 2º turno que não espelham o 1º turno:"); },
-     [](const zv::Measures& m) { return m.UnmirroredRounds; }},
+     }},
+    {"Repeats", [](const zv::League&) { return QStringLiteral("N. de jogos que repetem o confronto da rodada anterior:"); }},
+    {"SameVenuePairs",
+     [](const zv::League&) { return QStringLiteral("N. de pares que jogam os dois jogos no mesmo campo:"); }},
+    {"UnmirroredRounds",
+     [](const zv::League&) { return QStringLiteral("N. de rodadas do 2º turno que não espelham o 1º turno:"); }},
 };
 
 }  // namespace
@@ -48,7 +45,10 @@ void ShowLeagueCounts(QWidget& window, QBoxLayout& rows, const zv::Tournament& t
                       : QStringLiteral("N. de vezes que os times jogaram mais de %1 vezes seguidas fora de casa:")
                             .arg(l.MaxAwayRun));
   }
-  const bool any = std::any_of(std::begin(kRows), std::end(kRows), [&](const CountRow& r) { return r.applies(l); });
+  // The counts this league has, by name.
+  std::map<std::string, int32_t> counts;
+  zv::ForEachLeagueCount(l, t, [&](const char* name, int32_t count) { counts[name] = count; });
+  const bool any = !counts.empty();
   if (!any && !window.findChild<QLabel*>(QString::fromLatin1(kRows[0].name))) return;
   int at = std::min(4, rows.count());  // after NI3, as the rules' NR row
   for (const CountRow& r : kRows) {
@@ -70,10 +70,11 @@ void ShowLeagueCounts(QWidget& window, QBoxLayout& rows, const zv::Tournament& t
     }
     ++at;
     auto* caption = window.findChild<QLabel*>(QStringLiteral("LB") + name);
-    const bool shown = r.applies(l);
+    const auto count = counts.find(r.name);
+    const bool shown = count != counts.end();
     caption->setText(r.caption(l));
     caption->setVisible(shown);
     value->setVisible(shown);
-    value->setText(QString::number(r.value(t)));
+    value->setText(QString::number(shown ? count->second : 0));
   }
 }
