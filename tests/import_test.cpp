@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "commands/export.h"
 #include "commands/import.h"
@@ -79,11 +80,15 @@ TEST_F(Import, AnInstanceBecomesALeagueFolder) {
 }
 
 // A table written as RobinX comes back through --solution as the folder's
-// table as played, with the same km.
+// table as played, with the same km, even where a pair meets twice in the
+// first half, as the search's tables do.
 TEST_F(Import, ASolutionComesBackAsTheTableAsPlayed) {
   ImportRobinX(Put("line4.xml", Instance("")), Folder());
   auto t = std::make_unique<Tournament>();
   PrepareSolution(*t, Folder());
+  for (int l = 1; l <= t->Slots(); ++l) std::swap(t->Schedule[l][3], t->Schedule[l][4]);
+  EvaluateSchedule(*t);
+  ASSERT_EQ(t->SameVenuePairs, 0);
   const double km = t->TotalDistance;
   Put("solution.xml", ExportText(*t, ExportFormat::RobinX, Folder()));
   const std::string again = (dir_ / "again").string();

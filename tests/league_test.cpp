@@ -207,13 +207,18 @@ class PlayedTable : public zvtest::TempDirTest {
  protected:
   void SetUp() override {
     TempDirTest::SetUp();
-    zvtest::PutFile(dir_ / kLeagueFile, "clubes; 4\r\nturnos; 2\r\ntabela; jogos.txt\r\ndatas; datas.txt\r\n");
+    PutLeague("");
     zvtest::PutFile(dir_ / "times.txt", "A\r\nB\r\nC\r\nD\r\n\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n");
     zvtest::PutFile(dir_ / "datas.txt", "2025-01-04\r\n2025-01-11\r\n");
   }
+  // Four clubs in two turns, not mirrored unless more says so.
+  void PutLeague(const std::string& more) {
+    zvtest::PutFile(dir_ / kLeagueFile, "clubes; 4\r\nturnos; 2\r\ntabela; jogos.txt\r\ndatas; datas.txt\r\n" + more);
+  }
   // The message the table as played is refused with, or "" when it is read;
   // a refused table leaves the current one as it was.
-  std::string Refusal(const std::string& games) {
+  std::string Refusal(const std::string& games, const std::string& league = "") {
+    PutLeague(league);
     zvtest::PutFile(dir_ / "jogos.txt", games);
     auto t = std::make_unique<Tournament>();
     PrepareSolution(*t, dir_.string());
@@ -236,19 +241,25 @@ class PlayedTable : public zvtest::TempDirTest {
 };
 
 TEST_F(PlayedTable, BadTablesAsPlayedAreRefusedAtTheirLine) {
+  const char* const mirrored = "espelhado; sim\r\n";
   const struct {
     const char* games;
+    const char* league;
     const char* message;
   } cases[] = {
-      {"A\r\nB\r\nC\r\nD\r\n", ""},
-      {"A\r\nB\r\nC\r\nE\r\n", "line 4: no club of times.txt has this name"},
-      {"A\r\nB\r\nC\r\nA\r\n", "line 3: A plays twice in round 1"},
-      {"A\r\nB\r\n\r\nB\r\nA\r\n", "line 4: B and A meet again in one turn (round 1 and round 2)"},
-      {"A\r\nB\r\nC\r\nD\r\n\r\n\r\n\r\nB\r\nA\r\n", ""},  // round 4 opens the second turn
-      {"A\r\nB\r\nC\r\nD\r\nA\r\nC\r\n", "more games than the league's 6 rounds of 2 games hold"},
-      {"A\r\nA\r\n", "line 1: A cannot play itself"},
+      {"A\r\nB\r\nC\r\nD\r\n", "", ""},
+      {"A\r\nB\r\nC\r\nE\r\n", "", "line 4: no club of times.txt has this name"},
+      {"A\r\nB\r\nC\r\nA\r\n", "", "line 3: A plays twice in round 1"},
+      {"A\r\nB\r\n\r\nB\r\nA\r\n", mirrored, "line 4: B and A meet again in one turn (round 1 and round 2)"},
+      {"A\r\nB\r\nC\r\nD\r\n\r\n\r\n\r\nB\r\nA\r\n", mirrored, ""},  // round 4 opens the second turn
+      // Not mirrored in six rounds, the season is one: a pair meets twice
+      // anywhere, a third time never.
+      {"A\r\nB\r\n\r\nB\r\nA\r\n", "", ""},
+      {"A\r\nB\r\n\r\nB\r\nA\r\n\r\nA\r\nB\r\n", "", "line 7: A and B meet a third time (rounds 1, 2 and 3)"},
+      {"A\r\nB\r\nC\r\nD\r\nA\r\nC\r\n", "", "more games than the league's 6 rounds of 2 games hold"},
+      {"A\r\nA\r\n", "", "line 1: A cannot play itself"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Refusal(c.games), c.message) << c.games;
+  for (const auto& c : cases) EXPECT_EQ(Refusal(c.games, c.league), c.message) << c.games << c.league;
 }
 
 TEST_F(PlayedTable, BadRoundDatesStopTheStart) {

@@ -41,7 +41,9 @@ int HostLine(const Tournament& t, int slot, int round) {
 }
 
 // A league's table as played holds its clubs only, each at most once a
-// round, each pair at most once a turn (once in all in one turn).
+// round, each pair at most once a turn (once in all in one turn). Two turns
+// not mirrored and played in as many rounds as they need are one season in
+// which a pair meets twice anywhere, so only a third meeting is refused.
 void CheckLeagueFixtures(const Tournament& t, const ReadNotices& n, const std::string& path) {
   const auto fail = [&](int line, const std::string& message) {
     throw Error("line " + std::to_string(line) + ": " + message, path, line);
@@ -52,9 +54,13 @@ void CheckLeagueFixtures(const Tournament& t, const ReadNotices& n, const std::s
                     std::to_string(t.Slots()) + " games hold",
                 path);
   const auto name = [&](int club) { return VisibleUtf8(Cp1252ToUtf8(t.TeamNames[club])); };
-  const int turnRounds = t.league.Turns == 2 ? t.Rounds() / 2 : t.Rounds();
-  // [lower][higher]: the round of the pair's game in the current turn.
+  const League& league = t.league;
+  const bool whole = league.Turns == 2 && !league.Mirrored && league.Rounds == league.MinRounds();
+  const int turnRounds = league.Turns == 2 && !whole ? t.Rounds() / 2 : t.Rounds();
+  // [lower][higher]: the round of the pair's game in the current turn, and
+  // in a season held whole the round of its first game.
   std::vector<int> met(size_t((kMaxTeams + 1) * (kMaxTeams + 1)), 0);
+  std::vector<int> first(met.size(), 0);
   for (int k = 1; k <= t.Rounds(); ++k) {
     if (k == turnRounds + 1) std::fill(met.begin(), met.end(), 0);
     int playing[kMaxTeams + 1] = {};  // the slot a club plays in this round
@@ -67,7 +73,16 @@ void CheckLeagueFixtures(const Tournament& t, const ReadNotices& n, const std::s
         if (playing[club])
           fail(HostLine(t, l, k), name(club) + " plays twice in round " + std::to_string(k));
       playing[host] = playing[guest] = l;
-      int& round = met[size_t(std::min(host, guest) * (kMaxTeams + 1) + std::max(host, guest))];
+      const size_t pair = size_t(std::min(host, guest) * (kMaxTeams + 1) + std::max(host, guest));
+      int& round = met[pair];
+      if (whole && round && !first[pair]) {
+        first[pair] = round;
+        round = 0;
+      }
+      if (round && whole)
+        fail(HostLine(t, l, k), name(host) + " and " + name(guest) + " meet a third time (rounds " +
+                                    std::to_string(first[pair]) + ", " + std::to_string(round) + " and " +
+                                    std::to_string(k) + ")");
       if (round)
         fail(HostLine(t, l, k), name(host) + " and " + name(guest) + " meet again in one turn (round " +
                                     std::to_string(round) + " and round " + std::to_string(k) + ")");

@@ -150,6 +150,8 @@ const std::vector<Wording>& Wordings() {
         {"(.+) plays twice in round (\\d+)", "\\1 joga duas vezes na rodada \\2"},
         {"(.+) and (.+) meet again in one turn \\(round (\\d+) and round (\\d+)\\)",
          "\\1 e \\2 se enfrentam de novo no mesmo turno (rodada \\3 e rodada \\4)"},
+        {"(.+) and (.+) meet a third time \\(rounds (\\d+), (\\d+) and (\\d+)\\)",
+         "\\1 e \\2 se enfrentam pela terceira vez (rodadas \\3, \\4 e \\5)"},
         {"(latitude|longitude) '(.*)' is not a number of degrees from -(\\d+) to (\\d+)",
          "\\1 '\\2' não é um número de graus de -\\3 a \\4"},
         {"'(.*)' was already placed on line (\\d+)", "'\\1' já foi localizado na linha \\2"},
