@@ -62,7 +62,9 @@ TEST(RoundRobin, EveryLeagueSizeStartsValid) {
         EXPECT_EQ(t->NI3, 0);
         EXPECT_EQ(t->HomeRunExcess, 0);
       }
-      if (clubs > 2) EXPECT_EQ(t->Repeats, 0);  // two clubs meet in both rounds
+      if (clubs > 2) {
+        EXPECT_EQ(t->Repeats, 0);  // two clubs meet in both rounds
+      }
       EXPECT_EQ(t->SameVenuePairs, 0);
       EXPECT_EQ(t->UnmirroredRounds, 0);
     }
@@ -520,6 +522,32 @@ TEST(LeagueSearch, SeveralCoolingsKeepTheBestTable) {
     EXPECT_TRUE(OptimizeLeague(*t, o, quiet).feasible);
     EXPECT_EQ(t->NI2 + t->NI3 + t->LeagueBreaks(), 0);
     EXPECT_EQ(t->TotalDistance, *TripBound(*t));  // every club one trip over the three grounds: 4 × 600
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A short search from a good valid table (the 2024 season as played) ends
+// on a shorter valid one for every seed, rather than wandering among broken
+// tables until its budget runs out and handing the start back.
+TEST(LeagueSearch, AShortSearchImprovesAGoodStart) {
+  const std::string dir = ZV_DATA_DIR "/../serie-a-2024";
+  OptimizeOptions o;
+  o.threads = 1;
+  o.moves = 300000;
+  OptimizeHooks quiet;
+  for (const uint64_t seed : {1, 2, 3}) {
+    SCOPED_TRACE(seed);
+    auto t = std::make_unique<Tournament>();
+    PrepareSolution(*t, dir);
+    LoadOfficialTable(*t, dir);
+    const double played = t->TotalDistance;
+    o.seed = seed;
+    EXPECT_TRUE(OptimizeLeague(*t, o, quiet).feasible);
+    EXPECT_EQ(t->NI2 + t->NI3 + t->LeagueBreaks(), 0);
+    EXPECT_LT(t->TotalDistance, played);
   }
 }
 

@@ -29,8 +29,9 @@
 //
 // Runs too long and rules broken are counted and weighed, the weight rising
 // while a chain stays among such tables and falling while it stays clear of
-// them, between a fifth of a mean distance and five: cheap enough that the
-// chain crosses broken tables between valid ones. The temperature falls
+// them, between a fifth of a mean distance and five, starting at five: cheap
+// enough, once it has fallen, that the chain crosses broken tables between
+// valid ones. The temperature falls
 // geometrically from 0.6 to 0.1 mean distances over a cooling whose length
 // grows with the cube of the clubs; then the chain reheats from the best
 // table it has seen, so that a small league is cooled many times over its
@@ -231,7 +232,9 @@ class Chain {
     cur_ = std::make_unique<Turn>(start);
     best_ = std::make_unique<Turn>(start);
     rng_.Seed(seed);
-    weight_ = kWeightFloor * s.meanDistance;
+    // From the ceiling: a chain leaves its valid start only as the weight
+    // falls, so a short search does not end among broken tables.
+    weight_ = kWeightCeiling * s.meanDistance;
     MeasureAll();
     bestKm_ = curKm_;
     bestBroken_ = curBroken_;

@@ -201,8 +201,8 @@ class LeagueTest : public QObject, protected uitest::WorkFolder {
     QTRY_COMPARE_WITH_TIMEOUT(Otimizar->ui.Limite->text(), KmText(zv::TripBound(Data).value()), 60000);
     QCOMPARE(Otimizar->ui.LabelLimite->text(), QStringLiteral("Limite inferior (viagens):"));
     Otimizar->ui.Semente->setValue(1);
-    // A few seconds of one thread: fewer moves leave the table as played the best valid one seen.
-    Otimizar->ui.Movimentos->setValue(3000000);
+    // Under a second of one thread.
+    Otimizar->ui.Movimentos->setValue(300000);
     Otimizar->ui.Threads->setValue(1);
     QSignalSpy finished(Otimizar, &TOtimizar::SearchFinished);
     Otimizar->ui.Iniciar->click();
