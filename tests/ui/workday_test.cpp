@@ -259,6 +259,9 @@ class WorkdayTest : public QObject, protected uitest::WorkFolder {
         << "line 41: Bahia and Vasco meet again in one turn (round 1 and round 3)" << "Campeonato_2024.txt" << 41
         << QString::fromUtf8("Campeonato_2024.txt, linha 41: Bahia e Vasco se enfrentam de novo no mesmo turno "
                              "(rodada 1 e rodada 3).");
+    QTest::newRow("table as played, pair a third time")
+        << "line 7: NYM and ATL meet a third time (rounds 1, 2 and 3)" << "solucao.txt" << 7
+        << QString::fromUtf8("solucao.txt, linha 7: NYM e ATL se enfrentam pela terceira vez (rodadas 1, 2 e 3).");
     QTest::newRow("rules, round of the league")
         << "line 2: round '39' is not a whole number from 1 to 38" << "restricoes.txt" << 2
         << QString::fromUtf8("restricoes.txt, linha 2: a rodada '39' não é um número inteiro de 1 a 38.");
