@@ -54,13 +54,12 @@ void CheckLeagueFixtures(const Tournament& t, const ReadNotices& n, const std::s
                     std::to_string(t.Slots()) + " games hold",
                 path);
   const auto name = [&](int club) { return VisibleUtf8(Cp1252ToUtf8(t.TeamNames[club])); };
-  const League& league = t.league;
-  const bool whole = league.Turns == 2 && !league.Mirrored && league.Rounds == league.MinRounds();
-  const int turnRounds = league.Turns == 2 && !whole ? t.Rounds() / 2 : t.Rounds();
-  // [lower][higher]: the round of the pair's game in the current turn, and
-  // in a season held whole the round of its first game.
+  const bool whole = t.league.OneSeason();
+  const int turnRounds = t.league.Turns == 2 && !whole ? t.Rounds() / 2 : t.Rounds();
+  // [lower][higher]: the round of the pair's last game in the current turn,
+  // and in a season held whole the round of the game before it.
   std::vector<int> met(size_t((kMaxTeams + 1) * (kMaxTeams + 1)), 0);
-  std::vector<int> first(met.size(), 0);
+  std::vector<int> before(met.size(), 0);
   for (int k = 1; k <= t.Rounds(); ++k) {
     if (k == turnRounds + 1) std::fill(met.begin(), met.end(), 0);
     int playing[kMaxTeams + 1] = {};  // the slot a club plays in this round
@@ -75,17 +74,14 @@ void CheckLeagueFixtures(const Tournament& t, const ReadNotices& n, const std::s
       playing[host] = playing[guest] = l;
       const size_t pair = size_t(std::min(host, guest) * (kMaxTeams + 1) + std::max(host, guest));
       int& round = met[pair];
-      if (whole && round && !first[pair]) {
-        first[pair] = round;
-        round = 0;
-      }
-      if (round && whole)
+      if (whole && before[pair])
         fail(HostLine(t, l, k), name(host) + " and " + name(guest) + " meet a third time (rounds " +
-                                    std::to_string(first[pair]) + ", " + std::to_string(round) + " and " +
+                                    std::to_string(before[pair]) + ", " + std::to_string(round) + " and " +
                                     std::to_string(k) + ")");
-      if (round)
+      if (!whole && round)
         fail(HostLine(t, l, k), name(host) + " and " + name(guest) + " meet again in one turn (round " +
                                     std::to_string(round) + " and round " + std::to_string(k) + ")");
+      before[pair] = round;
       round = k;
     }
   }

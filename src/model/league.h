@@ -32,6 +32,9 @@ struct League {
   // number every club sits out once per turn.
   int MinRounds() const { return Turns * (Clubs % 2 == 0 ? Clubs - 1 : Clubs); }
   // Games each club plays, and all games.
+  // Two turns not mirrored, in as few rounds as they need, are one season:
+  // a pair's two games may fall anywhere in it.
+  bool OneSeason() const { return Turns == 2 && !Mirrored && Rounds == MinRounds(); }
   int GamesPerClub() const { return Turns * (Clubs - 1); }
   int Games() const { return Turns * Clubs * (Clubs - 1) / 2; }
 

@@ -31,8 +31,8 @@
 // while a chain stays among such tables and falling while it stays clear of
 // them, between a fifth of a mean distance and five, starting at five: cheap
 // enough, once it has fallen, that the chain crosses broken tables between
-// valid ones. The temperature falls
-// geometrically from 0.6 to 0.1 mean distances over a cooling whose length
+// valid ones. The temperature falls geometrically from 0.6 to 0.1 mean
+// distances over a cooling whose length
 // grows with the cube of the clubs; then the chain reheats from the best
 // table it has seen, so that a small league is cooled many times over its
 // budget and a large one once, stretched to the end. Weight and temperature
@@ -113,7 +113,7 @@ Shape ShapeOf(const Tournament& t) {
   s.tripHome = l.TripHomeAtEnd;
   s.mirrored = l.Mirrored;
   s.noRepeat = l.NoRepeat;
-  if (l.Turns == 2 && !l.Mirrored && l.Rounds == 2 * s.turnRounds) {
+  if (l.OneSeason()) {
     s.turns = 1;
     s.turnRounds *= 2;
     s.meetings = 2;
