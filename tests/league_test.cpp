@@ -409,6 +409,32 @@ TEST(TripBound, EachClubsCheapestTripsByHand) {
   EXPECT_EQ(TripBound(*t), std::nullopt);  // one turn: the grounds are the table's
 }
 
+// Each league the bound leaves out is told why, in the words the bound step
+// prints; a 40-club league was once told its runs were too long.
+TEST(TripBound, SaysWhyItGivesNone) {
+  struct Case {
+    int clubs, turns, run;
+    std::string why;
+  };
+  const Case cases[] = {
+      {22, 2, 3, ""},
+      {23, 2, 3, "a league of more than 22 clubs"},
+      {40, 2, 3, "a league of more than 22 clubs"},
+      {6, 1, 3, "a league of one turn"},
+      {6, 2, 4, "runs of away games longer than three or free"},
+      {6, 2, 0, "runs of away games longer than three or free"},
+  };
+  for (const Case& c : cases) {
+    auto t = std::make_unique<Tournament>();
+    t->league = Make(c.clubs, c.turns, false);
+    t->league.MaxAwayRun = c.run;
+    EXPECT_EQ(WhyNoTripBound(t->league), c.why) << c.clubs << " clubs, " << c.turns << " turns, run " << c.run;
+    if (c.clubs <= 8) {
+      EXPECT_EQ(TripBound(*t).has_value(), c.why.empty()) << c.clubs << " clubs, run " << c.run;
+    }
+  }
+}
+
 // Never above a table the search finds, and reached where the league
 // lets every club make its cheapest trips.
 TEST(TripBound, NeverAboveASearchedTable) {

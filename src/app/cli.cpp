@@ -538,8 +538,9 @@ void FinishOptimize(zv::Tournament& t, zv::OptimizeRun& run, const Options& o, s
   }
 }
 
-// The search on another league than 2002: no lower bound for it yet, so the
-// line says null; the rest as for 2002.
+// The search on another league than 2002, with each club's cheapest trips
+// as its bound where the league allows that bound (else the line says null);
+// the rest as for 2002.
 void RunLeagueOptimize(zv::Tournament& t, const Options& o) {
   zv::OptimizeOptions options = o.optimize;
   options.rules = RulesInForce();
@@ -547,7 +548,9 @@ void RunLeagueOptimize(zv::Tournament& t, const Options& o) {
   zv::OptimizeHooks quiet;
   zv::Search(t, run, quiet);
   const std::optional<double> bound = zv::TripBound(t);
-  if (!bound) std::fprintf(stderr, "%s: warning: no lower bound is computed for this league yet\n", kProg);
+  if (!bound)
+    std::fprintf(stderr, "%s: warning: no lower bound is computed yet for %s\n", kProg,
+                 zv::WhyNoTripBound(t.league).c_str());
   FinishOptimize(t, run, o, bound, zv::BoundKind::Trips);
 }
 
@@ -659,8 +662,7 @@ const StepCommand kStepCommands[] = {
        if (!zv::Is2002(t.league)) {
          const auto begin = std::chrono::steady_clock::now();
          const std::optional<double> trips = zv::TripBound(t);
-         if (!trips) throw zv::Error("no lower bound is computed yet for a league of one turn or of runs "
-                                     "longer than three away games", zv::kLeagueFile);
+         if (!trips) throw zv::Error("no lower bound is computed yet for " + zv::WhyNoTripBound(t.league), zv::kLeagueFile);
          zv::LowerBoundResult b;
          b.LowerBound = b.RootBound = *trips;
          b.Kind = zv::BoundKind::Trips;

@@ -63,10 +63,18 @@ int64_t ClubBound(const Tournament& t, int h, const std::vector<int>& g, int run
 
 }  // namespace
 
+std::string WhyNoTripBound(const League& l) {
+  if (l.Turns != 2) return "a league of one turn";
+  if (l.MaxAwayRun < 1 || l.MaxAwayRun > 3) return "runs of away games longer than three or free";
+  if (l.Clubs - 1 > kTripBoundMaxOpponents)
+    return "a league of more than " + std::to_string(kTripBoundMaxOpponents + 1) + " clubs";
+  return "";
+}
+
 std::optional<double> TripBound(const Tournament& t) {
   const League& l = t.league;
   const int run = l.MaxAwayRun;
-  if (l.Turns != 2 || run < 1 || run > 3 || l.Clubs - 1 > kTripBoundMaxOpponents) return std::nullopt;
+  if (!WhyNoTripBound(l).empty()) return std::nullopt;
   double sum = 0;
   for (int h = 1; h <= l.Clubs; ++h) {
     std::vector<int> grounds;

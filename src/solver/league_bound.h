@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "model/tournament.h"
 
@@ -22,5 +23,9 @@ constexpr int kTripBoundMaxOpponents = 21;
 // league of one turn (its grounds are part of the table), for runs longer
 // than three or free, or beyond kTripBoundMaxOpponents opponents.
 std::optional<double> TripBound(const Tournament& t);
+
+// Why TripBound gives none for this league ("a league of one turn"…), or
+// empty when it gives one.
+std::string WhyNoTripBound(const League& l);
 
 }  // namespace zv
