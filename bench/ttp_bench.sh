@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs the optimizer on the travelling tournament instances of bench/ttp and
 # prints, per instance: N, the best-known value and lower bound published,
-# the program's own bound, the median and best km over the seeds and the
-# median's gap to the best-known. Every table is re-measured apart from the
+# the program's own bound, the median, best and worst km over the seeds and
+# the median's gap to the best-known. Every table is re-measured apart from the
 # optimizer (bench/ttp_check.py, from its RobinX export); a table that
 # breaks a rule stops the benchmark.
 #   bench/ttp_bench.sh [CLI] [SECONDS] [SEEDS] [MAX_N] [THREADS] [MIN_N]
@@ -17,8 +17,8 @@ min_n="${6:-4}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-printf '| instance | N | best known | lower bound | our bound | our median | our best | gap of the median |\n'
-printf '|---|---|---|---|---|---|---|---|\n'
+printf '| instance | N | best known | lower bound | our bound | our median | our best | our worst | gap of the median |\n'
+printf '|---|---|---|---|---|---|---|---|---|\n'
 for family in nl circ con gal; do
   for n in 4 6 8 10 12 14 16 18 20; do
     name="$family$n"
@@ -39,9 +39,9 @@ for family in nl circ con gal; do
       kms+=("$km")
       rm -f "$work/$name"/otimizada-*.txt
     done
-    read -r median best < <(printf '%s\n' "${kms[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)], a[1]}')
+    read -r median best worst < <(printf '%s\n' "${kms[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)], a[1], a[NR]}')
     gap=$(python3 -c "print(f'{100 * ($median - $best_known) / $best_known:.1f} %')")
-    printf '| %s | %s | %s | %s | %s | %s | %s | %s |\n' "$name" "$n" "$best_known" "$published_lb" "$bound" \
-      "$median" "$best" "$gap"
+    printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' "$name" "$n" "$best_known" "$published_lb" "$bound" \
+      "$median" "$best" "$worst" "$gap"
   done
 done

@@ -235,6 +235,7 @@ class Chain {
     // From the ceiling: a chain leaves its valid start only as the weight
     // falls, so a short search does not end among broken tables.
     weight_ = kWeightCeiling * s.meanDistance;
+    SetShares();
     MeasureAll();
     bestKm_ = curKm_;
     bestBroken_ = curBroken_;
@@ -346,33 +347,53 @@ class Chain {
     clubs_[touched_++] = a;
   }
 
+  // The kinds of move, cumulative, in 65536ths: at 8 clubs or fewer 10 %
+  // second-turn round exchanges (else round exchanges), 15 % round
+  // exchanges, 30 % a pair's grounds, 7 % schedules, 8 % club chains and
+  // 30 % round chains. The moves that walk about every club's season (rounds,
+  // schedules, round chains) cost as much as a pair's move times the clubs
+  // and are seldom taken in a large league, so their shares fall as 8/N
+  // there, each kind keeping its share of the time; the pair's grounds and
+  // the club chains take the rest, 30 to 8.
+  void SetShares() {
+    const double f = 8.0 / std::max(s_.clubs, 8);
+    const double second = 10 * f, rounds = 15 * f, schedules = 7 * f, roundChain = 30 * f;
+    const double rest = 100 - second - rounds - schedules - roundChain;
+    double sum = 0;
+    int i = 0;
+    for (const double share : {second, rounds, rest * 30 / 38, schedules, rest * 8 / 38}) {
+      sum += share;
+      cut_[i++] = int(sum / 100 * kShareScale + 0.5);
+    }
+  }
+
   // Draws the next move and the clubs it touches; false when there is none.
   bool Draw() {
     const Turn& x = *cur_;
     const int n = s_.clubs, rounds = s_.turnRounds;
-    const int kind = rng_.Below(100);
+    const int kind = rng_.Below(kShareScale);
     touched_ = 0;
     ++stamp_;
-    if (rounds >= 2 && kind < 10 && s_.turns == 2 && !s_.mirrored) {  // two rounds of the second turn
+    if (rounds >= 2 && kind < cut_[0] && s_.turns == 2 && !s_.mirrored) {  // two rounds of the second turn
       move_ = Move::SecondOrder;
       std::tie(p1_, p2_) = TwoOf(rounds);
       TouchAll();
-    } else if (rounds >= 2 && kind < 25) {  // two rounds exchanged
+    } else if (rounds >= 2 && kind < cut_[1]) {  // two rounds exchanged
       move_ = Move::Rounds;
       std::tie(p1_, p2_) = TwoOf(rounds);
       TouchAll();
-    } else if (kind < 55) {  // a pair's grounds exchanged (in both its games)
+    } else if (kind < cut_[2]) {  // a pair's grounds exchanged (in both its games)
       move_ = Move::Grounds;
       p1_ = 1 + rng_.Below(n);
       p2_ = x.opp[p1_][1 + rng_.Below(rounds)];
       if (!p2_) return false;
       Touch(p1_);
       Touch(p2_);
-    } else if (kind < 62 && n >= 3) {  // two clubs exchange their schedules
+    } else if (kind < cut_[3] && n >= 3) {  // two clubs exchange their schedules
       move_ = Move::Schedules;
       std::tie(p1_, p2_) = TwoOf(n);
       TouchAll();
-    } else if (kind < 70 && n >= 4 && n % 2 == 0) {  // two clubs exchange their games in a chain of rounds
+    } else if (kind < cut_[4] && n >= 4 && n % 2 == 0) {  // two clubs exchange their games in a chain of rounds
       move_ = Move::ClubChain;
       const auto [a, b] = TwoOf(n);
       p1_ = a;
@@ -561,6 +582,8 @@ class Chain {
   int clubBroken_[kMaxTeams + 1] = {};  // [club 1..N]: its runs too long and repeats
   // The drawn move: its kind, two clubs or rounds, the chain of rounds it moves.
   Move move_ = Move::Rounds;
+  static constexpr int kShareScale = 65536;
+  int cut_[5] = {};  // [kind 0..4]: Draw's cumulative shares, in 65536ths
   int p1_ = 0, p2_ = 0, size_ = 0;
   int chain_[kMaxRounds] = {};  // [0..size_): rounds of a club chain
   // The clubs the move touches, [0..touched_), and their measures after it.
