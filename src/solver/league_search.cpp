@@ -347,7 +347,7 @@ class Chain {
     clubs_[touched_++] = a;
   }
 
-  // The kinds of move, cumulative, in 65536ths: at 8 clubs or fewer 10 %
+  // The kinds of move, cumulative, in percent: at 8 clubs or fewer 10 %
   // second-turn round exchanges (else round exchanges), 15 % round
   // exchanges, 30 % a pair's grounds, 7 % schedules, 8 % club chains and
   // 30 % round chains. The moves that walk about every club's season (rounds,
@@ -363,7 +363,7 @@ class Chain {
     int i = 0;
     for (const double share : {second, rounds, rest * 30 / 38, schedules, rest * 8 / 38}) {
       sum += share;
-      cut_[i++] = int(sum / 100 * kShareScale + 0.5);
+      cut_[i++] = int(sum + 0.5);
     }
   }
 
@@ -371,7 +371,7 @@ class Chain {
   bool Draw() {
     const Turn& x = *cur_;
     const int n = s_.clubs, rounds = s_.turnRounds;
-    const int kind = rng_.Below(kShareScale);
+    const int kind = rng_.Below(100);
     touched_ = 0;
     ++stamp_;
     if (rounds >= 2 && kind < cut_[0] && s_.turns == 2 && !s_.mirrored) {  // two rounds of the second turn
@@ -582,8 +582,7 @@ class Chain {
   int clubBroken_[kMaxTeams + 1] = {};  // [club 1..N]: its runs too long and repeats
   // The drawn move: its kind, two clubs or rounds, the chain of rounds it moves.
   Move move_ = Move::Rounds;
-  static constexpr int kShareScale = 65536;
-  int cut_[5] = {};  // [kind 0..4]: Draw's cumulative shares, in 65536ths
+  int cut_[5] = {};  // [kind 0..4]: Draw's cumulative shares, in percent
   int p1_ = 0, p2_ = 0, size_ = 0;
   int chain_[kMaxRounds] = {};  // [0..size_): rounds of a club chain
   // The clubs the move touches, [0..touched_), and their measures after it.

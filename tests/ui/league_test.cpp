@@ -225,14 +225,14 @@ class LeagueTest : public QObject, protected uitest::WorkFolder {
   }
 
   // "EXECUTAR" on the league from its start-up table gives the command line's
-  // run (start, run: 590,956 km), its report in the league's folder.
+  // run (start, run: 590,336 km), its report in the league's folder.
   void runOnTheLeague() {
     Start();
     OpenLeague(league_);
     Menu("RODAR1")->trigger();
     QCOMPARE(script_.errors, QStringList());
     QCOMPARE(script_.infos, QStringList{QString::fromUtf8("TERMINOU A EXECUÇÃO!!!")});
-    QCOMPARE(Data.TotalDistance, 590956.0);
+    QCOMPARE(Data.TotalDistance, 590336.0);
     QCOMPARE(QDir(league_).entryList({QStringLiteral("tabela*.txt")}, QDir::Files).size(), 1);
   }
 
