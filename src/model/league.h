@@ -31,10 +31,10 @@ struct League {
   // Rounds a round robin of this many clubs and turns needs: with an odd
   // number every club sits out once per turn.
   int MinRounds() const { return Turns * (Clubs % 2 == 0 ? Clubs - 1 : Clubs); }
-  // Games each club plays, and all games.
   // Two turns not mirrored, in as few rounds as they need, are one season:
   // a pair's two games may fall anywhere in it.
   bool OneSeason() const { return Turns == 2 && !Mirrored && Rounds == MinRounds(); }
+  // Games each club plays, and all games.
   int GamesPerClub() const { return Turns * (Clubs - 1); }
   int Games() const { return Turns * Clubs * (Clubs - 1) / 2; }
 

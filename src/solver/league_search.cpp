@@ -32,8 +32,8 @@
 // them, between a fifth of a mean distance and five, starting at five: cheap
 // enough, once it has fallen, that the chain crosses broken tables between
 // valid ones. The temperature falls geometrically from 0.6 to 0.1 mean
-// distances over a cooling whose length
-// grows with the cube of the clubs; then the chain reheats from the best
+// distances over a cooling whose length grows with the cube of the clubs;
+// then the chain reheats from the best
 // table it has seen, so that a small league is cooled many times over its
 // budget and a large one once, stretched to the end. Weight and temperature
 // are shares of the mean distance, so the search does not depend on the
@@ -99,7 +99,28 @@ struct Shape {
   bool tripHome = false, mirrored = false, noRepeat = false;
   int meetings = 1;  // of each pair within the held "turn": 2 for a season held whole
   double meanDistance = 1;
+  int cut[5] = {};  // [kind 0..4]: the moves' cumulative shares, in percent (SetShares)
 };
+
+// The kinds of move, cumulative, in percent: at 8 clubs or fewer 10 %
+// second-turn round exchanges (else round exchanges), 15 % round exchanges,
+// 30 % a pair's grounds, 7 % schedules, 8 % club chains and 30 % round
+// chains. The moves that walk about every club's season (rounds, schedules,
+// round chains) cost as much as a pair's move times the clubs and are
+// seldom taken in a large league, so their shares fall as 8/N there, each
+// kind keeping its share of the time; the pair's grounds and the club
+// chains take the rest, 30 to 8.
+void SetShares(Shape& s) {
+  const double f = 8.0 / std::max(s.clubs, 8);
+  const double second = 10 * f, rounds = 15 * f, schedules = 7 * f, roundChain = 30 * f;
+  const double rest = 100 - second - rounds - schedules - roundChain;
+  double sum = 0;
+  int i = 0;
+  for (const double share : {second, rounds, rest * 30 / 38, schedules, rest * 8 / 38}) {
+    sum += share;
+    s.cut[i++] = int(sum + 0.5);
+  }
+}
 
 Shape ShapeOf(const Tournament& t) {
   Shape s;
@@ -123,6 +144,7 @@ Shape ShapeOf(const Tournament& t) {
     for (int b = a + 1; b <= s.clubs; ++b) sum += std::abs(double(TeamDistance(t, a, b)));
   const double pairs = s.clubs * (s.clubs - 1) / 2.0;
   s.meanDistance = sum > 0 ? sum / pairs : 1;
+  SetShares(s);
   return s;
 }
 
@@ -235,7 +257,6 @@ class Chain {
     // From the ceiling: a chain leaves its valid start only as the weight
     // falls, so a short search does not end among broken tables.
     weight_ = kWeightCeiling * s.meanDistance;
-    SetShares();
     MeasureAll();
     bestKm_ = curKm_;
     bestBroken_ = curBroken_;
@@ -347,26 +368,6 @@ class Chain {
     clubs_[touched_++] = a;
   }
 
-  // The kinds of move, cumulative, in percent: at 8 clubs or fewer 10 %
-  // second-turn round exchanges (else round exchanges), 15 % round
-  // exchanges, 30 % a pair's grounds, 7 % schedules, 8 % club chains and
-  // 30 % round chains. The moves that walk about every club's season (rounds,
-  // schedules, round chains) cost as much as a pair's move times the clubs
-  // and are seldom taken in a large league, so their shares fall as 8/N
-  // there, each kind keeping its share of the time; the pair's grounds and
-  // the club chains take the rest, 30 to 8.
-  void SetShares() {
-    const double f = 8.0 / std::max(s_.clubs, 8);
-    const double second = 10 * f, rounds = 15 * f, schedules = 7 * f, roundChain = 30 * f;
-    const double rest = 100 - second - rounds - schedules - roundChain;
-    double sum = 0;
-    int i = 0;
-    for (const double share : {second, rounds, rest * 30 / 38, schedules, rest * 8 / 38}) {
-      sum += share;
-      cut_[i++] = int(sum + 0.5);
-    }
-  }
-
   // Draws the next move and the clubs it touches; false when there is none.
   bool Draw() {
     const Turn& x = *cur_;
@@ -374,26 +375,26 @@ class Chain {
     const int kind = rng_.Below(100);
     touched_ = 0;
     ++stamp_;
-    if (rounds >= 2 && kind < cut_[0] && s_.turns == 2 && !s_.mirrored) {  // two rounds of the second turn
+    if (rounds >= 2 && kind < s_.cut[0] && s_.turns == 2 && !s_.mirrored) {  // two rounds of the second turn
       move_ = Move::SecondOrder;
       std::tie(p1_, p2_) = TwoOf(rounds);
       TouchAll();
-    } else if (rounds >= 2 && kind < cut_[1]) {  // two rounds exchanged
+    } else if (rounds >= 2 && kind < s_.cut[1]) {  // two rounds exchanged
       move_ = Move::Rounds;
       std::tie(p1_, p2_) = TwoOf(rounds);
       TouchAll();
-    } else if (kind < cut_[2]) {  // a pair's grounds exchanged (in both its games)
+    } else if (kind < s_.cut[2]) {  // a pair's grounds exchanged (in both its games)
       move_ = Move::Grounds;
       p1_ = 1 + rng_.Below(n);
       p2_ = x.opp[p1_][1 + rng_.Below(rounds)];
       if (!p2_) return false;
       Touch(p1_);
       Touch(p2_);
-    } else if (kind < cut_[3] && n >= 3) {  // two clubs exchange their schedules
+    } else if (kind < s_.cut[3] && n >= 3) {  // two clubs exchange their schedules
       move_ = Move::Schedules;
       std::tie(p1_, p2_) = TwoOf(n);
       TouchAll();
-    } else if (kind < cut_[4] && n >= 4 && n % 2 == 0) {  // two clubs exchange their games in a chain of rounds
+    } else if (kind < s_.cut[4] && n >= 4 && n % 2 == 0) {  // two clubs exchange their games in a chain of rounds
       move_ = Move::ClubChain;
       const auto [a, b] = TwoOf(n);
       p1_ = a;
@@ -582,7 +583,6 @@ class Chain {
   int clubBroken_[kMaxTeams + 1] = {};  // [club 1..N]: its runs too long and repeats
   // The drawn move: its kind, two clubs or rounds, the chain of rounds it moves.
   Move move_ = Move::Rounds;
-  int cut_[5] = {};  // [kind 0..4]: Draw's cumulative shares, in percent
   int p1_ = 0, p2_ = 0, size_ = 0;
   int chain_[kMaxRounds] = {};  // [0..size_): rounds of a club chain
   // The clubs the move touches, [0..touched_), and their measures after it.
