@@ -11,8 +11,8 @@
 #include "commands/tables.h"
 #include "model/error.h"
 #include "model/tournament.h"
-#include "solver/anneal.h"
-#include "solver/anneal_literal.h"
+#include "solver/run2002/anneal.h"
+#include "solver/run2002/anneal_literal.h"
 #include "tournament_diff.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "model/error.h"
 #include "model/rules.h"
 #include "model/tournament.h"
-#include "solver/optimize.h"
+#include "solver/search/optimize.h"
 
 namespace {
 

@@ -26,9 +26,9 @@
 #include "commands/tables.h"
 #include "model/error.h"
 #include "model/tournament.h"
-#include "solver/anneal.h"
-#include "solver/bound.h"
-#include "solver/optimize.h"
+#include "solver/run2002/anneal.h"
+#include "solver/bound/bound.h"
+#include "solver/search/optimize.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "io/readers.h"
 #include "io/report.h"
 #include "model/error.h"
-#include "solver/anneal.h"
-#include "solver/evaluate.h"
-#include "solver/moves.h"
-#include "solver/random.h"
+#include "solver/run2002/anneal.h"
+#include "model/evaluate.h"
+#include "solver/run2002/moves.h"
+#include "solver/run2002/random.h"
 
 using namespace zv;
 

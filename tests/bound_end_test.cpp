@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "model/rules.h"
-#include "solver/bound.h"
-#include "solver/bound_end.h"
+#include "solver/bound/bound.h"
+#include "solver/bound/bound_end.h"
 
 namespace {
 

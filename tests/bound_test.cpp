@@ -20,9 +20,9 @@
 #include "json_value.h"
 #include "model/error.h"
 #include "model/tournament.h"
-#include "solver/anneal.h"
-#include "solver/bound.h"
-#include "solver/evaluate.h"
+#include "solver/run2002/anneal.h"
+#include "solver/bound/bound.h"
+#include "model/evaluate.h"
 #include "solver/initial.h"
 #include "temp_dir.h"
 

@@ -9,7 +9,7 @@
 #include "export/club_measures.h"
 #include "export/game_legs.h"
 #include "model/club_walk.h"
-#include "solver/evaluate.h"
+#include "model/evaluate.h"
 
 namespace zv {
 namespace {

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "model/tournament.h"
-#include "solver/anneal.h"
-#include "solver/anneal_literal.h"
-#include "solver/evaluate.h"
-#include "solver/run_loop.h"
+#include "solver/run2002/anneal.h"
+#include "solver/run2002/anneal_literal.h"
+#include "model/evaluate.h"
+#include "solver/run2002/run_loop.h"
 #include "tournament_diff.h"
 
 namespace zv {

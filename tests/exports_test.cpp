@@ -20,9 +20,9 @@
 #include "io/encoding.h"
 #include "io/readers.h"
 #include "model/error.h"
-#include "solver/anneal.h"
-#include "solver/evaluate.h"
-#include "solver/moves.h"
+#include "solver/run2002/anneal.h"
+#include "model/evaluate.h"
+#include "solver/run2002/moves.h"
 
 namespace zv {
 namespace {

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "commands/tables.h"
-#include "solver/anneal.h"
-#include "solver/anneal_literal.h"
-#include "solver/evaluate.h"
-#include "solver/fast_schedule.h"
+#include "solver/run2002/anneal.h"
+#include "solver/run2002/anneal_literal.h"
+#include "model/evaluate.h"
+#include "solver/run2002/fast_schedule.h"
 #include "solver/initial.h"
-#include "solver/metropolis.h"
-#include "solver/moves.h"
-#include "solver/random.h"
+#include "solver/run2002/metropolis.h"
+#include "solver/run2002/moves.h"
+#include "solver/run2002/random.h"
 #include "tournament_diff.h"
 
 namespace zv {

@@ -22,7 +22,7 @@
 #include "file_size_limit.h"
 #include "io/formats.h"
 #include "model/error.h"
-#include "solver/anneal.h"
+#include "solver/run2002/anneal.h"
 #include "temp_dir.h"
 
 namespace zv {

@@ -12,8 +12,8 @@
 #include "commands/tables.h"
 #include "io/league_file.h"
 #include "model/error.h"
-#include "solver/evaluate.h"
-#include "solver/league_bound.h"
+#include "model/evaluate.h"
+#include "solver/bound/league_bound.h"
 #include "temp_dir.h"
 
 namespace {

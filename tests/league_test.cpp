@@ -7,7 +7,7 @@
 
 #include "model/league.h"
 #include "model/tournament.h"
-#include "solver/evaluate.h"
+#include "model/evaluate.h"
 #include "solver/initial.h"
 
 namespace {
@@ -311,8 +311,8 @@ TEST_F(PlayedTable, RulesOfALeagueOfTwoTurns) {
 
 }  // namespace
 
-#include "solver/league_search.h"
-#include "solver/moves.h"
+#include "solver/search/league_search.h"
+#include "solver/run2002/moves.h"
 
 namespace {
 
@@ -385,7 +385,7 @@ TEST(LeagueSearch, StartsOverAndNeverCallsABrokenTableFeasible) {
 
 }  // namespace
 
-#include "solver/league_bound.h"
+#include "solver/bound/league_bound.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "io/optimized_report.h"
 #include "io/readers.h"
 #include "io/text_reader.h"
-#include "solver/evaluate.h"
+#include "model/evaluate.h"
 
 namespace {
 

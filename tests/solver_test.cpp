@@ -8,10 +8,10 @@
 #include <utility>
 
 #include "model/error.h"
-#include "solver/evaluate.h"
+#include "model/evaluate.h"
 #include "solver/initial.h"
-#include "solver/moves.h"
-#include "solver/random.h"
+#include "solver/run2002/moves.h"
+#include "solver/run2002/random.h"
 #include "tournament_diff.h"
 
 namespace zv {

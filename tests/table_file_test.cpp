@@ -20,7 +20,7 @@
 #include "commands/tables.h"
 #include "io/text_reader.h"
 #include "model/error.h"
-#include "solver/moves.h"
+#include "solver/run2002/moves.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;

@@ -26,7 +26,7 @@
 #include "commands/import.h"
 #include "commands/tables.h"
 #include "io/league_file.h"
-#include "solver/league_bound.h"
+#include "solver/bound/league_bound.h"
 #include "export/club_measures.h"
 #include "io/encoding.h"
 #include "io/readers.h"
@@ -37,9 +37,9 @@
 #include "model/league_counts.h"
 #include "model/rules.h"
 #include "model/tournament.h"
-#include "solver/anneal.h"
-#include "solver/bound.h"
-#include "solver/optimize.h"
+#include "solver/run2002/anneal.h"
+#include "solver/bound/bound.h"
+#include "solver/search/optimize.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "commands/moves.h"
 
 #include "io/integer.h"
-#include "solver/moves.h"
+#include "solver/run2002/moves.h"
 
 namespace zv {
 

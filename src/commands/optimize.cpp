@@ -6,7 +6,7 @@
 #include "commands/tables.h"
 #include "io/formats.h"
 #include "io/optimized_report.h"
-#include "solver/league_search.h"
+#include "solver/search/league_search.h"
 
 namespace zv {
 

@@ -9,7 +9,7 @@
 
 #include "io/readers.h"
 #include "model/tournament.h"
-#include "solver/optimize.h"
+#include "solver/search/optimize.h"
 
 namespace zv {
 

@@ -4,8 +4,8 @@
 #include "io/formats.h"
 #include "commands/tables.h"
 #include "io/report.h"
-#include "solver/evaluate.h"
-#include "solver/league_search.h"
+#include "model/evaluate.h"
+#include "solver/search/league_search.h"
 
 namespace zv {
 

@@ -9,7 +9,7 @@
 #include "io/readers.h"
 #include "model/error.h"
 #include "model/tournament.h"
-#include "solver/anneal.h"
+#include "solver/run2002/anneal.h"
 
 namespace zv {
 

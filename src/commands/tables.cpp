@@ -11,7 +11,7 @@
 #include "io/readers.h"
 #include "io/safe_write.h"
 #include "model/error.h"
-#include "solver/evaluate.h"
+#include "model/evaluate.h"
 #include "solver/initial.h"
 
 namespace zv {

@@ -11,7 +11,7 @@
 #include "io/safe_write.h"
 #include "export/facts_2002.h"
 #include "model/club_walk.h"
-#include "solver/evaluate.h"
+#include "model/evaluate.h"
 
 namespace zv {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "solver/random.h"
+#include "solver/run2002/random.h"
 
 namespace zv {
 

@@ -18,7 +18,7 @@
 #include "commands/tables.h"
 #include "dialogs.h"
 #include "io/formats.h"
-#include "solver/evaluate.h"
+#include "model/evaluate.h"
 
 TComparacao* Comparacao = nullptr;
 

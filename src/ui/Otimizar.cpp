@@ -25,9 +25,9 @@
 #include "io/readers.h"
 #include "io/file_error.h"
 #include "model/error.h"
-#include "solver/bound.h"
-#include "solver/league_bound.h"
-#include "solver/optimize.h"
+#include "solver/bound/bound.h"
+#include "solver/bound/league_bound.h"
+#include "solver/search/optimize.h"
 #include "table_history.h"
 #include "window_places.h"
 

@@ -28,7 +28,7 @@
 #include "export/club_places.h"
 #include "io/formats.h"
 #include "model/club_walk.h"
-#include "solver/evaluate.h"
+#include "model/evaluate.h"
 
 TRotaTime* RotaTime = nullptr;
 

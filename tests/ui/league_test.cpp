@@ -25,7 +25,7 @@
 #include "appdata.h"
 #include "commands/tables.h"
 #include "rodadas.h"
-#include "solver/league_bound.h"
+#include "solver/bound/league_bound.h"
 #include "table_history.h"
 #include "work_folder.h"
 

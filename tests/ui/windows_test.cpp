@@ -43,7 +43,7 @@
 #include "io/report.h"
 #include "rodadas.h"
 #include "scripted_dialogs.h"
-#include "solver/anneal.h"
+#include "solver/run2002/anneal.h"
 #include "table_history.h"
 #include "tournament_diff.h"
 #include "window_places.h"

@@ -1,5 +1,5 @@
 // Draws and e^x for the optimizer, identical on every machine.
-#include "solver/optimize_numbers.h"
+#include "solver/search/optimize_numbers.h"
 
 namespace zv::optimize {
 

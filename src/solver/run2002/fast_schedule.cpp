@@ -1,6 +1,6 @@
 // Building the run's form of the table from the shared data, checking the
 // shared measures against it, and writing its measures back.
-#include "solver/fast_schedule.h"
+#include "solver/run2002/fast_schedule.h"
 
 #include <bit>
 #include <cstring>

@@ -1,5 +1,5 @@
 // The optimizer's venue moves: one game's venue flipped, or two of one club's.
-#include "solver/optimize_chain.h"
+#include "solver/search/optimize_chain.h"
 
 namespace zv::optimize {
 

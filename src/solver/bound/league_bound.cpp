@@ -1,7 +1,7 @@
 // Each club's cheapest trips over the other clubs' grounds, by a table over
 // the subsets of grounds: the lowest ground of a subset starts a trip with
 // up to run - 1 others, the rest is a smaller subset already solved.
-#include "solver/league_bound.h"
+#include "solver/bound/league_bound.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "model/rules.h"
-#include "solver/optimize_rounds.h"
+#include "solver/search/optimize_rounds.h"
 
 namespace zv::optimize {
 

@@ -1,10 +1,10 @@
 // The literal mover: moves through SwapGames and FlipVenue, which evaluate
 // the whole table or re-walk two clubs, and undo by repeating a move.
-#include "solver/anneal_literal.h"
+#include "solver/run2002/anneal_literal.h"
 
-#include "solver/evaluate.h"
-#include "solver/metropolis.h"
-#include "solver/moves.h"
+#include "model/evaluate.h"
+#include "solver/run2002/metropolis.h"
+#include "solver/run2002/moves.h"
 
 namespace zv {
 

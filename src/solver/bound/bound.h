@@ -18,7 +18,7 @@
 
 #include "model/rules.h"
 #include "model/tournament.h"
-#include "solver/bound_end.h"
+#include "solver/bound/bound_end.h"
 
 namespace zv {
 

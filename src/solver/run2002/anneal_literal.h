@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "model/tournament.h"
-#include "solver/anneal.h"
-#include "solver/run_loop.h"
+#include "solver/run2002/anneal.h"
+#include "solver/run2002/run_loop.h"
 
 namespace zv {
 

@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "model/tournament.h"
-#include "solver/optimize_hosts.h"
-#include "solver/optimize_numbers.h"
-#include "solver/optimize_rounds.h"
-#include "solver/optimize_rules.h"
-#include "solver/optimize_table.h"
+#include "solver/search/optimize_hosts.h"
+#include "solver/search/optimize_numbers.h"
+#include "solver/search/optimize_rounds.h"
+#include "solver/search/optimize_rules.h"
+#include "solver/search/optimize_table.h"
 
 namespace zv::optimize {
 

@@ -2,7 +2,7 @@
 // club over the club walk (model/club_walk.h), and the objective. NI3 counts
 // every away game that is the third or later in a row; NI2 every game a club
 // plays in a round beyond its first one there.
-#include "solver/evaluate.h"
+#include "model/evaluate.h"
 
 #include <algorithm>
 

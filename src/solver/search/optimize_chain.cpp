@@ -1,6 +1,6 @@
 // The optimizer's annealing chain: the club walk, the trial helper every move
 // goes through, the cooling and the adaptive weight of third away games.
-#include "solver/optimize_chain.h"
+#include "solver/search/optimize_chain.h"
 
 #include <algorithm>
 #include <bit>

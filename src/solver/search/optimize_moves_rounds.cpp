@@ -1,7 +1,7 @@
 // The optimizer's round moves: one chain of games exchanged between two
 // rounds, often guided to pair two away games into one trip, two whole
 // rounds exchanged, and one round moved to another place.
-#include "solver/optimize_chain.h"
+#include "solver/search/optimize_chain.h"
 
 #include <algorithm>
 #include <bit>

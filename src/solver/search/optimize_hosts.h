@@ -11,8 +11,8 @@
 
 #include "model/rules.h"
 #include "model/tournament.h"
-#include "solver/bound.h"
-#include "solver/optimize_rounds.h"
+#include "solver/bound/bound.h"
+#include "solver/search/optimize_rounds.h"
 
 namespace zv::optimize {
 

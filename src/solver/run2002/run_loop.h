@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "model/tournament.h"
-#include "solver/anneal.h"
-#include "solver/random.h"
+#include "solver/run2002/anneal.h"
+#include "solver/run2002/random.h"
 
 namespace zv {
 

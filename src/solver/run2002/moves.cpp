@@ -1,12 +1,12 @@
 // The two moves: exchange two cells (then evaluate everything) and flip the
 // venue of one game (then re-walk its two clubs).
-#include "solver/moves.h"
+#include "solver/run2002/moves.h"
 
 #include <string>
 #include <utility>
 
 #include "model/error.h"
-#include "solver/evaluate.h"
+#include "model/evaluate.h"
 
 namespace zv {
 

@@ -1,5 +1,5 @@
 // Conversion between the table of cells and each club's opponent and venue per round.
-#include "solver/optimize_rounds.h"
+#include "solver/search/optimize_rounds.h"
 
 #include <cstring>
 

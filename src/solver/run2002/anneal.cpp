@@ -14,14 +14,14 @@
 // on a FastSchedule: a trial move re-walks only the clubs it touches, and a
 // kept move is applied to Schedule and SavedSchedule cell by cell instead of
 // copying the table.
-#include "solver/anneal.h"
+#include "solver/run2002/anneal.h"
 
 #include <utility>
 
-#include "solver/anneal_literal.h"
-#include "solver/fast_schedule.h"
-#include "solver/metropolis.h"
-#include "solver/run_loop.h"
+#include "solver/run2002/anneal_literal.h"
+#include "solver/run2002/fast_schedule.h"
+#include "solver/run2002/metropolis.h"
+#include "solver/run2002/run_loop.h"
 
 namespace zv {
 

@@ -1,6 +1,6 @@
 // The planner's rules compiled for the optimizer's search, the placing of
 // fixed games and venues before it, and the reasons rules cannot all be kept.
-#include "solver/optimize_rules.h"
+#include "solver/search/optimize_rules.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "solver/optimize_numbers.h"
+#include "solver/search/optimize_numbers.h"
 
 namespace zv::optimize {
 

@@ -29,7 +29,7 @@
 // the standard streams, and may crash when memory is short. The child blocks
 // the signals, writes to /dev/null and answers through a pipe; the parent can
 // stop waiting at any time and kills it.
-#include "solver/bound.h"
+#include "solver/bound/bound.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -55,8 +55,8 @@
 #include "CoinPackedMatrix.hpp"
 #include "OsiClpSolverInterface.hpp"
 #include "model/error.h"
-#include "solver/bound_end.h"
-#include "solver/cbc_run.h"
+#include "solver/bound/bound_end.h"
+#include "solver/bound/cbc_run.h"
 
 namespace zv {
 

@@ -27,7 +27,7 @@
 // seed and thread count on every machine. While the threads run, this thread
 // polls the front end's cancel and the clock every few hundredths of a second
 // and stops them within a thousand moves.
-#include "solver/optimize.h"
+#include "solver/search/optimize.h"
 
 #include <algorithm>
 #include <atomic>
@@ -44,9 +44,9 @@
 #include <vector>
 
 #include "model/error.h"
-#include "solver/evaluate.h"
-#include "solver/optimize_chain.h"
-#include "solver/optimize_hosts.h"
+#include "model/evaluate.h"
+#include "solver/search/optimize_chain.h"
+#include "solver/search/optimize_hosts.h"
 
 namespace zv {
 

@@ -1,9 +1,9 @@
 // The optimizer's venues from the relaxation: solved beside this thread in a
 // child process, as the bound is.
-#include "solver/optimize_hosts.h"
+#include "solver/search/optimize_hosts.h"
 
 #include "model/error.h"
-#include "solver/bound.h"
+#include "solver/bound/bound.h"
 
 namespace zv::optimize {
 

@@ -42,7 +42,7 @@
 // Chains run on at most as many threads as there are cores; each is
 // deterministic for its seed, so a move budget gives the same table on
 // every machine for the same seed and thread count.
-#include "solver/league_search.h"
+#include "solver/search/league_search.h"
 
 #include <algorithm>
 #include <atomic>
@@ -56,9 +56,9 @@
 #include <vector>
 
 #include "model/error.h"
-#include "solver/evaluate.h"
+#include "model/evaluate.h"
 #include "solver/initial.h"
-#include "solver/optimize_numbers.h"
+#include "solver/search/optimize_numbers.h"
 
 namespace zv {
 

@@ -1,6 +1,6 @@
 // The optimizer's club move: two clubs exchange their games against a chain
 // of common opponents.
-#include "solver/optimize_chain.h"
+#include "solver/search/optimize_chain.h"
 
 #include <cstdint>
 

@@ -31,7 +31,7 @@
 //
 // Every table thus gives a feasible point costing its travel; the model's
 // optimum, and any bound the solver proves on it, is at most that travel.
-#include "solver/bound_end.h"
+#include "solver/bound/bound_end.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,7 +55,7 @@
 #include "CoinPackedMatrix.hpp"
 #include "OsiClpSolverInterface.hpp"
 #include "OsiCuts.hpp"
-#include "solver/cbc_run.h"
+#include "solver/bound/cbc_run.h"
 
 namespace zv {
 

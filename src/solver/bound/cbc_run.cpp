@@ -1,6 +1,6 @@
 // CBC's solver driven by its argument list, quietly: the one place that
 // knows how the driver is started.
-#include "solver/cbc_run.h"
+#include "solver/bound/cbc_run.h"
 
 #include <string>
 

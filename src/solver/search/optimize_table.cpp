@@ -1,13 +1,13 @@
 // Whole-table checks of the optimizer and the repair of surplus games.
-#include "solver/optimize_table.h"
+#include "solver/search/optimize_table.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 
 #include "model/error.h"
-#include "solver/fast_schedule.h"
-#include "solver/optimize_numbers.h"
+#include "solver/run2002/fast_schedule.h"
+#include "solver/search/optimize_numbers.h"
 
 namespace zv::optimize {
 

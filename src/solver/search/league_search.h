@@ -2,8 +2,8 @@
 // result as the 2002 optimizer, over the league's own structure.
 #pragma once
 
-#include "solver/anneal.h"
-#include "solver/optimize.h"
+#include "solver/run2002/anneal.h"
+#include "solver/search/optimize.h"
 
 namespace zv {
 
