@@ -26,7 +26,6 @@
 #include "commands/import.h"
 #include "commands/tables.h"
 #include "io/league_file.h"
-#include "solver/bound/league_bound.h"
 #include "export/club_measures.h"
 #include "io/encoding.h"
 #include "io/readers.h"
@@ -37,9 +36,7 @@
 #include "model/league_counts.h"
 #include "model/rules.h"
 #include "model/tournament.h"
-#include "solver/run2002/anneal.h"
-#include "solver/bound/bound.h"
-#include "solver/search/optimize.h"
+#include "commands/bound.h"
 
 namespace {
 
@@ -214,29 +211,6 @@ void PrintBound(const zv::LowerBoundResult& b, const Options& o) {
             .Number("RootBound", b.RootBound)
             .Number("Seconds", std::round(b.Seconds * 1000) / 1000),
         o);
-}
-
-// The end-aware bound of an earlier `bound` step of this command, for the
-// same distances and rules: it takes most of a minute, and a search after it
-// shows its gap against it at once.
-struct KnownBound {
-  std::vector<std::vector<int32_t>> distance;
-  const zv::Rules* rules = nullptr;
-  zv::LowerBoundResult bound;
-};
-std::optional<KnownBound> g_knownBound;
-
-std::vector<std::vector<int32_t>> DistancesOf(const zv::Tournament& t) {
-  std::vector<std::vector<int32_t>> d(zv::kTeams, std::vector<int32_t>(zv::kTeams));
-  for (int i = 0; i < zv::kTeams; ++i)
-    for (int j = 0; j < zv::kTeams; ++j) d[size_t(i)][size_t(j)] = zv::TeamDistance(t, i + 1, j + 1);
-  return d;
-}
-
-const zv::LowerBoundResult* KnownEndBound(const zv::Tournament& t, const zv::Rules* rules) {
-  if (!g_knownBound || g_knownBound->rules != rules || g_knownBound->distance != DistancesOf(t))
-    return nullptr;
-  return g_knownBound->bound.Kind == zv::BoundKind::SeasonEnd ? &g_knownBound->bound : nullptr;
 }
 
 // Tells the user what a reader noticed: misspelt names, dropped lines, LF-only files.
@@ -434,40 +408,24 @@ class TerminalProgress : public zv::RunHooks {
   int last_ = -1;
 };
 
-// A search gets the end-aware bound beside it from this budget on, as it gets
-// the relaxation's venues.
-constexpr uint64_t kEndBoundMoves = 10'000'000;
-constexpr double kEndBoundSeconds = 10;
-
 // One line on a terminal, rewritten in place: elapsed time, best km, bound, gap.
 class OptimizeProgressLine : public zv::OptimizeHooks {
  public:
-  OptimizeProgressLine(bool enabled, zv::BoundProcess& bound, zv::BoundProcess* endBound,
-                       std::optional<double> known)
-      : enabled_(enabled), boundJob_(bound), endJob_(endBound), bound_(known) {}
+  OptimizeProgressLine(bool enabled, zv::BoundBeside& bound) : enabled_(enabled), bound_(bound) {}
   void Progress(const zv::OptimizeProgress& p) override {
     if (!enabled_) return;
-    // The best bound proven so far: the root one first, the end-aware one after.
-    for (zv::BoundProcess* job : {&boundJob_, endJob_}) {
-      if (!job || !job->Ready()) continue;
-      try {
-        const double b = job->Result().LowerBound;
-        if (!bound_ || b > *bound_) bound_ = b;
-      } catch (const zv::Error&) {
-        // told once the search has ended
-      }
-    }
+    const std::optional<double> bound = bound_.Best();
     std::string best = "-", gap = "-";
     if (std::isfinite(p.bestDistance)) {
       best = JsonNumber(p.bestDistance) + " km";
-      if (bound_ && *bound_ > 0) {
+      if (bound && *bound > 0) {
         char buf[32];
-        std::snprintf(buf, sizeof buf, "%.2f %%", 100 * (p.bestDistance - *bound_) / *bound_);
+        std::snprintf(buf, sizeof buf, "%.2f %%", 100 * (p.bestDistance - *bound) / *bound);
         gap = buf;
       }
     }
     std::fprintf(stderr, "\r%7.1f s  best %s  bound %s km  gap %s   ", p.seconds, best.c_str(),
-                 bound_ ? JsonNumber(*bound_).c_str() : "-", gap.c_str());
+                 bound ? JsonNumber(*bound).c_str() : "-", gap.c_str());
     std::fflush(stderr);
     shown_ = true;
   }
@@ -478,9 +436,7 @@ class OptimizeProgressLine : public zv::OptimizeHooks {
  private:
   static constexpr int kClearWidth = 79;
   bool enabled_;
-  zv::BoundProcess& boundJob_;
-  zv::BoundProcess* endJob_;  // null when not computed in this search
-  std::optional<double> bound_;
+  zv::BoundBeside& bound_;
   bool shown_ = false;
 };
 
@@ -538,87 +494,31 @@ void FinishOptimize(zv::Tournament& t, zv::OptimizeRun& run, const Options& o, s
   }
 }
 
-// The search on another league than 2002, with each club's cheapest trips
-// as its bound where the league allows that bound (else the line says null);
-// the rest as for 2002.
-void RunLeagueOptimize(zv::Tournament& t, const Options& o) {
-  zv::OptimizeOptions options = o.optimize;
-  options.rules = RulesInForce();
-  zv::OptimizeRun run = zv::StartOptimize(options);
-  zv::OptimizeHooks quiet;
-  zv::Search(t, run, quiet);
-  const std::optional<double> bound = zv::TripBound(t);
-  if (!bound)
-    std::fprintf(stderr, "%s: warning: no lower bound is computed yet for %s\n", kProg,
-                 zv::WhyNoTripBound(t.league).c_str());
-  FinishOptimize(t, run, o, bound, zv::BoundKind::Trips);
-}
-
-// The search, with the bound computed beside it in its own process, both
-// within the one time budget (unless moves are counted instead). A report
-// that cannot be written loses nothing: the table is kept, the line printed
-// with "report": null and the error told; the later steps run on the table.
+// The search, with the league's bound computed beside it, both within the
+// one time budget (unless moves are counted instead). A report that cannot be
+// written loses nothing: the table is kept, the line printed with
+// "report": null and the error told; the later steps run on the table.
 void RunOptimize(zv::Tournament& t, const Options& o) {
-  if (!zv::Is2002(t.league)) return RunLeagueOptimize(t, o);
-  using Clock = zv::BoundProcess::Clock;
+  using Clock = zv::BoundBeside::Clock;
   const Clock::time_point begin = Clock::now();
   zv::CheckSearchDistances(t, zv::JoinPath(o.dir, zv::kTeamsFile));
-  zv::BoundProcess boundJob(t, RulesInForce(), /*lowPriority=*/true);
-  // The end-aware bound takes most of a minute of one core: beside a search
-  // long enough to pay for it (as the relaxation's venues), unless an
-  // earlier `bound` step has it.
-  const zv::LowerBoundResult* known = KnownEndBound(t, RulesInForce());
-  std::unique_ptr<zv::BoundProcess> endJob;
-  if (!known && (o.optimize.moves >= kEndBoundMoves ||
-                 (o.optimize.moves == 0 && o.optimize.seconds >= kEndBoundSeconds)))
-    endJob = std::make_unique<zv::BoundProcess>(t, RulesInForce(), zv::RelaxationJob::SeasonEnd,
-                                                /*lowPriority=*/true);
+  zv::BoundBeside bound(t, RulesInForce(), o.optimize);
   zv::OptimizeOptions options = o.optimize;
   options.rules = RulesInForce();
   zv::OptimizeRun run = zv::StartOptimize(options);
   // The search gets what is left of the budget; the report names the budget asked for.
-  const double spent = std::chrono::duration<double>(Clock::now() - begin).count();
-  if (run.options.moves == 0) run.options.seconds = std::max(0.0, o.optimize.seconds - spent);
-  OptimizeProgressLine progress(isatty(STDERR_FILENO), boundJob, endJob.get(),
-                               known ? std::optional<double>(known->LowerBound) : std::nullopt);
+  if (run.options.moves == 0) run.options.seconds = std::max(0.0, o.optimize.seconds - std::chrono::duration<double>(Clock::now() - begin).count());
+  OptimizeProgressLine progress(isatty(STDERR_FILENO), bound);
   zv::Search(t, run, progress);
   progress.Clear();
   run.options.seconds = o.optimize.seconds;
-
-  std::optional<double> bound;
-  zv::BoundKind kind = zv::BoundKind::Root;
   const Clock::time_point until =
       o.optimize.moves > 0 ? Clock::time_point::max()
                            : begin + std::chrono::duration_cast<Clock::duration>(
                                          std::chrono::duration<double>(o.optimize.seconds));
-  if (boundJob.WaitUntil(until)) {
-    try {
-      bound = boundJob.Result().LowerBound;
-    } catch (const zv::Error& e) {
-      std::fprintf(stderr, "%s: warning: lower bound: %s\n", kProg, e.what());
-    }
-  } else {
-    boundJob.Stop();
-    std::fprintf(stderr, "%s: warning: the lower bound was not known within the time budget\n", kProg);
-  }
-  // The end-aware bound replaces the root one when proven within the budget;
-  // otherwise the root one stands, labelled as such.
-  std::optional<double> end;
-  if (known) end = known->LowerBound;
-  if (endJob && endJob->WaitUntil(until)) {
-    try {
-      end = endJob->Result().LowerBound;
-    } catch (const zv::Error&) {
-      // out of time or memory: the root bound stands
-    }
-  }
-  if (endJob) endJob->Stop();
-  if (end && (!bound || *end > *bound)) {
-    bound = end;
-    kind = zv::BoundKind::SeasonEnd;
-  }
-
-  FinishOptimize(t, run, o, bound, kind);
+  const zv::BoundBeside::Outcome b = bound.Finish(until);
+  for (const std::string& w : b.warnings) std::fprintf(stderr, "%s: warning: %s\n", kProg, w.c_str());
+  FinishOptimize(t, run, o, b.km, b.kind);
 }
 
 // A command that replaces the whole table from dir, then the measures.
@@ -659,21 +559,11 @@ const StepCommand kStepCommands[] = {
     {"clubs", [](zv::Tournament& t, const Options& o, const Step&) { PrintClubs(t, o); }},
     {"bound",
      [](zv::Tournament& t, const Options& o, const Step&) {
-       if (!zv::Is2002(t.league)) {
-         const auto begin = std::chrono::steady_clock::now();
-         const std::optional<double> trips = zv::TripBound(t);
-         if (!trips) throw zv::Error("no lower bound is computed yet for " + zv::WhyNoTripBound(t.league), zv::kLeagueFile);
-         zv::LowerBoundResult b;
-         b.LowerBound = b.RootBound = *trips;
-         b.Kind = zv::BoundKind::Trips;
-         b.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-         return PrintBound(b, o);
-       }
        zv::CheckSearchDistances(t, zv::JoinPath(o.dir, zv::kTeamsFile));
        // On a terminal the root bound shows while the end-aware one is computed.
        const bool terminal = isatty(STDERR_FILENO);
-       const zv::LowerBoundResult b = zv::ComputeBestBound(
-           t, RulesInForce(), nullptr, o.secondsGiven ? o.optimize.seconds : zv::kEndBoundCpuSeconds,
+       const zv::LowerBoundResult b = zv::ComputeLeagueBound(
+           t, RulesInForce(), o.secondsGiven ? o.optimize.seconds : zv::kEndBoundCpuSeconds, nullptr,
            [terminal](double root) {
              if (!terminal) return;
              std::fprintf(stderr, "\rroot bound %s km; computing the end-aware bound...",
@@ -681,7 +571,6 @@ const StepCommand kStepCommands[] = {
              std::fflush(stderr);
            });
        if (terminal) std::fprintf(stderr, "\r%*s\r", 79, "");
-       g_knownBound = KnownBound{DistancesOf(t), RulesInForce(), b};
        PrintBound(b, o);
      }},
     {"optimize", [](zv::Tournament& t, const Options& o, const Step&) { RunOptimize(t, o); }},

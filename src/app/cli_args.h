@@ -13,7 +13,7 @@
 #include "commands/export.h"
 #include "commands/moves.h"
 #include "model/tournament.h"
-#include "solver/search/optimize.h"
+#include "commands/optimize.h"
 
 namespace zv::cli {
 

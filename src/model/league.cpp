@@ -5,11 +5,8 @@ namespace zv {
 
 League League2002() { return League{}; }
 
-bool Is2002(const League& l) {
-  const League y = League2002();
-  return l.Clubs == y.Clubs && l.Turns == y.Turns && l.Rounds == y.Rounds && l.Mirrored == y.Mirrored &&
-         l.MaxAwayRun == y.MaxAwayRun && l.MaxHomeRun == y.MaxHomeRun && l.NoRepeat == y.NoRepeat &&
-         l.TripHomeAtEnd == y.TripHomeAtEnd;
-}
+LeagueShape Shape2002() { return LeagueShape{}; }
+
+bool Is2002(const LeagueShape& l) { return l == Shape2002(); }
 
 }  // namespace zv

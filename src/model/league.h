@@ -12,8 +12,9 @@ namespace zv {
 // The most clubs a league may have.
 constexpr int kMaxLeagueClubs = kMaxTeams;
 
-struct League {
-  std::string Name;        // shown in title bars and reports, UTF-8; "" none
+// What decides a table's form: sizes and the rules of sequence. Two leagues
+// of one shape take the same tables, whatever their names and files.
+struct LeagueShape {
   int Clubs = kTeams;      // 2..kMaxLeagueClubs
   int Turns = 1;           // 1: each pair meets once; 2: twice, once at each ground
   int Rounds = kRounds;    // at least MinRounds(); more leave rounds without a game
@@ -22,9 +23,6 @@ struct League {
   int MaxHomeRun = 0;      // the longest run of home games allowed; 0: any
   bool NoRepeat = false;   // a pair never meets in two rounds in a row
   bool TripHomeAtEnd = false;  // a club travels home after a final run of away games
-  std::string FixturesFile = "Campeonato_2002.txt";  // the table as played; "" none
-  std::string DatesFile;   // a round's first date per line, for calendars; "" none
-  std::vector<std::string> RoundDates;  // [0..] round 1's date on: AAAA-MM-DD, read from DatesFile
 
   // A round holds at most this many games.
   int Slots() const { return Clubs / 2; }
@@ -38,14 +36,29 @@ struct League {
   int GamesPerClub() const { return Turns * (Clubs - 1); }
   int Games() const { return Turns * Clubs * (Clubs - 1) / 2; }
 
+  friend bool operator==(const LeagueShape&, const LeagueShape&) = default;
+};
+
+// A league: its shape, and the names and files beside it.
+struct League : LeagueShape {
+  std::string Name;        // shown in title bars and reports, UTF-8; "" none
+  std::string FixturesFile = "Campeonato_2002.txt";  // the table as played; "" none
+  std::string DatesFile;   // a round's first date per line, for calendars; "" none
+  std::vector<std::string> RoundDates;  // [0..] round 1's date on: AAAA-MM-DD, read from DatesFile
+
+  const LeagueShape& Shape() const { return *this; }
+  LeagueShape& Shape() { return *this; }
+
   friend bool operator==(const League&, const League&) = default;
 };
 
 // The 2002 championship: 26 clubs, one turn in 29 rounds of 13 slots, no
 // third away game in a row, no trip home at the end.
 League League2002();
-// True when the league's sizes and rules are those of 2002 (whatever its
-// name and files): the steps that follow the 2002 system exactly apply.
-bool Is2002(const League& l);
+// The 2002 shape: the only one the specified run, start table and report
+// follow exactly.
+LeagueShape Shape2002();
+// True when the league has the 2002 shape (whatever its name and files).
+bool Is2002(const LeagueShape& l);
 
 }  // namespace zv

@@ -25,9 +25,7 @@
 #include "io/readers.h"
 #include "io/file_error.h"
 #include "model/error.h"
-#include "solver/bound/bound.h"
-#include "solver/bound/league_bound.h"
-#include "solver/search/optimize.h"
+#include "commands/bound.h"
 #include "table_history.h"
 #include "window_places.h"
 
@@ -78,27 +76,7 @@ class SearchHooks : public zv::OptimizeHooks {
   std::vector<zv::OptimizeProgress> points_;
 };
 
-// The last bound computed and the distances (and venues the rules fix) it
-// belongs to, kept for the whole program: it depends on nothing else, and
-// takes seconds to compute.
-std::string g_boundKey;
-double g_bound = -1;
-double g_rootBound = -1;
-zv::BoundKind g_boundKind = zv::BoundKind::Root;
-
-// Every rule enters the end-aware bound (the root one takes the venues only).
-std::string DistanceKey(const zv::Tournament& t) {
-  std::string key(reinterpret_cast<const char*>(t.Distances), sizeof t.Distances);
-  // One league's bound is no other's, even over the same distances.
-  const zv::League& l = t.league;
-  for (const int v : {l.Clubs, l.Turns, l.Rounds, int(l.Mirrored), l.MaxAwayRun, l.MaxHomeRun, int(l.NoRepeat),
-                      int(l.TripHomeAtEnd)})
-    key.append(reinterpret_cast<const char*>(&v), sizeof v);
-  for (const zv::Rule& r : DataRules.List)
-    for (const int32_t v : {int32_t(r.Kind), r.A, r.B, r.First, r.Last})
-      key.append(reinterpret_cast<const char*>(&v), sizeof v);
-  return key;
-}
+std::string DistanceKey(const zv::Tournament& t) { return zv::BoundKey(t, &DataRules); }
 
 // ", NR n" when a rules file is in force.
 QString BrokenRulesText() {
@@ -203,15 +181,15 @@ void TOtimizar::FormShow() {
 
 void TOtimizar::StartBound() {
   const std::string key = DistanceKey(Data);
-  if (key == g_boundKey && g_bound >= 0) {
-    bound_ = g_bound;
-    rootBound_ = g_rootBound;
-    kind_ = g_boundKind;
+  if (const std::optional<zv::LowerBoundResult> known = zv::KnownLeagueBound(Data, &DataRules)) {
+    bound_ = known->LowerBound;
+    rootBound_ = known->RootBound;
+    kind_ = known->Kind;
     ShowBound();
     return;
   }
   bound_ = rootBound_ = -1;
-  kind_ = zv::Is2002(Data.league) ? zv::BoundKind::Root : zv::BoundKind::Trips;
+  kind_ = zv::PlanBound(Data.league).trips ? zv::BoundKind::Trips : zv::BoundKind::Root;
   // A running job for other distances or rules is stopped; it then starts the next.
   if (boundJob_ && boundJob_->key != key) boundJob_->cancel = true;
   if (!boundJob_) StartBoundJob(key);
@@ -224,36 +202,22 @@ void TOtimizar::StartBoundJob(const std::string& key) {
   job->rules = DataRules;
   job->key = key;
   BoundJob* p = job.get();
-  // The root bound first, shown at once; then the end-aware one, which takes
-  // most of a minute of one core and replaces it when higher.
+  // The first bound shown at once; the end-aware one, which takes most of a
+  // minute of one core, replaces it when higher.
   job->thread.reset(QThread::create([this, p] {
-    if (!zv::Is2002(p->table.league)) {
-      // Another league: each club's cheapest trips, where the league allows that bound.
-      const std::optional<double> trips = zv::TripBound(p->table);
-      p->km = p->root = trips ? *trips : -1;
-      p->kind = zv::BoundKind::Trips;
-      return;
-    }
     try {
-      p->root = zv::ComputeLowerBound(p->table, &p->rules, &p->cancel).LowerBound;
+      const zv::LowerBoundResult b = zv::ComputeLeagueBound(
+          p->table, &p->rules, zv::kEndBoundCpuSeconds, &p->cancel, [this, p](double root) {
+            p->root = root;
+            QMetaObject::invokeMethod(this, [this] { RootBoundKnown(); }, Qt::QueuedConnection);
+          },
+          /*endLowPriority=*/true);
+      p->root = b.RootBound;
+      p->km = b.LowerBound;
+      p->kind = b.Kind;
+    } catch (const std::exception&) {
+      // no bound (none holds, cancelled, the solver failed): the root one, if any, stands
       p->km = p->root;
-      QMetaObject::invokeMethod(this, [this] { RootBoundKnown(); }, Qt::QueuedConnection);
-    } catch (const std::exception&) {
-      p->km = -1;  // no bound: the gap stays unknown
-      return;
-    }
-    try {
-      // At low priority: a search started meanwhile goes first.
-      zv::BoundProcess end(p->table, &p->rules, zv::RelaxationJob::SeasonEnd, /*lowPriority=*/true);
-      if (end.WaitUntil(zv::BoundProcess::Clock::time_point::max(), &p->cancel)) {
-        const double km = end.Result().LowerBound;
-        if (km > p->km) {
-          p->km = km;
-          p->kind = zv::BoundKind::SeasonEnd;
-        }
-      }
-    } catch (const std::exception&) {
-      // out of time or memory: the root bound stands
     }
   }));
   connect(job->thread.get(), &QThread::finished, this, &TOtimizar::BoundFinished);
@@ -270,12 +234,6 @@ void TOtimizar::RootBoundKnown() {
 void TOtimizar::BoundFinished() {
   const std::unique_ptr<BoundJob> job = std::move(boundJob_);
   job->thread->wait();
-  if (job->km >= 0) {
-    g_boundKey = job->key;
-    g_bound = job->km;
-    g_rootBound = job->root;
-    g_boundKind = job->kind;
-  }
   if (job->key != DistanceKey(Data)) {
     if (isVisible()) StartBound();
     return;

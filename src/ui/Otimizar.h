@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "solver/bound/bound.h"
+#include "commands/bound.h"
 #include "ui_Otimizar.h"
 
 class QThread;

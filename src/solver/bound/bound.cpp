@@ -62,8 +62,8 @@ namespace zv {
 
 namespace {
 
-// The bound holds the 2002 clubs; a rule naming any other number is no rule of it.
-bool IsSearchClub(int32_t x) { return x >= 1 && x <= kTeams; }
+// A rule naming a number beyond any league's clubs is no rule of it.
+bool IsSearchClub(int32_t x) { return x >= 1 && x <= kMaxTeams; }
 
 class ModelBuilder {
  public:
@@ -297,9 +297,10 @@ constexpr int kChildNice = 10;
 }
 
 std::vector<std::vector<int32_t>> ClubDistances(const Tournament& t) {
-  std::vector<std::vector<int32_t>> distance(kTeams, std::vector<int32_t>(kTeams, 0));
-  for (int i = 0; i < kTeams; ++i)
-    for (int j = 0; j < kTeams; ++j) distance[i][j] = TeamDistance(t, i + 1, j + 1);
+  const int n = t.Teams();
+  std::vector<std::vector<int32_t>> distance(size_t(n), std::vector<int32_t>(size_t(n), 0));
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) distance[size_t(i)][size_t(j)] = TeamDistance(t, i + 1, j + 1);
   return distance;
 }
 
@@ -312,7 +313,7 @@ BoundRules BoundRulesOf(const Rules* rules) {
   BoundRules b;
   if (!rules) return b;
   for (const Rule& r : rules->List) {
-    const bool inRounds = r.First >= 1 && r.Last <= kRounds && r.First <= r.Last;
+    const bool inRounds = r.First >= 1 && r.Last <= kMaxRounds && r.First <= r.Last;
     switch (r.Kind) {
       case RuleKind::Game:
         if (!IsSearchClub(r.A) || !IsSearchClub(r.B) || r.A == r.B) break;
@@ -395,7 +396,7 @@ BoundProcess::BoundProcess(const Tournament& t, const Rules* rules, RelaxationJo
 
 BoundProcess::BoundProcess(const Tournament& t, const Rules* rules, RelaxationJob job,
                            double maxSeconds, bool lowPriority)
-    : BoundProcess(ClubDistances(t), BoundRulesOf(rules), job, maxSeconds, lowPriority) {}
+    : BoundProcess(ClubDistances(t), BoundRulesOf(rules), job, maxSeconds, lowPriority, t.Rounds()) {}
 
 BoundProcess::~BoundProcess() { Stop(); }
 
@@ -516,12 +517,12 @@ LowerBoundResult ComputeLowerBound(const Tournament& t, const Rules* rules,
 
 LowerBoundResult ComputeBestBound(const Tournament& t, const Rules* rules,
                                   const std::atomic<bool>* cancel, double endSeconds,
-                                  const std::function<void(double)>& rootKnown) {
+                                  const std::function<void(double)>& rootKnown, bool endLowPriority) {
   const auto begin = BoundProcess::Clock::now();
   LowerBoundResult best = ComputeLowerBound(t, rules, cancel);
   if (rootKnown) rootKnown(best.LowerBound);
   if (endSeconds > 0) {
-    BoundProcess p(t, rules, RelaxationJob::SeasonEnd, endSeconds, false);
+    BoundProcess p(t, rules, RelaxationJob::SeasonEnd, endSeconds, endLowPriority);
     if (!p.WaitUntil(BoundProcess::Clock::time_point::max(), cancel)) throw Error("Cancelled");
     try {
       const double end = p.Result().LowerBound;

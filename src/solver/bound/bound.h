@@ -66,11 +66,13 @@ LowerBoundResult ComputeLowerBound(const Tournament& t, const Rules* rules = nul
 // the end-aware model where they fall in its window of last rounds. Throws
 // as ComputeLowerBound; an end-aware solve that fails or runs out of time
 // leaves the root bound.
-// rootKnown, when given, hears the root bound as soon as it is known.
+// rootKnown, when given, hears the root bound as soon as it is known;
+// endLowPriority lets other work of this program go before the end-aware part.
 LowerBoundResult ComputeBestBound(const Tournament& t, const Rules* rules = nullptr,
                                   const std::atomic<bool>* cancel = nullptr,
                                   double endSeconds = kEndBoundCpuSeconds,
-                                  const std::function<void(double)>& rootKnown = {});
+                                  const std::function<void(double)>& rootKnown = {},
+                                  bool endLowPriority = false);
 
 // A planner's rules as the relaxations take them (clubs 0-based).
 BoundRules BoundRulesOf(const Rules* rules);
