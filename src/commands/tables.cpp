@@ -144,9 +144,4 @@ void RequireClubs(const Tournament& t) {
   if (!HasClubs(t)) throw Error("the table holds no club (times.txt was not read)", kTeamsFile);
 }
 
-void Require2002League(const Tournament& t, const std::string& what) {
-  if (!Is2002(t.league))
-    throw Error(what + " is not yet available for this league, only for the 2002 championship", kLeagueFile);
-}
-
 }  // namespace zv

@@ -38,8 +38,5 @@ bool HasClubs(const Tournament& t);
 // Refuses a command that needs clubs (a run, a search, an export) on a table
 // without any, e.g. after "times.txt" could not be read.
 void RequireClubs(const Tournament& t);
-// Refuses a command that so far knows only the 2002 championship (what: its
-// name, "the run") on the table of another league.
-void Require2002League(const Tournament& t, const std::string& what);
 
 }  // namespace zv

@@ -31,7 +31,6 @@
 #include "io/league_file.h"
 #include "io/report.h"
 #include "rodadas.h"
-#include "solver/run2002/anneal.h"
 #include "table_history.h"
 #include "window_places.h"
 

@@ -82,7 +82,6 @@ class Chain {
   void Touch(int club);
   bool Settle(double temperature);
   bool Accept(double delta, double temperature);
-  void Recount(int club);  // counted rules of a touched club, once per trial
 
   void NoteBest();
   void AdaptWeight();
