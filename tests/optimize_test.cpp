@@ -62,7 +62,7 @@ bool SameTable(const zv::Table& a, const zv::Table& b) { return std::memcmp(&a, 
 // Every pair of clubs once, no club twice in a round, no third away game, and
 // the measures and FO of a full evaluation, saved as after a run.
 void ExpectValidResult(const zv::Tournament& got, const zv::Table& start) {
-  EXPECT_NO_THROW(zv::optimize::RequireRoundRobin(got.Schedule));
+  EXPECT_NO_THROW(zv::optimize::RequireRoundRobin(got.Schedule, got.league));
   EXPECT_TRUE(zv::optimize::SameGames(got.Schedule, start));
   zv::Tournament fresh = got;
   zv::EvaluateSchedule(fresh);
@@ -491,7 +491,7 @@ TEST_F(Optimizer, TheChainsMeasuresFollowItsTable) {
   uint64_t repairMoves = 0;
   ASSERT_TRUE(zv::optimize::RepairSurplus(*t_, table, 1, 20000000, &repairMoves));
   auto start = std::make_unique<zv::optimize::ClubRounds>();
-  zv::optimize::ToClubRounds(table, *start);
+  zv::optimize::ToClubRounds(table, zv::kTeams, zv::kRounds, *start);
   auto chain = std::make_unique<zv::optimize::Chain>();
   auto fresh = std::make_unique<zv::optimize::Chain>();
   chain->Init(*t_, nullptr, 7, 0);
@@ -567,7 +567,7 @@ TEST(OptimizerParts, ClubRoundsKeepTheGamesAndVenues) {
   table[5][1] = {-1, 2};   // 2 hosts 1
   table[13][29] = {-26, 25};
   zv::optimize::ClubRounds rounds;
-  zv::optimize::ToClubRounds(table, rounds);
+  zv::optimize::ToClubRounds(table, zv::kTeams, zv::kRounds, rounds);
   EXPECT_EQ(rounds.opponent[4][1], 3);
   EXPECT_EQ(rounds.venue[4][1], 3);
   EXPECT_EQ(rounds.venue[1][1], 2);

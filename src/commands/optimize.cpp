@@ -17,9 +17,22 @@ OptimizeRun StartOptimize(const OptimizeOptions& options) {
   return run;
 }
 
+// A league of one turn with rounds to spare (the 2002 league among them) is
+// searched as its clubs' rounds, rests and all: its moves exchange games
+// between rounds along chains that end at a rest, and they keep fixed games
+// in any round. Where every club plays every round those chains are whole
+// cycles and that search is about a tenth worse (20 clubs in 19 rounds:
+// 258,998 against 230,040 km in 10 s on 2 threads); the league search,
+// which exchanges whole rounds and schedules, serves those leagues and
+// every league of two turns.
+bool UsesRestSearch(const League& l) {
+  return l.Turns == 1 && l.Rounds > l.MinRounds() && l.Rounds <= kOptimizerRounds;
+}
+
 void Search(Tournament& table, OptimizeRun& run, OptimizeHooks& hooks) {
   RequireClubs(table);
-  run.result = Is2002(table.league) ? Optimize(table, run.options, hooks) : OptimizeLeague(table, run.options, hooks);
+  run.result = UsesRestSearch(table.league) ? Optimize(table, run.options, hooks)
+                                            : OptimizeLeague(table, run.options, hooks);
 }
 
 void TakeTable(Tournament& to, const Tournament& from) {

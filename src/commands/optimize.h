@@ -24,6 +24,10 @@ struct OptimizeRun {
 // Records the start time; the search itself follows with Search.
 OptimizeRun StartOptimize(const OptimizeOptions& options);
 
+// Whether Search holds the league as its clubs' rounds with their rests (else
+// as its turns).
+bool UsesRestSearch(const League& l);
+
 // Searches from table.Schedule (the shared table or a copy of it); a table
 // without clubs is refused.
 void Search(Tournament& table, OptimizeRun& run, OptimizeHooks& hooks);

@@ -1,17 +1,21 @@
-// The optimizer: the least travel it can find among tables where no club plays
-// twice in a round and none plays a third away game in a row.
+// The optimizer of a league of one turn: the least travel it can find among
+// tables where no club plays twice in a round and no run is too long.
 //
-// The problem. The 325 games of a single round robin of 26 clubs sit in 29
-// rounds of 13 slots. Each club walks its games in order: from home to the
-// venue of its first away game, venue to venue along a run of away games and
-// back home before its next home game; nothing is charged at the season's end.
-// Minimise the sum of the walks subject to NI2 = 0 (at most one game per club
-// and round) and NI3 = 0 (at most two away games in a row). With NI2 = 0 the
-// slot of a game inside its round does not matter, only each club's order of
-// games and the venues.
+// The problem. The N(N-1)/2 games of a single round robin of N clubs sit in
+// the league's rounds (the 2002 league: 325 games of 26 clubs in 29 rounds of
+// 13 slots, so every club rests in four). Each club walks its games in order:
+// from home to the venue of its first away game, venue to venue along a run
+// of away games and back home before its next home game; at the season's end
+// home again only where the league counts that trip. Minimise the sum of the
+// walks subject to NI2 = 0 (at most one game per club and round), NI3 = 0 (no
+// run of away games beyond the league's, two in 2002) and no run of home games
+// beyond the league's, where it limits them. With NI2 = 0 the slot of a game
+// inside its round does not matter, only each club's order of games and the
+// venues.
 //
 // The search. A start table with surplus games is first repaired by moving
-// games between rounds under a penalty. Meanwhile a child process solves the
+// games between rounds under a penalty (in the 2002 league; another league
+// starts from the circle method's table instead). Meanwhile a child process solves the
 // lower bound's relaxation for good venues (see optimize_hosts.h); when they
 // come in time, the table takes them and the moves keep them, so the search
 // only orders games, which measured 2,000 km better after a minute and
@@ -34,6 +38,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <exception>
 #include <limits>
 #include <memory>
@@ -45,6 +50,7 @@
 
 #include "model/error.h"
 #include "model/evaluate.h"
+#include "solver/initial.h"
 #include "solver/search/optimize_chain.h"
 #include "solver/search/optimize_hosts.h"
 
@@ -169,6 +175,23 @@ class Crew {
   uint64_t trialsAtStop_ = 0;
 };
 
+// Whether some club plays twice in a round of the table.
+bool HasSurplus(const LeagueShape& league, const Table& table) {
+  for (int k = 1; k <= league.Rounds; ++k) {
+    bool seen[kMaxTeams + 1] = {};
+    for (int l = 1; l <= league.Slots(); ++l) {
+      const GameSlot& c = table[l][k];
+      if (IsEmpty(c)) continue;
+      for (const int x : {ClubA(c), int(c.TeamB)}) {
+        if (x < 1 || x > league.Clubs) continue;
+        if (seen[x]) return true;
+        seen[x] = true;
+      }
+    }
+  }
+  return false;
+}
+
 // Measures and FO of t's table as after a run.
 void Measure(Tournament& t) {
   EvaluateSchedule(t);
@@ -179,7 +202,10 @@ void Measure(Tournament& t) {
 
 OptimizeResult Optimize(Tournament& t, const OptimizeOptions& options, OptimizeHooks& hooks) {
   const auto started = std::chrono::steady_clock::now();
-  optimize::RequireRoundRobin(t.Schedule);
+  if (t.league.Turns != 1 || t.Rounds() > optimize::kChainRounds)
+    throw Error("the optimizer holds leagues of one turn in at most " + std::to_string(optimize::kChainRounds) +
+                " rounds");
+  optimize::RequireRoundRobin(t.Schedule, t.league);
   Table start;
   CopyTable(t.Schedule, start);
 
@@ -208,9 +234,9 @@ OptimizeResult Optimize(Tournament& t, const OptimizeOptions& options, OptimizeH
   double startObjective = 0;
   {
     auto probe = std::make_unique<Tournament>();
+    probe->league = t.league;
     CopyTable(start, probe->Schedule);
-    for (int x = 0; x <= kTeams; ++x)
-      for (int y = 0; y <= kTeams; ++y) probe->Distances[x][y] = t.Distances[x][y];
+    std::memcpy(probe->Distances, t.Distances, sizeof t.Distances);
     Measure(*probe);
     startObjective = probe->FO;
   }
@@ -228,28 +254,37 @@ OptimizeResult Optimize(Tournament& t, const OptimizeOptions& options, OptimizeH
   // table stays the same.
   std::unique_ptr<optimize::RelaxationVenues> venues;
   const bool longEnough = byMoves ? options.moves >= kPinMinMoves : seconds >= kPinMinSeconds;
-  if (options.venues == RelaxationVenueUse::Always ||
-      (options.venues == RelaxationVenueUse::Auto && longEnough))
+  // The relaxation's trips are of one or two away games.
+  const bool relaxationHolds = t.league.MaxAwayRun >= 1 && t.league.MaxAwayRun <= 2;
+  if (relaxationHolds && (options.venues == RelaxationVenueUse::Always ||
+                          (options.venues == RelaxationVenueUse::Auto && longEnough)))
     venues = std::make_unique<optimize::RelaxationVenues>(t, kept);
 
   // A table with surplus games is repaired first; the search keeps none.
   Table repaired;
   CopyTable(start, repaired);
   uint64_t repairMoves = 0;
-  const bool noSurplus =
-      optimize::RepairSurplus(t, repaired, options.seed, kRepairMoves, &repairMoves, poll);
+  bool noSurplus = true;
+  if (Is2002(t.league)) {
+    noSurplus = optimize::RepairSurplus(t, repaired, options.seed, kRepairMoves, &repairMoves, poll);
+  } else if (HasSurplus(t.league, start)) {
+    auto circle = std::make_unique<Tournament>();
+    circle->league = t.league;
+    GenerateRoundRobin(*circle);
+    CopyTable(circle->Schedule, repaired);
+  }
   uint64_t moves = repairMoves;  // the repair's trials count as moves
   if (failure) std::rethrow_exception(failure);
   if (!noSurplus && !result.cancelled && !timeUp)
     throw Error("no table without surplus games was found");
 
   auto rules = std::make_unique<optimize::SearchRules>();
-  optimize::CompileRules(kept, *rules);
+  optimize::CompileRules(kept, t.league, *rules);
   auto first = std::make_unique<optimize::ClubRounds>();
   std::vector<std::unique_ptr<Chain>> chains;
   double lastBest = std::numeric_limits<double>::infinity();
   if (noSurplus) {
-    optimize::ToClubRounds(repaired, *first);
+    optimize::ToClubRounds(repaired, t.Teams(), t.Rounds(), *first);
     auto pins = std::make_unique<optimize::HostPins>();
     bool pinned = false;
     if (venues) {
@@ -369,13 +404,13 @@ OptimizeResult Optimize(Tournament& t, const OptimizeOptions& options, OptimizeH
   Measure(t);
   // Club travel is kept in 32 bits by the evaluation; the search counts in 64.
   if (expected >= 0 &&
-      (t.NI2 != 0 || t.NI3 != 0 ||
+      (t.NI2 != 0 || t.NI3 != 0 || t.LeagueBreaks() != 0 ||
        (expected <= std::numeric_limits<int32_t>::max() && t.TotalDistance != double(expected))))
     throw Error("the optimizer's measures differ from a full evaluation");
   t.SavedDistance = t.TotalDistance;
   CopyTable(t.Schedule, t.SavedSchedule);
 
-  result.feasible = t.NI2 == 0 && t.NI3 == 0;
+  result.feasible = t.NI2 == 0 && t.NI3 == 0 && t.LeagueBreaks() == 0;
   if (options.rules) {
     for (const Rule& rule : options.rules->List)
       if (RuleBroken(t.Schedule, rule)) result.brokenLines.push_back(rule.Line);

@@ -63,11 +63,15 @@ struct OptimizeResult {
   std::string rulesConflict;
 };
 
-// Searches from t.Schedule. On return Schedule and SavedSchedule hold the best
-// table found (NI2 = NI3 = 0 when any was found, and the rules met when a
-// table meeting them was found), with its measures and FO as after a run.
-// Throws Error when no table without surplus games can be reached or a
-// thread cannot be started.
+// The most rounds Optimize holds.
+constexpr int kOptimizerRounds = 63;
+
+// Searches from t.Schedule, a round robin of a league of one turn in at most
+// kOptimizerRounds rounds. On return Schedule and SavedSchedule hold the best table found
+// (no surplus game and no run too long when any was found, and the rules met
+// when a table meeting them was found), with its measures and FO as after a
+// run. Throws Error for another league, when no table without surplus games
+// can be reached or a thread cannot be started.
 OptimizeResult Optimize(Tournament& t, const OptimizeOptions& options, OptimizeHooks& hooks);
 
 }  // namespace zv

@@ -50,32 +50,44 @@ constexpr double kCertainReject = 40;
 
 // One round of a club's walk: a home game brings the club back from where it
 // stands (nothing when it is home), an away game takes it on to the venue, a
-// round without a game changes nothing. The run of away games is capped at 3,
-// since a longer one counts the same from there.
-inline void Step(const int64_t (&dist)[kTeams + 1][kTeams + 1], int club, int venue,
-                 int64_t& travel, int32_t& ni3, int& at, int& streak) {
+// round without a game changes nothing. A run is capped one beyond its limit
+// (at one where runs are free), since a longer one counts the same from
+// there; home runs are followed only where they are limited.
+inline void Step(const int64_t (&dist)[kMaxTeams + 1][kMaxTeams + 1], int club, int venue, int maxAway,
+                 int maxHome, int64_t& travel, int32_t& ni3, int& at, int& streak) {
   if (venue == club) {
     travel += dist[at][club];
-    streak = 0;
     at = club;
+    if (maxHome == 0) {
+      streak = 0;
+    } else {
+      streak = streak < 0 ? std::max(streak - 1, -maxHome - 1) : -1;
+      ni3 += streak < -maxHome;
+    }
   } else if (venue != 0) {
     travel += dist[at][venue];
     at = venue;
-    streak = std::min(streak + 1, 3);
-    ni3 += streak > 2;
+    streak = std::min(std::max(streak, 0) + 1, maxAway + 1);
+    ni3 += maxAway > 0 && streak > maxAway;
   }
 }
 
 }  // namespace
 
 void Chain::Init(const Tournament& t, const SearchRules* rules, uint64_t seed, int index) {
+  clubs_ = t.Teams();
+  rounds_ = t.Rounds();
+  allRounds_ = AllRounds(rounds_);
+  maxAway_ = t.league.MaxAwayRun;
+  maxHome_ = t.league.MaxHomeRun;
+  tripHome_ = t.league.TripHomeAtEnd;
   int64_t sum = 0;
-  for (int x = 0; x <= kTeams; ++x)
-    for (int y = 0; y <= kTeams; ++y) {
+  for (int x = 0; x <= clubs_; ++x)
+    for (int y = 0; y <= clubs_; ++y) {
       dist_[x][y] = TeamDistance(t, x, y);
       if (x >= 1 && x < y) sum += std::abs(dist_[x][y]);
     }
-  const double mean = double(sum) / (kTeams * (kTeams - 1) / 2);
+  const double mean = double(sum) / (clubs_ * (clubs_ - 1) / 2);
   scale_ = mean > 0 ? mean : 1;
   rules_ = rules && (rules->fixes || !rules->counted.empty()) ? rules : nullptr;
   const size_t counted = rules_ ? rules_->counted.size() : 0;
@@ -89,8 +101,8 @@ void Chain::Init(const Tournament& t, const SearchRules* rules, uint64_t seed, i
 }
 
 void Chain::IndexRounds(int club) {
-  uint32_t away = 0;
-  for (int k = 1; k <= kRounds; ++k) {
+  RoundSet away = 0;
+  for (int k = 1; k <= rounds_; ++k) {
     if (now_.opponent[club][k]) roundOf_[club][now_.opponent[club][k]] = uint8_t(k);
     if (now_.venue[club][k] && now_.venue[club][k] != club) away |= RoundBit(k);
   }
@@ -99,10 +111,10 @@ void Chain::IndexRounds(int club) {
 
 void Chain::Load(const ClubRounds& rounds) {
   now_ = rounds;
-  for (int x = 1; x <= kTeams; ++x) IndexRounds(x);
+  for (int x = 1; x <= clubs_; ++x) IndexRounds(x);
   total_ = 0;
   ni3_ = 0;
-  for (int x = 1; x <= kTeams; ++x) {
+  for (int x = 1; x <= clubs_; ++x) {
     const Walk w = WalkClub(x);
     travel_[x] = w.travel;
     teamNi3_[x] = w.ni3;
@@ -126,8 +138,8 @@ void Chain::OfferBest(const ClubRounds& rounds, int32_t broken, int64_t distance
 }
 
 // The club walk over the club's rounds: trips from home or from the last
-// venue, back home before a home game, nothing at the end. The club's steps
-// are kept for later trials.
+// venue, back home before a home game, and home at the end where the league
+// counts that trip. The club's steps are kept for later trials.
 Chain::Walk Chain::WalkClub(int club) {
   const uint8_t* venue = now_.venue[club];
   int64_t travel = 0;
@@ -135,12 +147,12 @@ Chain::Walk Chain::WalkClub(int club) {
   int streak = 0, at = club;
   stepTravel_[club][0] = 0, stepNi3_[club][0] = 0;
   stepAt_[club][0] = uint8_t(club), stepStreak_[club][0] = 0;
-  for (int k = 1; k <= kRounds; ++k) {
-    Step(dist_, club, venue[k], travel, ni3, at, streak);
+  for (int k = 1; k <= rounds_; ++k) {
+    Step(dist_, club, venue[k], maxAway_, maxHome_, travel, ni3, at, streak);
     stepTravel_[club][k] = travel, stepNi3_[club][k] = ni3;
-    stepAt_[club][k] = uint8_t(at), stepStreak_[club][k] = uint8_t(streak);
+    stepAt_[club][k] = uint8_t(at), stepStreak_[club][k] = int8_t(streak);
   }
-  return {travel, ni3};
+  return {travel + EndTrip(club, at), ni3};
 }
 
 // The same walk for a trial that changed only the rounds in changed_: it
@@ -148,35 +160,37 @@ Chain::Walk Chain::WalkClub(int club) {
 // as the kept walk did (same place, same run), the unchanged rounds up to the
 // next changed one, or to the end, cost what they cost before.
 Chain::Walk Chain::WalkChanged(int club) const {
-  uint32_t rest = changed_;
+  RoundSet rest = changed_;
   if (rest == 0) return {travel_[club], teamNi3_[club]};
   const uint8_t* venue = now_.venue[club];
   const int64_t* stepTravel = stepTravel_[club];
   const int32_t* stepNi3 = stepNi3_[club];
   const uint8_t* stepAt = stepAt_[club];
-  const uint8_t* stepStreak = stepStreak_[club];
+  const int8_t* stepStreak = stepStreak_[club];
+  const int last = rounds_;
   int k = std::countr_zero(rest);
   int64_t travel = stepTravel[k - 1];
   int32_t ni3 = stepNi3[k - 1];
   int at = stepAt[k - 1], streak = stepStreak[k - 1];
   for (;;) {
-    Step(dist_, club, venue[k], travel, ni3, at, streak);
+    Step(dist_, club, venue[k], maxAway_, maxHome_, travel, ni3, at, streak);
     if (at == stepAt[k] && streak == stepStreak[k]) {
-      rest &= ~((2u << k) - 1);
+      rest &= ~((RoundBit(k) << 1) - 1);
       if (rest == 0)
-        return {travel + stepTravel[kRounds] - stepTravel[k], ni3 + stepNi3[kRounds] - stepNi3[k]};
+        return {travel + stepTravel[last] - stepTravel[k] + EndTrip(club, stepAt[last]),
+                ni3 + stepNi3[last] - stepNi3[k]};
       const int next = std::countr_zero(rest);
       travel += stepTravel[next - 1] - stepTravel[k];
       ni3 += stepNi3[next - 1] - stepNi3[k];
       at = stepAt[next - 1], streak = stepStreak[next - 1];
       k = next;
-    } else if (++k > kRounds) {
-      return {travel, ni3};
+    } else if (++k > last) {
+      return {travel + EndTrip(club, at), ni3};
     }
   }
 }
 
-void Chain::BeginTrial(uint32_t rounds) {
+void Chain::BeginTrial(RoundSet rounds) {
   ++stamp_;
   nTouched_ = 0;
   changed_ = rounds;
@@ -189,8 +203,8 @@ void Chain::Touch(int club) {
   touched_[nTouched_] = club;
   oldTravel_[nTouched_] = travel_[club];
   oldNi3_[nTouched_] = teamNi3_[club];
-  std::memcpy(savedOpponent_[nTouched_], now_.opponent[club], kRounds + 1);
-  std::memcpy(savedVenue_[nTouched_], now_.venue[club], kRounds + 1);
+  std::memcpy(savedOpponent_[nTouched_], now_.opponent[club], size_t(rounds_) + 1);
+  std::memcpy(savedVenue_[nTouched_], now_.venue[club], size_t(rounds_) + 1);
   ++nTouched_;
 }
 
@@ -225,8 +239,8 @@ bool Chain::Settle(double temperature) {
     const int x = touched_[i];
     travel_[x] = oldTravel_[i];
     teamNi3_[x] = oldNi3_[i];
-    std::memcpy(now_.opponent[x], savedOpponent_[i], kRounds + 1);
-    std::memcpy(now_.venue[x], savedVenue_[i], kRounds + 1);
+    std::memcpy(now_.opponent[x], savedOpponent_[i], size_t(rounds_) + 1);
+    std::memcpy(now_.venue[x], savedVenue_[i], size_t(rounds_) + 1);
   }
   for (int i = 0; i < nRecounted; ++i) ruleCount_[recounted_[i]] = oldCount_[i];
   total_ = oldTotal_, ni3_ = oldNi3Total_, broken_ = oldBroken_;
@@ -245,7 +259,7 @@ void Chain::NoteBest() {
 }
 
 int Chain::OtherRound(int round) {
-  int other = rng_.Below(kRounds - 1) + 1;
+  int other = rng_.Below(rounds_ - 1) + 1;
   return other >= round ? other + 1 : other;
 }
 

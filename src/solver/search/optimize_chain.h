@@ -26,12 +26,15 @@
 namespace zv::optimize {
 
 // Sets of rounds as bits: bit k is round k.
-constexpr uint32_t RoundBit(int round) { return 1u << round; }
-constexpr uint32_t kAllRounds = ((2u << kRounds) - 1) & ~1u;
+using RoundSet = uint64_t;
+constexpr RoundSet RoundBit(int round) { return RoundSet(1) << round; }
+// Rounds 1..rounds.
+constexpr RoundSet AllRounds(int rounds) { return (rounds >= 63 ? ~RoundSet(0) : (RoundBit(rounds + 1) - 1)) & ~RoundSet(1); }
 
 class Chain {
  public:
-  // Distances from t; rules may be null. The rules are shared, not copied.
+  // Distances and the league's runs from t; rules may be null. The rules are
+  // shared, not copied.
   void Init(const Tournament& t, const SearchRules* rules, uint64_t seed, int index);
   void Load(const ClubRounds& rounds);
   // Venues the moves keep from now on, beside the rules' fixed ones.
@@ -75,10 +78,12 @@ class Chain {
   };
   Walk WalkClub(int club);          // the whole walk; refreshes the club's steps
   Walk WalkChanged(int club) const;  // the walk of a trial, from its changed rounds
+  int64_t EndTrip(int club, int at) const { return tripHome_ ? dist_[at][club] : 0; }
   double Energy() const { return double(total_) + weight_ * double(ni3_ + broken_); }
 
   // The trial helper (see the mover contract above).
-  void BeginTrial(uint32_t rounds = kAllRounds);
+  void BeginTrial(RoundSet rounds);
+  void BeginTrial() { BeginTrial(allRounds_); }
   void Touch(int club);
   bool Settle(double temperature);
   bool Accept(double delta, double temperature);
@@ -102,17 +107,26 @@ class Chain {
   bool TryTeamChain(double temperature);
 
   ClubRounds now_ = {};
-  uint8_t roundOf_[kTeams + 1][kTeams + 1] = {};  // round of the game of two clubs
-  uint32_t awayRounds_[kTeams + 1] = {};           // the rounds of each club's away games
-  int64_t dist_[kTeams + 1][kTeams + 1] = {};
-  int64_t travel_[kTeams + 1] = {};
-  // Each club's walk after each round 0..29 of the kept table: a trial walks
-  // on from its first changed round only until it meets the kept walk again.
-  int64_t stepTravel_[kTeams + 1][kRounds + 1] = {};
-  int32_t stepNi3_[kTeams + 1][kRounds + 1] = {};
-  uint8_t stepAt_[kTeams + 1][kRounds + 1] = {};      // where the club stands
-  uint8_t stepStreak_[kTeams + 1][kRounds + 1] = {};  // away games in a row, at most 3
-  int32_t teamNi3_[kTeams + 1] = {};
+  // The league: clubs 1..clubs_, rounds 1..rounds_; runs of at most maxAway_
+  // away and maxHome_ home games (0: any); the trip home after the last game
+  // counted where tripHome_.
+  int clubs_ = 0, rounds_ = 0, maxAway_ = 2, maxHome_ = 0;
+  bool tripHome_ = false;
+  RoundSet allRounds_ = 0;
+  uint8_t roundOf_[kMaxTeams + 1][kMaxTeams + 1] = {};  // round of the game of two clubs
+  RoundSet awayRounds_[kMaxTeams + 1] = {};             // the rounds of each club's away games
+  int64_t dist_[kMaxTeams + 1][kMaxTeams + 1] = {};
+  int64_t travel_[kMaxTeams + 1] = {};  // with the trip home at the end, where counted
+  // Each club's walk after each round 0..rounds_ of the kept table (without
+  // the trip home at the end): a trial walks on from its first changed round
+  // only until it meets the kept walk again.
+  int64_t stepTravel_[kMaxTeams + 1][kChainRounds + 1] = {};
+  int32_t stepNi3_[kMaxTeams + 1][kChainRounds + 1] = {};
+  uint8_t stepAt_[kMaxTeams + 1][kChainRounds + 1] = {};  // where the club stands
+  // The run the club is in: > 0 away games in a row, < 0 home games in a row
+  // (counted only where home runs are limited), each capped one beyond its limit.
+  int8_t stepStreak_[kMaxTeams + 1][kChainRounds + 1] = {};
+  int32_t teamNi3_[kMaxTeams + 1] = {};  // away and home games beyond the runs allowed
   int64_t total_ = 0;
   int32_t ni3_ = 0;
   int32_t broken_ = 0;  // counted rules' breaks
@@ -125,25 +139,25 @@ class Chain {
   int adaptCount_ = 0;
 
   // The trial: the clubs touched, their measures and rows before it.
-  int touched_[kTeams] = {};
-  int64_t oldTravel_[kTeams] = {};
-  int32_t oldNi3_[kTeams] = {};
-  uint8_t savedOpponent_[kTeams][kRounds + 1] = {};
-  uint8_t savedVenue_[kTeams][kRounds + 1] = {};
+  int touched_[kMaxTeams] = {};
+  int64_t oldTravel_[kMaxTeams] = {};
+  int32_t oldNi3_[kMaxTeams] = {};
+  uint8_t savedOpponent_[kMaxTeams][kChainRounds + 1] = {};
+  uint8_t savedVenue_[kMaxTeams][kChainRounds + 1] = {};
   int nTouched_ = 0;
-  uint32_t changed_ = 0;  // the rounds the trial may change
+  RoundSet changed_ = 0;  // the rounds the trial may change
   int64_t oldTotal_ = 0;
   int32_t oldNi3Total_ = 0, oldBroken_ = 0;
   uint32_t stamp_ = 0;
-  uint32_t clubStamp_[kTeams + 1] = {};
+  uint32_t clubStamp_[kMaxTeams + 1] = {};
   std::vector<int32_t> ruleCount_;   // per counted rule
   std::vector<uint32_t> ruleStamp_;  // the trial that last recounted it
   std::vector<int> recounted_;       // rules recounted in this trial
   std::vector<int32_t> oldCount_;
 
   // A team chain's opponents and their rounds.
-  int chain_[kTeams] = {};
-  int chainA_[kTeams] = {}, chainB_[kTeams] = {};
+  int chain_[kMaxTeams] = {};
+  int chainA_[kMaxTeams] = {}, chainB_[kMaxTeams] = {};
 
   std::atomic<uint64_t> trials_{0};
 

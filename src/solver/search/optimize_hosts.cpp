@@ -45,8 +45,8 @@ bool RelaxationVenues::Wait(std::chrono::steady_clock::time_point deadline,
 }
 
 void ApplyPins(const HostPins& pins, ClubRounds& r) {
-  for (int a = 1; a <= kTeams; ++a)
-    for (int k = 1; k <= kRounds; ++k) {
+  for (int a = 1; a <= r.clubs; ++a)
+    for (int k = 1; k <= r.rounds; ++k) {
       const int b = r.opponent[a][k];
       if (b && pins.host[a][b]) r.venue[a][k] = pins.host[a][b];
     }

@@ -16,9 +16,9 @@
 
 namespace zv::optimize {
 
-// pins[a][b] == pins[b][a]: the host of the pair of clubs a, b (1..26); 0: free.
+// pins[a][b] == pins[b][a]: the host of the pair of clubs a, b (1..N); 0: free.
 struct HostPins {
-  uint8_t host[kTeams + 1][kTeams + 1] = {};
+  uint8_t host[kMaxTeams + 1][kMaxTeams + 1] = {};
 };
 
 // The venues being solved for in a child process, from construction on.

@@ -18,21 +18,21 @@ constexpr int kMaxTeamChain = 6;     // opponents in a chain; longer ones are ra
 // those opponents, so a's game there joins the chain, and so on until it
 // closes or meets a round where the other club has no game.
 bool Chain::TryTeamChain(double temperature) {
-  const int a = rng_.Below(kTeams) + 1;
+  const int a = rng_.Below(clubs_) + 1;
   int b;
   if (rng_.Below(2)) {
-    b = rng_.Below(kTeams - 1) + 1;
+    b = rng_.Below(clubs_ - 1) + 1;
     if (b >= a) ++b;
   } else {  // a neighbour: their exchange changes little for the two
     b = 0;
     int64_t best = INT64_MAX;
-    for (int x = 1; x <= kTeams; ++x) {
+    for (int x = 1; x <= clubs_; ++x) {
       if (x == a) continue;
       const int64_t d = dist_[a][x] * kGuideTieSpread + rng_.Below(kGuideTieSpread);
       if (d < best) best = d, b = x;
     }
   }
-  const int start = rng_.Below(kTeams) + 1;
+  const int start = rng_.Below(clubs_) + 1;
   if (start == a || start == b) return false;
   // The chain is built under a stamp of its own, before the trial's.
   ++stamp_;
@@ -50,7 +50,7 @@ bool Chain::TryTeamChain(double temperature) {
       chain_[n++] = z;
     }
   }
-  uint32_t rounds = 0;
+  RoundSet rounds = 0;
   for (int i = 0; i < n; ++i) {
     const int y = chain_[i], ra = chainA_[i], rb = chainB_[i];
     rounds |= RoundBit(ra) | RoundBit(rb);

@@ -31,7 +31,7 @@ void ExchangeRounds(ClubRounds& r, int club, int round1, int round2) {
 // has at most one game in each round); exchanging the rounds of one such
 // component keeps every club at one game per round.
 bool Chain::TryRoundChain(double temperature) {
-  const int start = rng_.Below(kTeams) + 1, round1 = rng_.Below(kRounds) + 1;
+  const int start = rng_.Below(clubs_) + 1, round1 = rng_.Below(rounds_) + 1;
   if (now_.opponent[start][round1] == 0) return false;
   int round2 = OtherRound(round1);
   const int host = now_.venue[start][round1];
@@ -40,7 +40,7 @@ bool Chain::TryRoundChain(double temperature) {
     // nearest to this one, so that the two can become one trip.
     int nearest = 0;
     int64_t best = INT64_MAX;
-    for (uint32_t away = awayRounds_[start] & ~RoundBit(round1); away; away &= away - 1) {
+    for (RoundSet away = awayRounds_[start] & ~RoundBit(round1); away; away &= away - 1) {
       const int k = std::countr_zero(away);
       const int v = now_.venue[start][k];
       const int64_t d = dist_[v][host] * kGuideTieSpread + rng_.Below(kGuideTieSpread);
@@ -48,7 +48,7 @@ bool Chain::TryRoundChain(double temperature) {
     }
     if (nearest == 0) return false;
     round2 = nearest + (rng_.Below(2) ? 1 : -1);
-    if (round2 < 1 || round2 > kRounds || round2 == round1) return false;
+    if (round2 < 1 || round2 > rounds_ || round2 == round1) return false;
   }
   BeginTrial(RoundBit(round1) | RoundBit(round2));
   // touched_ doubles as the work list: every club in it brings in its
@@ -68,12 +68,12 @@ bool Chain::TryRoundChain(double temperature) {
 }
 
 bool Chain::TryWholeRounds(double temperature) {
-  const int round1 = rng_.Below(kRounds) + 1, round2 = OtherRound(round1);
+  const int round1 = rng_.Below(rounds_) + 1, round2 = OtherRound(round1);
   if (rules_)
-    for (int x = 1; x <= kTeams; ++x)
+    for (int x = 1; x <= clubs_; ++x)
       if (Locked(x, round1) || Locked(x, round2)) return false;
   BeginTrial(RoundBit(round1) | RoundBit(round2));
-  for (int x = 1; x <= kTeams; ++x)
+  for (int x = 1; x <= clubs_; ++x)
     if (now_.opponent[x][round1] || now_.opponent[x][round2]) {
       Touch(x);
       ExchangeRounds(now_, x, round1, round2);
@@ -84,16 +84,16 @@ bool Chain::TryWholeRounds(double temperature) {
 // Round `from` moves to place `to`; the rounds between move one place towards
 // `from`. Every club's order changes only inside that span.
 bool Chain::TryShiftRound(double temperature) {
-  const int from = rng_.Below(kRounds) + 1;
+  const int from = rng_.Below(rounds_) + 1;
   int to = from + rng_.Below(2 * kMaxShift + 1) - kMaxShift;
-  if (to < 1 || to > kRounds || to == from) return false;
+  if (to < 1 || to > rounds_ || to == from) return false;
   const int lo = std::min(from, to), hi = std::max(from, to);
   if (rules_)
-    for (int x = 1; x <= kTeams; ++x)
+    for (int x = 1; x <= clubs_; ++x)
       for (int k = lo; k <= hi; ++k)
         if (Locked(x, k)) return false;
-  BeginTrial(kAllRounds & ~(RoundBit(lo) - 1) & ((RoundBit(hi) << 1) - 1));
-  for (int x = 1; x <= kTeams; ++x) {
+  BeginTrial(allRounds_ & ~(RoundBit(lo) - 1) & ((RoundBit(hi) << 1) - 1));
+  for (int x = 1; x <= clubs_; ++x) {
     Touch(x);
     uint8_t* o = now_.opponent[x];
     uint8_t* v = now_.venue[x];

@@ -14,7 +14,7 @@ void FlipGame(ClubRounds& r, int club, int round) {
 }  // namespace
 
 bool Chain::TryFlip(double temperature) {
-  const int club = rng_.Below(kTeams) + 1, round = rng_.Below(kRounds) + 1;
+  const int club = rng_.Below(clubs_) + 1, round = rng_.Below(rounds_) + 1;
   const int other = now_.opponent[club][round];
   if (other == 0 || FixedHost(club, other)) return false;
   BeginTrial(RoundBit(round));
@@ -26,7 +26,7 @@ bool Chain::TryFlip(double temperature) {
 
 // With one home and one away game, the club's home and away counts stay.
 bool Chain::TryFlipPair(double temperature) {
-  const int club = rng_.Below(kTeams) + 1, round1 = rng_.Below(kRounds) + 1;
+  const int club = rng_.Below(clubs_) + 1, round1 = rng_.Below(rounds_) + 1;
   const int round2 = OtherRound(round1);
   const int other1 = now_.opponent[club][round1], other2 = now_.opponent[club][round2];
   if (other1 == 0 || other2 == 0 || FixedHost(club, other1) || FixedHost(club, other2))

@@ -5,10 +5,13 @@
 
 namespace zv::optimize {
 
-void ToClubRounds(const Table& table, ClubRounds& rounds) {
-  std::memset(&rounds, 0, sizeof rounds);
-  for (int k = 1; k <= kRounds; ++k)
-    for (int l = 1; l <= kSlots; ++l) {
+void ToClubRounds(const Table& table, int clubs, int roundCount, ClubRounds& rounds) {
+  std::memset(rounds.opponent, 0, sizeof rounds.opponent);
+  std::memset(rounds.venue, 0, sizeof rounds.venue);
+  rounds.clubs = clubs;
+  rounds.rounds = roundCount;
+  for (int k = 1; k <= roundCount; ++k)
+    for (int l = 1; l <= clubs / 2; ++l) {
       const GameSlot& c = table[l][k];
       if (c.TeamA == 0) continue;
       const int a = ClubA(c), b = c.TeamB, host = HostOf(c);
@@ -20,9 +23,9 @@ void ToClubRounds(const Table& table, ClubRounds& rounds) {
 
 void ToTable(const ClubRounds& rounds, Table& table) {
   std::memset(&table, 0, sizeof(Table));
-  for (int k = 1; k <= kRounds; ++k) {
+  for (int k = 1; k <= rounds.rounds; ++k) {
     int slot = 1;
-    for (int x = 1; x <= kTeams; ++x) {
+    for (int x = 1; x <= rounds.clubs; ++x) {
       const int y = rounds.opponent[x][k];
       if (y <= x) continue;  // no game, or listed with its lower club
       table[slot++][k] = rounds.venue[x][k] == x ? GameSlot{x, y} : GameSlot{-x, y};

@@ -5,17 +5,24 @@
 #include <cstdint>
 
 #include "model/tournament.h"
+#include "solver/search/optimize.h"
 
 namespace zv::optimize {
+
+// The most rounds the search holds: a set of rounds is one 64-bit word.
+constexpr int kChainRounds = kOptimizerRounds;
 
 // Games of a round have no order here (a club plays at most one of them), so
 // slots are not kept.
 struct ClubRounds {
-  uint8_t opponent[kTeams + 1][kRounds + 1];  // 0: no game
-  uint8_t venue[kTeams + 1][kRounds + 1];     // the host club; 0: no game
+  int clubs = 0;   // the league's clubs: rows 1..clubs
+  int rounds = 0;  // the league's rounds: columns 1..rounds, at most kChainRounds
+  uint8_t opponent[kMaxTeams + 1][kChainRounds + 1];  // 0: no game
+  uint8_t venue[kMaxTeams + 1][kChainRounds + 1];     // the host club; 0: no game
 };
 
-void ToClubRounds(const Table& table, ClubRounds& rounds);  // the table has no surplus games
+// The table has no surplus games, and no game beyond the clubs and rounds given.
+void ToClubRounds(const Table& table, int clubs, int rounds, ClubRounds& out);
 void ToTable(const ClubRounds& rounds, Table& table);      // slots filled in club order
 
 }  // namespace zv::optimize

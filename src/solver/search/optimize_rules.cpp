@@ -17,20 +17,20 @@ namespace zv::optimize {
 
 namespace {
 
-// The search holds the 2002 clubs; a rule naming any other number is no rule of it.
-bool IsSearchClub(int32_t x) { return x >= 1 && x <= kTeams; }
+// A rule naming a number beyond the league's clubs or rounds is no rule of it.
+bool IsClub(int32_t x, int clubs) { return x >= 1 && x <= clubs; }
 
 constexpr int kPlacePasses = 64;  // rounds of exchanges before the table is built anew
 constexpr int kClearTries = 200000;  // moves that clear third away games around fixed games
 constexpr uint64_t kBuildSeedMix = 0x2545f4914f6cdd1dull;  // the build's own draws
 
-bool ValidRound(int32_t k) { return k >= 1 && k <= kRounds; }
+bool ValidRound(int32_t k, int rounds) { return k >= 1 && k <= rounds; }
 
 // Exchanges rounds k1 and k2 of the chain of games linked to `club` through
 // their clubs in those two rounds.
 void ExchangeChain(ClubRounds& r, int club, int k1, int k2) {
-  int chain[kTeams] = {};
-  bool in[kTeams + 1] = {};
+  int chain[kMaxTeams] = {};
+  bool in[kMaxTeams + 1] = {};
   int n = 0;
   chain[n++] = club;
   in[club] = true;
@@ -46,7 +46,7 @@ void ExchangeChain(ClubRounds& r, int club, int k1, int k2) {
 }
 
 int RoundOf(const ClubRounds& r, int a, int b) {
-  for (int k = 1; k <= kRounds; ++k)
+  for (int k = 1; k <= r.rounds; ++k)
     if (r.opponent[a][k] == b) return k;
   return 0;
 }
@@ -55,7 +55,8 @@ int RoundOf(const ClubRounds& r, int a, int b) {
 // moving and flipping the other games (see PlaceFixedGames). Draws from its own seed.
 class Builder {
  public:
-  Builder(const SearchRules& rules, ClubRounds& r, uint64_t seed) : rules_(rules), r_(r) {
+  Builder(const SearchRules& rules, ClubRounds& r, uint64_t seed)
+      : rules_(rules), r_(r), clubs_(rules.clubs), rounds_(rules.rounds) {
     rng_.Seed(seed ^ kBuildSeedMix);
   }
 
@@ -63,9 +64,10 @@ class Builder {
   // of `from` when both clubs are free there; the rest as PlaceWaiting does.
   // Returns whether every game found a round.
   bool Build(const ClubRounds& from) {
-    std::memset(&r_, 0, sizeof r_);
-    for (int a = 1; a <= kTeams; ++a)
-      for (int b = a + 1; b <= kTeams; ++b) {
+    r_ = ClubRounds{};
+    r_.clubs = clubs_, r_.rounds = rounds_;
+    for (int a = 1; a <= clubs_; ++a)
+      for (int b = a + 1; b <= clubs_; ++b) {
         const int k = RoundOf(from, a, b);
         const int fixed = rules_.fixedHost[a][b];
         host_[a][b] = host_[b][a] = uint8_t(fixed ? fixed : k ? from.venue[a][k] : a);
@@ -75,8 +77,8 @@ class Builder {
           fixedAt_[a][want] = fixedAt_[b][want] = true;
         }
       }
-    for (int a = 1; a <= kTeams; ++a)
-      for (int b = a + 1; b <= kTeams; ++b) {
+    for (int a = 1; a <= clubs_; ++a)
+      for (int b = a + 1; b <= clubs_; ++b) {
         const int want = rules_.fixedRound[a][b];
         if (want && r_.opponent[a][want] == b) continue;
         const int k = RoundOf(from, a, b);
@@ -92,16 +94,16 @@ class Builder {
   // it adds third away games, so the walk crosses plateaus, and now and then
   // even then; the table with the fewest is kept.
   void ClearThirdAway(int tries) {
-    int perClub[kTeams + 1];
+    int perClub[kMaxTeams + 1];
     int total = ThirdAway(perClub);
     auto saved = std::make_unique<ClubRounds>();
     auto best = std::make_unique<ClubRounds>(r_);
     int bestTotal = total;
-    uint8_t bestHost[kTeams + 1][kTeams + 1];
+    uint8_t bestHost[kMaxTeams + 1][kMaxTeams + 1];
     std::memcpy(bestHost, host_, sizeof host_);
     for (int i = 0; i < tries && bestTotal > 0; ++i) {
-      int x = rng_.Below(kTeams) + 1;
-      while (!perClub[x]) x = x % kTeams + 1;
+      int x = rng_.Below(clubs_) + 1;
+      while (!perClub[x]) x = x % clubs_ + 1;
       const int k = FreeRound(x, 0, [&](int j) { return r_.opponent[x][j] != 0; });
       if (!k) continue;
       const int y = r_.opponent[x][k];
@@ -128,7 +130,7 @@ class Builder {
           continue;
         }
       }
-      int now[kTeams + 1];
+      int now[kMaxTeams + 1];
       const int after = ThirdAway(now);
       bool up = after > total;
       for (int d = total; up && d < after; ++d) up = rng_.Below(kUphillOdds) != 0;
@@ -168,9 +170,9 @@ class Builder {
   // drawn by a random start; 0 when none.
   template <class Ok>
   int FreeRound(int x, int y, Ok ok) {
-    const int start = rng_.Below(kRounds);
-    for (int i = 0; i < kRounds; ++i) {
-      const int k = (start + i) % kRounds + 1;
+    const int start = rng_.Below(rounds_);
+    for (int i = 0; i < rounds_; ++i) {
+      const int k = (start + i) % rounds_ + 1;
       if (!fixedAt_[x][k] && !fixedAt_[y][k] && ok(k)) return k;
     }
     return 0;
@@ -184,7 +186,7 @@ class Builder {
       --n_;
       const int a = waitingA_[n_], b = waitingB_[n_], old = waitingRound_[n_];
       int open = 0;
-      for (int k = 1; k <= kRounds; ++k)
+      for (int k = 1; k <= rounds_; ++k)
         if (!r_.opponent[a][k] && !r_.opponent[b][k] && (!open || std::abs(k - old) < std::abs(open - old)))
           open = k;
       if (open) {
@@ -195,7 +197,7 @@ class Builder {
       // The round that moves fewest games aside, ties drawn.
       int best = 0, bestCost = 3, ties = 0;
       for (int pass = 0; pass < 2 && !best; ++pass)
-        for (int k = 1; k <= kRounds; ++k) {
+        for (int k = 1; k <= rounds_; ++k) {
           if (fixedAt_[a][k] || fixedAt_[b][k] || (pass == 0 && k == tabu_[a][b])) continue;
           const int cost = (r_.opponent[a][k] != 0) + (r_.opponent[b][k] != 0);
           if (cost < bestCost) best = k, bestCost = cost, ties = 1;
@@ -213,16 +215,18 @@ class Builder {
     return true;
   }
 
-  // Third away games in a row per club (a round without a game breaks no run), and their sum.
-  int ThirdAway(int (&perClub)[kTeams + 1]) const {
+  // Away games beyond the run allowed, per club (a round without a game
+  // breaks no run), and their sum.
+  int ThirdAway(int (&perClub)[kMaxTeams + 1]) const {
+    const int run = rules_.maxAway;
     int total = 0;
     perClub[0] = 0;
-    for (int x = 1; x <= kTeams; ++x) {
+    for (int x = 1; x <= clubs_; ++x) {
       int streak = 0, n = 0;
-      for (int k = 1; k <= kRounds; ++k) {
+      for (int k = 1; k <= rounds_; ++k) {
         const int v = r_.venue[x][k];
         if (v == x) streak = 0;
-        else if (v && ++streak > 2) ++n;
+        else if (v && ++streak > run && run > 0) ++n;
       }
       perClub[x] = n;
       total += n;
@@ -230,44 +234,49 @@ class Builder {
     return total;
   }
 
-  static constexpr int kGames = kTeams * (kTeams - 1) / 2;
+  static constexpr int kGames = kMaxTeams * (kMaxTeams - 1) / 2;
   const SearchRules& rules_;
   ClubRounds& r_;
+  const int clubs_, rounds_;
   Rng rng_;
-  bool fixedAt_[kTeams + 1][kRounds + 1] = {};
-  uint8_t host_[kTeams + 1][kTeams + 1] = {};
-  uint8_t tabu_[kTeams + 1][kTeams + 1] = {};  // the round a game was last moved out of
+  bool fixedAt_[kMaxTeams + 1][kChainRounds + 1] = {};
+  uint8_t host_[kMaxTeams + 1][kMaxTeams + 1] = {};
+  uint8_t tabu_[kMaxTeams + 1][kMaxTeams + 1] = {};  // the round a game was last moved out of
   int waitingA_[kGames] = {}, waitingB_[kGames] = {}, waitingRound_[kGames] = {};  // games without a round
   int n_ = 0;
 };
 
 }  // namespace
 
-void CompileRules(const Rules* rules, SearchRules& out) {
+void CompileRules(const Rules* rules, const LeagueShape& league, SearchRules& out) {
   out = SearchRules();
+  out.clubs = league.Clubs;
+  out.rounds = league.Rounds;
+  out.maxAway = league.MaxAwayRun;
   if (!rules) return;
+  const int clubs = out.clubs;
   for (const Rule& rule : rules->List) {
-    if (!IsSearchClub(rule.A)) continue;
+    if (!IsClub(rule.A, clubs)) continue;
     switch (rule.Kind) {
       case RuleKind::Game:
-        if (!IsSearchClub(rule.B) || rule.A == rule.B || !ValidRound(rule.First)) continue;
+        if (!IsClub(rule.B, clubs) || rule.A == rule.B || !ValidRound(rule.First, out.rounds)) continue;
         if (!out.fixedRound[rule.A][rule.B]) {
           out.fixedRound[rule.A][rule.B] = out.fixedRound[rule.B][rule.A] = uint8_t(rule.First);
         }
         [[fallthrough]];
       case RuleKind::Venue:
-        if (!IsSearchClub(rule.B) || rule.A == rule.B) continue;
+        if (!IsClub(rule.B, clubs) || rule.A == rule.B) continue;
         if (!out.fixedHost[rule.A][rule.B])
           out.fixedHost[rule.A][rule.B] = out.fixedHost[rule.B][rule.A] = uint8_t(rule.A);
         out.fixes = true;
         break;
       case RuleKind::NoHome:
-        if (rule.First > rule.Last || rule.Last < 1 || rule.First > kRounds) continue;
+        if (rule.First > rule.Last || rule.Last < 1 || rule.First > out.rounds) continue;
         out.countedOf[rule.A].push_back(int(out.counted.size()));
         out.counted.push_back(rule);
         break;
       case RuleKind::NotTogether:
-        if (!IsSearchClub(rule.B) || rule.A == rule.B) continue;
+        if (!IsClub(rule.B, clubs) || rule.A == rule.B) continue;
         out.countedOf[rule.A].push_back(int(out.counted.size()));
         out.countedOf[rule.B].push_back(int(out.counted.size()));
         out.counted.push_back(rule);
@@ -279,18 +288,18 @@ void CompileRules(const Rules* rules, SearchRules& out) {
 int32_t CountedBreaks(const ClubRounds& r, const Rule& rule) {
   int32_t n = 0;
   if (rule.Kind == RuleKind::NoHome) {
-    for (int k = std::max(1, rule.First); k <= std::min(kRounds, rule.Last); ++k)
+    for (int k = std::max(1, rule.First); k <= std::min(r.rounds, rule.Last); ++k)
       n += r.venue[rule.A][k] == rule.A;
   } else {
-    for (int k = 1; k <= kRounds; ++k)
+    for (int k = 1; k <= r.rounds; ++k)
       n += r.venue[rule.A][k] == rule.A && r.venue[rule.B][k] == rule.B;
   }
   return n;
 }
 
 bool FixedInPlace(const SearchRules& rules, const ClubRounds& r) {
-  for (int a = 1; a <= kTeams; ++a)
-    for (int k = 1; k <= kRounds; ++k) {
+  for (int a = 1; a <= r.clubs; ++a)
+    for (int k = 1; k <= r.rounds; ++k) {
       const int b = r.opponent[a][k];
       if (!b) continue;
       if (rules.fixedRound[a][b] && rules.fixedRound[a][b] != k) return false;
@@ -303,15 +312,15 @@ bool PlaceFixedGames(const SearchRules& rules, ClubRounds& r, uint64_t seed) {
   if (!rules.fixes) return true;
   const ClubRounds from = r;
   for (int pass = 0; pass < kPlacePasses && !FixedInPlace(rules, r); ++pass) {
-    for (int a = 1; a <= kTeams; ++a)
-      for (int b = a + 1; b <= kTeams; ++b) {
+    for (int a = 1; a <= r.clubs; ++a)
+      for (int b = a + 1; b <= r.clubs; ++b) {
         const int want = rules.fixedRound[a][b];
         if (!want) continue;
         const int now = RoundOf(r, a, b);
         if (now && now != want) ExchangeChain(r, a, now, want);
       }
-    for (int a = 1; a <= kTeams; ++a)
-      for (int k = 1; k <= kRounds; ++k) {
+    for (int a = 1; a <= r.clubs; ++a)
+      for (int k = 1; k <= r.rounds; ++k) {
         const int b = r.opponent[a][k];
         if (b && rules.fixedHost[a][b]) r.venue[a][k] = r.venue[b][k] = rules.fixedHost[a][b];
       }
@@ -354,24 +363,25 @@ std::string NameList(const Tournament& t, const std::vector<int>& clubs) {
 
 // The facts the rules fix, each with the line that fixed it first (0: none).
 struct Fixed {
-  int pairLine[kTeams + 1][kTeams + 1] = {};   // a game fixed to a round
-  int hostLine[kTeams + 1][kTeams + 1] = {};   // a pair's venue
-  int host[kTeams + 1][kTeams + 1] = {};
-  int roundLine[kTeams + 1][kRounds + 1] = {};  // a club's fixed game in a round
-  bool home[kTeams + 1][kRounds + 1] = {};      // that game at the club's ground
-  int noHomeLine[kTeams + 1][kRounds + 1] = {};
+  int clubs = 0, rounds = 0;  // the league's
+  int pairLine[kMaxTeams + 1][kMaxTeams + 1] = {};   // a game fixed to a round
+  int hostLine[kMaxTeams + 1][kMaxTeams + 1] = {};   // a pair's venue
+  int host[kMaxTeams + 1][kMaxTeams + 1] = {};
+  int roundLine[kMaxTeams + 1][kMaxRounds + 1] = {};  // a club's fixed game in a round
+  bool home[kMaxTeams + 1][kMaxRounds + 1] = {};      // that game at the club's ground
+  int noHomeLine[kMaxTeams + 1][kMaxRounds + 1] = {};
 };
 
-bool Valid(const Rule& r) {
-  if (!IsSearchClub(r.A)) return false;
+bool Valid(const Rule& r, int clubs, int rounds) {
+  if (!IsClub(r.A, clubs)) return false;
   switch (r.Kind) {
     case RuleKind::Game:
-      return IsSearchClub(r.B) && r.A != r.B && ValidRound(r.First);
+      return IsClub(r.B, clubs) && r.A != r.B && ValidRound(r.First, rounds);
     case RuleKind::Venue:
     case RuleKind::NotTogether:
-      return IsSearchClub(r.B) && r.A != r.B;
+      return IsClub(r.B, clubs) && r.A != r.B;
     case RuleKind::NoHome:
-      return r.First <= r.Last && r.Last >= 1 && r.First <= kRounds;
+      return r.First <= r.Last && r.Last >= 1 && r.First <= rounds;
   }
   return false;
 }
@@ -379,10 +389,10 @@ bool Valid(const Rule& r) {
 // One club's unfixed games matched to rounds free for both clubs (Kuhn's
 // augmenting paths); a game that finds none gives the clubs whose rounds are
 // all taken between them.
-bool Augment(const Fixed& f, int x, int y, int (&roundOf)[kRounds + 1], bool (&seen)[kRounds + 1],
+bool Augment(const Fixed& f, int x, int y, int (&roundOf)[kMaxRounds + 1], bool (&seen)[kMaxRounds + 1],
              std::vector<int>& tried) {
   tried.push_back(y);
-  for (int k = 1; k <= kRounds; ++k) {
+  for (int k = 1; k <= f.rounds; ++k) {
     if (f.roundLine[x][k] || f.roundLine[y][k] || seen[k]) continue;
     seen[k] = true;
     if (!roundOf[k] || Augment(f, x, roundOf[k], roundOf, seen, tried)) {
@@ -407,9 +417,10 @@ bool Found(Conflict& out, const std::set<int>& lines, const std::string& words) 
 
 bool FindConflict(const Rules& rules, const Tournament& t, Conflict& out) {
   auto f = std::make_unique<Fixed>();
+  const int clubs = f->clubs = t.Teams(), rounds = f->rounds = t.Rounds();
   std::vector<const Rule*> apart;
   for (const Rule& r : rules.List) {
-    if (!Valid(r)) continue;
+    if (!Valid(r, clubs, rounds)) continue;
     const int a = r.A, b = r.B, line = r.Line;
     const auto game = [&] { return Name(t, a) + " x " + Name(t, b); };
     if (r.Kind == RuleKind::Game || r.Kind == RuleKind::Venue) {
@@ -433,34 +444,34 @@ bool FindConflict(const Rules& rules, const Tournament& t, Conflict& out) {
       f->roundLine[a][k] = f->roundLine[b][k] = line;
       f->home[a][k] = true;
     } else if (r.Kind == RuleKind::NoHome) {
-      for (int k = std::max(1, r.First); k <= std::min(kRounds, r.Last); ++k)
+      for (int k = std::max(1, r.First); k <= std::min(rounds, r.Last); ++k)
         if (!f->noHomeLine[a][k]) f->noHomeLine[a][k] = line;
     } else if (r.Kind == RuleKind::NotTogether) {
       apart.push_back(&r);
     }
   }
-  for (int x = 1; x <= kTeams; ++x)
-    for (int k = 1; k <= kRounds; ++k)
+  for (int x = 1; x <= clubs; ++x)
+    for (int k = 1; k <= rounds; ++k)
       if (f->home[x][k] && f->noHomeLine[x][k])
         return Found(out, {f->roundLine[x][k], f->noHomeLine[x][k]},
                      " fix a home game of " + Name(t, x) + " in round " + std::to_string(k) +
                          " and forbid it");
   for (const Rule* r : apart)
-    for (int k = 1; k <= kRounds; ++k)
+    for (int k = 1; k <= rounds; ++k)
       if (f->home[r->A][k] && f->home[r->B][k])
         return Found(out, {f->roundLine[r->A][k], f->roundLine[r->B][k], r->Line},
                      " fix home games of " + Name(t, r->A) + " and " + Name(t, r->B) + " in round " +
                          std::to_string(k) + " and forbid them both at home");
 
   // Every club's unfixed games need rounds where both clubs are free.
-  for (int x = 1; x <= kTeams; ++x) {
-    int opponents[kTeams] = {}, count = 0;
-    for (int y = 1; y <= kTeams; ++y)
+  for (int x = 1; x <= clubs; ++x) {
+    int opponents[kMaxTeams] = {}, count = 0;
+    for (int y = 1; y <= clubs; ++y)
       if (y != x && !f->pairLine[x][y]) opponents[count++] = y;
-    int roundOf[kRounds + 1] = {};
+    int roundOf[kMaxRounds + 1] = {};
     std::vector<int> tried;
     for (int i = 0; i < count; ++i) {
-      bool seen[kRounds + 1] = {};
+      bool seen[kMaxRounds + 1] = {};
       tried.clear();
       if (Augment(*f, x, opponents[i], roundOf, seen, tried)) continue;
       // The clubs tried share fewer free rounds with x than they are: the
@@ -468,7 +479,7 @@ bool FindConflict(const Rules& rules, const Tournament& t, Conflict& out) {
       std::set<int> lines;
       std::sort(tried.begin(), tried.end());
       tried.erase(std::unique(tried.begin(), tried.end()), tried.end());
-      for (int k = 1; k <= kRounds; ++k) {
+      for (int k = 1; k <= rounds; ++k) {
         if (f->roundLine[x][k]) lines.insert(f->roundLine[x][k]);
         for (const int y : tried)
           if (f->roundLine[y][k]) lines.insert(f->roundLine[y][k]);
@@ -477,22 +488,27 @@ bool FindConflict(const Rules& rules, const Tournament& t, Conflict& out) {
     }
   }
 
-  // Three fixed away games with no round between them the club may host in.
-  for (int x = 1; x <= kTeams; ++x) {
+  // One fixed away game more than the run allowed, with no round between
+  // them the club may host in.
+  const int run = t.league.MaxAwayRun;
+  for (int x = 1; x <= clubs && run > 0; ++x) {
     std::set<int> lines;
-    std::vector<int> rounds;
-    for (int k = 1; k <= kRounds; ++k) {
+    std::vector<int> awayRounds;
+    for (int k = 1; k <= rounds; ++k) {
       if (const int m = f->roundLine[x][k]) {
         if (f->home[x][k]) {
-          lines.clear(), rounds.clear();
+          lines.clear(), awayRounds.clear();
           continue;
         }
-        lines.insert(m), rounds.push_back(k);
-        if (rounds.size() == 3)
+        lines.insert(m), awayRounds.push_back(k);
+        if (int(awayRounds.size()) == run + 1) {
+          std::string list;
+          for (size_t i = 0; i < awayRounds.size(); ++i)
+            list += (i == 0 ? "" : i + 1 == awayRounds.size() ? " and " : ", ") + std::to_string(awayRounds[i]);
+          const std::string count = run == 2 ? "three" : std::to_string(run + 1);
           return Found(out, lines,
-                       " leave " + Name(t, x) + " three away games in a row (rounds " +
-                           std::to_string(rounds[0]) + ", " + std::to_string(rounds[1]) + " and " +
-                           std::to_string(rounds[2]) + ")");
+                       " leave " + Name(t, x) + " " + count + " away games in a row (rounds " + list + ")");
+        }
         continue;
       }
       // Without a fixed game the club plays away or not at all where it may not host.
@@ -502,8 +518,8 @@ bool FindConflict(const Rules& rules, const Tournament& t, Conflict& out) {
         if (!why && other && f->home[other][k]) why = r->Line, partner = f->roundLine[other][k];
       }
       if (!why) {
-        lines.clear(), rounds.clear();
-      } else if (!rounds.empty()) {
+        lines.clear(), awayRounds.clear();
+      } else if (!awayRounds.empty()) {
         lines.insert(why);
         if (partner) lines.insert(partner);
       }

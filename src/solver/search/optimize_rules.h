@@ -14,11 +14,13 @@
 namespace zv::optimize {
 
 struct SearchRules {
+  int clubs = 0, rounds = 0;  // the league's, as the rules were compiled for it
+  int maxAway = 2;            // the longest run of away games allowed; 0: any
   bool fixes = false;  // some game or venue is fixed
-  uint8_t fixedHost[kTeams + 1][kTeams + 1] = {};   // a pair's fixed host; 0: free
-  uint8_t fixedRound[kTeams + 1][kTeams + 1] = {};  // a pair's fixed round; 0: free
-  std::vector<Rule> counted;               // rounds a club cannot host, clubs never both at home
-  std::vector<int> countedOf[kTeams + 1];  // indexes into `counted` that concern a club
+  uint8_t fixedHost[kMaxTeams + 1][kMaxTeams + 1] = {};   // a pair's fixed host; 0: free
+  uint8_t fixedRound[kMaxTeams + 1][kMaxTeams + 1] = {};  // a pair's fixed round; 0: free
+  std::vector<Rule> counted;                  // rounds a club cannot host, clubs never both at home
+  std::vector<int> countedOf[kMaxTeams + 1];  // indexes into `counted` that concern a club
 
   bool Locked(const ClubRounds& r, int club, int round) const {
     const int other = r.opponent[club][round];
@@ -26,9 +28,9 @@ struct SearchRules {
   }
 };
 
-// Rules whose clubs or rounds are outside the table are left out (the planner's
+// Rules whose clubs or rounds are outside the league are left out (the planner's
 // reader refuses them); of two rules fixing one pair, the first counts.
-void CompileRules(const Rules* rules, SearchRules& out);
+void CompileRules(const Rules* rules, const LeagueShape& league, SearchRules& out);
 
 // How many rounds show the hosting a counted rule forbids.
 int32_t CountedBreaks(const ClubRounds& r, const Rule& rule);
@@ -56,7 +58,8 @@ bool PlaceFixedGames(const SearchRules& rules, ClubRounds& r, uint64_t seed);
 // fixed games of one club in one round, a fixed home game in a round the club
 // may not host in or beside a fixed home game of a club never at home with it,
 // a club whose unfixed games cannot all find a round free for both clubs, or
-// three fixed away games of a club with no round between them it may host in.
+// fixed away games of a club, one more than the run allowed, with no round
+// between them it may host in.
 // Of each reason's lines the latest gives way; the search keeps the rest.
 std::string SetAsideConflicts(Rules& rules, const Tournament& t);
 

@@ -13,11 +13,11 @@ namespace zv::optimize {
 // their rounds, slots and venues.
 bool SameGames(const Table& a, const Table& b);
 
-// Throws Error unless every pair of clubs 1..26 meets exactly once and every
-// other cell is empty: the tables the search works on.
-void RequireRoundRobin(const Table& table);
+// Throws Error unless every pair of the league's clubs meets exactly once in
+// its rounds and every other cell is empty: the tables the search works on.
+void RequireRoundRobin(const Table& table, const LeagueShape& league);
 
-// Moves games between rounds of a round-robin table (a trial moves a game to
+// Of the 2002 league: moves games between rounds of a round-robin table (a trial moves a game to
 // another round, into an empty cell or in exchange for the game there; a trial
 // that raises the run's objective is rarely kept) until no club plays twice in
 // one round. Stops after maxMoves trials, or when `stop` (polled every few
