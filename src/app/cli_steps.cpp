@@ -1,0 +1,298 @@
+// The command line's steps: each runs one command of src/commands on the
+// table and prints what it did.
+#include "app/cli_steps.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/cli_output.h"
+#include "app/json.h"
+#include "commands/bound.h"
+#include "commands/export.h"
+#include "commands/import.h"
+#include "commands/moves.h"
+#include "commands/optimize.h"
+#include "commands/run.h"
+#include "commands/tables.h"
+#include "io/encoding.h"
+#include "io/file_error.h"
+#include "io/formats.h"
+#include "io/league_file.h"
+#include "io/readers.h"
+#include "io/rules_file.h"
+#include "model/error.h"
+
+namespace zv::cli {
+
+// "import robinx FILE DIR [--solution FILE]": a league folder from an
+// instance, before and instead of any start-up.
+int RunImport(const std::vector<std::string>& a) {
+  std::string solution;
+  std::vector<std::string> words;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i] == "--solution") {
+      if (i + 1 >= a.size()) return Usage("--solution needs a file");
+      solution = a[++i];
+    } else {
+      words.push_back(a[i]);
+    }
+  }
+  if (words.size() != 3 || words[0] != "robinx") return Usage("import takes: robinx FILE.xml DIR");
+  try {
+    const zv::ImportResult r = zv::ImportRobinX(words[1], words[2], solution);
+    std::printf("import   robinx: wrote %s (%d clubs, %d rounds%s)\n", zv::VisibleUtf8(words[2]).c_str(), r.clubs,
+                r.rounds, solution.empty() ? "" : (", " + std::to_string(r.games) + " games as played").c_str());
+    FlushOutput();
+  } catch (const zv::Error& e) {
+    PrintError(e.file(), e.what());
+    return kExitError;
+  }
+  return 0;
+}
+
+// The target that names standard output, for the exports of one file.
+constexpr const char* kStdoutTarget = "-";
+bool ExportsToStandardOutput(const Step& step) {
+  return step.name == "export" && step.args.size() == 2 && step.args[1] == kStdoutTarget;
+}
+
+namespace {
+
+// Writes one export; stadiums are read from DIR first, as a report does.
+void Export(Session& session, zv::Tournament& t, const Options& o, const Step& step) {
+  const std::string& name = step.args.at(0);
+  const std::string& target = step.args.at(1);
+  zv::ExportFormat format = zv::ExportFormat::Csv;
+  zv::ExportFormatFromName(name, format);  // checked when the arguments were read
+  zv::ReadNotices n;
+  std::vector<std::string> files;
+  if (ExportsToStandardOutput(step)) {
+    WriteData(session.dataFd, zv::ExportText(t, format, o.dir, &n, session.RulesInForce()));  // main refused ics
+    files.push_back(target);
+  } else {
+    files = zv::ExportTable(t, format, target, o.dir, &n, session.RulesInForce());
+  }
+  ReportStadiumNotices(n);
+  Record r("export");
+  r.Text("format", name).Files("files", files);
+  r.SetText("export   " + name + ": wrote " +
+            (format == zv::ExportFormat::Ics ? std::to_string(files.size()) + " files into " + target
+                                             : target));
+  Print(r, o);
+}
+
+// The bar the window shows, drawn on a terminal: one update per temperature level.
+class TerminalProgress : public zv::RunHooks {
+ public:
+  explicit TerminalProgress(bool enabled) : enabled_(enabled) {}
+  void SetProgress(int position) override {
+    if (!enabled_) return;
+    const int clamped = position < 0 ? 0 : position;
+    const int filled = clamped * kWidth / zv::kProgressMax;
+    if (filled == last_) return;
+    last_ = filled;
+    std::fprintf(stderr, "\r[%s%s] %3d%%", std::string(filled, '#').c_str(),
+                 std::string(kWidth - filled, ' ').c_str(), clamped * 100 / zv::kProgressMax);
+    std::fflush(stderr);
+  }
+  void HideProgress() override {
+    if (enabled_) std::fprintf(stderr, "\r%*s\r", kWidth + 8, "");
+  }
+
+ private:
+  static constexpr int kWidth = 40;
+  bool enabled_;
+  int last_ = -1;
+};
+
+// One line on a terminal, rewritten in place: elapsed time, best km, bound, gap.
+class OptimizeProgressLine : public zv::OptimizeHooks {
+ public:
+  OptimizeProgressLine(bool enabled, zv::BoundBeside& bound) : enabled_(enabled), bound_(bound) {}
+  void Progress(const zv::OptimizeProgress& p) override {
+    if (!enabled_) return;
+    const std::optional<double> bound = bound_.Best();
+    std::string best = "-", gap = "-";
+    if (std::isfinite(p.bestDistance)) {
+      best = JsonNumber(p.bestDistance) + " km";
+      if (bound && *bound > 0) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.2f %%", 100 * (p.bestDistance - *bound) / *bound);
+        gap = buf;
+      }
+    }
+    std::fprintf(stderr, "\r%7.1f s  best %s  bound %s km  gap %s   ", p.seconds, best.c_str(),
+                 bound ? JsonNumber(*bound).c_str() : "-", gap.c_str());
+    std::fflush(stderr);
+    shown_ = true;
+  }
+  void Clear() {
+    if (shown_) std::fprintf(stderr, "\r%*s\r", kClearWidth, "");
+  }
+
+ private:
+  static constexpr int kClearWidth = 79;
+  bool enabled_;
+  zv::BoundBeside& bound_;
+  bool shown_ = false;
+};
+
+// After a search: its table taken, its report written, its line printed; a
+// search that missed its aim (or a report that could not be written) fails
+// the command after the later steps.
+void FinishOptimize(Session& session, zv::Tournament& t, zv::OptimizeRun& run, const Options& o, std::optional<double> bound,
+                    zv::BoundKind kind) {
+  zv::TakeSearchedTable(t, t, run);
+  zv::ReadNotices n;
+  std::optional<zv::Error> reportError;
+  std::string report;
+  try {
+    report = zv::WriteSearchReport(t, run, o.dir, &n);
+    ReportStadiumNotices(n);
+  } catch (const zv::Error& e) {
+    reportError = e;
+  }
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.3f", run.result.seconds);
+  Record r = Measures(t, "optimize", session.rules);
+  if (bound) r.Number("LowerBound", *bound).Text("Bound", zv::BoundKindName(kind));
+  else r.Null("LowerBound").Null("Bound");
+  r.Whole("Seed", run.result.seed)
+      .Whole("Threads", run.result.threads)
+      .Whole("Moves", run.result.moves)
+      .Formatted("Seconds", seconds)
+      .Text("StartTime", t.StartTime)
+      .Text("EndTime", t.EndTime);
+  if (reportError) r.Null("report");
+  else r.File("report", report);
+  Print(r, o);
+  if (reportError) {
+    // The searched table stays the current one: the steps after this one
+    // still run on it (an export can keep it); the command then fails.
+    PrintError(reportError->file(), reportError->what());
+    session.failedStep = true;
+  }
+  // The report is written either way; the exit status says the aim was missed.
+  if (!run.result.feasible)
+    throw zv::Error(zv::Is2002(t.league) ? "no table with NI2 = NI3 = 0 was found in the time given"
+                                         : "no table keeping the league's runs was found in the time given");
+  if (!run.result.rulesMet) {
+    // A conflict among the rules is named as such: no budget would have helped.
+    const std::string nr = "NR " + std::to_string(run.result.rulesBroken);
+    if (!run.result.rulesConflict.empty())
+      throw zv::Error("the rules cannot all be kept: " + zv::Cp1252ToUtf8(run.result.rulesConflict) + " (" + nr + ")",
+                      zv::JoinPath(o.dir, zv::kRulesFile));
+    std::string lines;
+    for (const int32_t line : run.result.brokenLines)
+      lines += (lines.empty() ? "" : ", ") + std::to_string(line);
+    throw zv::Error("no table keeping every rule was found in the time given (" + nr + ": " +
+                        (run.result.brokenLines.size() == 1 ? "line " : "lines ") + lines + ")",
+                    zv::JoinPath(o.dir, zv::kRulesFile));
+  }
+}
+
+// The search, with the league's bound computed beside it, both within the
+// one time budget (unless moves are counted instead). A report that cannot be
+// written loses nothing: the table is kept, the line printed with
+// "report": null and the error told; the later steps run on the table.
+void RunOptimize(Session& session, zv::Tournament& t, const Options& o) {
+  using Clock = zv::BoundBeside::Clock;
+  const Clock::time_point begin = Clock::now();
+  zv::CheckSearchDistances(t, zv::JoinPath(o.dir, zv::kTeamsFile));
+  zv::BoundBeside bound(t, session.RulesInForce(), o.optimize);
+  zv::OptimizeOptions options = o.optimize;
+  options.rules = session.RulesInForce();
+  zv::OptimizeRun run = zv::StartOptimize(options);
+  // The search gets what is left of the budget; the report names the budget asked for.
+  if (run.options.moves == 0) run.options.seconds = std::max(0.0, o.optimize.seconds - std::chrono::duration<double>(Clock::now() - begin).count());
+  OptimizeProgressLine progress(isatty(STDERR_FILENO), bound);
+  zv::Search(t, run, progress);
+  progress.Clear();
+  run.options.seconds = o.optimize.seconds;
+  const Clock::time_point until =
+      o.optimize.moves > 0 ? Clock::time_point::max()
+                           : begin + std::chrono::duration_cast<Clock::duration>(
+                                         std::chrono::duration<double>(o.optimize.seconds));
+  const zv::BoundBeside::Outcome b = bound.Finish(until);
+  for (const std::string& w : b.warnings) std::fprintf(stderr, "%s: warning: %s\n", kProg, w.c_str());
+  FinishOptimize(session, t, run, o, b.km, b.kind);
+}
+
+// A command that replaces the whole table from dir, then the measures.
+template <void (*Replace)(zv::Tournament&, const std::string&, zv::ReadNotices*)>
+void ReplaceTable(Session& session, zv::Tournament& t, const Options& o, const Step& s) {
+  zv::ReadNotices n;
+  Replace(t, o.dir, &n);
+  ReportNotices(n);
+  Print(Measures(t, s.name, session.rules), o);
+}
+
+void ManualMove(Session& session, zv::Tournament& t, const Options& o, const Step& s) {
+  zv::cli::ApplyManualMove(t, s);
+  Print(Measures(t, s.name, session.rules), o);
+}
+
+// The steps in the order kStepSyntax names them; each runs one command.
+using StepRun = void (*)(Session&, zv::Tournament&, const Options&, const Step&);
+struct StepCommand {
+  const char* name;
+  StepRun run;
+};
+const StepCommand kStepCommands[] = {
+    {"run",
+     [](Session& session, zv::Tournament& t, const Options& o, const Step& s) {
+       TerminalProgress progress(isatty(STDERR_FILENO));
+       const zv::RunResult r = zv::RunStandard(t, o.dir, progress);
+       ReportStadiumNotices(r.stadiumNotices);
+       Print(Measures(t, s.name, session.rules)
+                 .Text("StartTime", t.StartTime)
+                 .Text("EndTime", t.EndTime)
+                 .File("report", r.report),
+             o);
+     }},
+    {"initial", ReplaceTable<zv::PrepareSolution>},
+    {"official", ReplaceTable<zv::LoadOfficialTable>},
+    {"table", [](Session&, zv::Tournament& t, const Options& o, const Step&) { PrintTable(t, o.json); }},
+    {"clubs", [](Session& session, zv::Tournament& t, const Options& o, const Step&) { PrintClubs(t, o, session.rules); }},
+    {"bound",
+     [](Session& session, zv::Tournament& t, const Options& o, const Step&) {
+       zv::CheckSearchDistances(t, zv::JoinPath(o.dir, zv::kTeamsFile));
+       // On a terminal the root bound shows while the end-aware one is computed.
+       const bool terminal = isatty(STDERR_FILENO);
+       const zv::LowerBoundResult b = zv::ComputeLeagueBound(
+           t, session.RulesInForce(), o.secondsGiven ? o.optimize.seconds : zv::kEndBoundCpuSeconds, nullptr,
+           [terminal](double root) {
+             if (!terminal) return;
+             std::fprintf(stderr, "\rroot bound %s km; computing the end-aware bound...",
+                          JsonNumber(root).c_str());
+             std::fflush(stderr);
+           });
+       if (terminal) std::fprintf(stderr, "\r%*s\r", 79, "");
+       PrintBound(b, o);
+     }},
+    {"optimize", [](Session& session, zv::Tournament& t, const Options& o, const Step&) { RunOptimize(session, t, o); }},
+    {"swap", ManualMove},
+    {"flip", ManualMove},
+    {"export", Export},
+    {"rules", [](Session& session, zv::Tournament& t, const Options& o, const Step&) { PrintRules(t, o, session.rules); }},
+};
+static_assert(std::size(kStepCommands) == std::size(zv::cli::kStepSyntax),
+              "every step the arguments accept has a command");
+
+}  // namespace
+
+void RunStep(Session& session, zv::Tournament& t, const Options& o, const Step& step) {
+  for (const StepCommand& c : kStepCommands)
+    if (step.name == c.name) return c.run(session, t, o, step);
+}
+
+}  // namespace zv::cli
