@@ -23,6 +23,7 @@
 #include "solver/search/optimize_rounds.h"
 #include "solver/search/optimize_rules.h"
 #include "solver/search/optimize_table.h"
+#include "solver/run2002/repair.h"
 #include "temp_dir.h"
 
 namespace {

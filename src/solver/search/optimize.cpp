@@ -51,6 +51,7 @@
 #include "model/error.h"
 #include "model/evaluate.h"
 #include "solver/initial.h"
+#include "solver/run2002/repair.h"
 #include "solver/search/optimize_chain.h"
 #include "solver/search/optimize_hosts.h"
 
