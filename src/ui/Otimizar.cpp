@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <exception>
 #include <mutex>
 #include <vector>
 
@@ -116,19 +117,15 @@ struct OptimizerSearch {
   zv::OptimizeRun run;
   SearchHooks hooks;
   bool failed = false;
-  std::string error, errorFile;
+  std::exception_ptr error;  // rethrown on the window's thread, worded there
   std::unique_ptr<QThread> thread;
 
   void Run() {
     try {
       zv::Search(table, run, hooks);
-    } catch (const zv::Error& e) {
+    } catch (const std::exception&) {
       failed = true;
-      error = e.what();
-      errorFile = e.file();
-    } catch (const std::exception& e) {
-      failed = true;
-      error = e.what();
+      error = std::current_exception();
     }
   }
 };
@@ -413,7 +410,7 @@ void TOtimizar::SearchEnded() {
   bool taken = false;
   bool better = true;
   Guarded([&] {
-    if (s->failed) throw zv::Error(s->error, s->errorFile);
+    if (s->failed) std::rethrow_exception(s->error);
     s->run.cancelled = s->hooks.cancel;
     // A search cancelled before it found anything better leaves the table,
     // its times and the undo steps as they were.
