@@ -527,7 +527,7 @@ void FinishOptimize(zv::Tournament& t, zv::OptimizeRun& run, const Options& o, s
     // A conflict among the rules is named as such: no budget would have helped.
     const std::string nr = "NR " + std::to_string(run.result.rulesBroken);
     if (!run.result.rulesConflict.empty())
-      throw zv::Error("the rules cannot all be kept: " + zv::Cp1252ToUtf8(run.result.rulesConflict) + " (" + nr + ")",
+      throw zv::Error("the rules cannot all be kept: " + run.result.rulesConflict.English() + " (" + nr + ")",
                       zv::JoinPath(o.dir, zv::kRulesFile));
     std::string lines;
     for (const int32_t line : run.result.brokenLines)

@@ -112,6 +112,18 @@
   X(NotEveryPairOnce, "the table does not hold every pair of clubs exactly once")                            \
   X(RoundRobinNotBuilt, "the league's round robin could not be built")                                       \
   X(SearchThreadNotStarted, "a thread of the search could not be started")                                   \
+  /* Why the planner's rules cannot all be kept: {1} names the rules' lines. */                              \
+  X(OneLine, "line {1}")                                                                                     \
+  X(Lines, "lines {1} and {2}")                                                                              \
+  X(NamesAnd, "{1} and {2}")                                                                                 \
+  X(Reasons, "{1}; {2}")                                                                                     \
+  X(GameAtBothGrounds, "{1} put the game {2} x {3} at both grounds")                                         \
+  X(GameInTwoRounds, "{1} fix the game {2} x {3} in two rounds")                                             \
+  X(TwoGamesInRound, "{1} fix two games of {2} in round {3}")                                                \
+  X(FixedHomeForbidden, "{1} fix a home game of {2} in round {3} and forbid it")                             \
+  X(FixedHomesApart, "{1} fix home games of {2} and {3} in round {4} and forbid them both at home")          \
+  X(TooFewRoundsToMeet, "{1} leave {2} too few rounds to meet {3}")                                          \
+  X(ThreeFixedAway, "{1} leave {2} three away games in a row (rounds {3}, {4} and {5})")                     \
   /* The lower bounds. */                                                                                    \
   X(BoundNoMemory, "Not enough memory for the lower bound")                                                  \
   X(BoundSolverCrashed, "the lower bound's solver crashed ({1}), probably for lack of memory")               \
@@ -177,6 +189,7 @@ class Message {
   static Message WithArgs(MessageId id, std::vector<Message> args);
 
   bool plain() const { return plain_; }
+  bool empty() const { return plain_ && text_.empty(); }
   MessageId id() const { return id_; }
   const std::string& text() const { return text_; }  // of a plain text
   const std::vector<Message>& args() const { return args_; }

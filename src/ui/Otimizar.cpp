@@ -25,6 +25,7 @@
 #include "io/encoding.h"
 #include "io/readers.h"
 #include "io/file_error.h"
+#include "messages.h"
 #include "model/error.h"
 #include "solver/bound/bound.h"
 #include "solver/bound/league_bound.h"
@@ -464,7 +465,7 @@ void TOtimizar::SearchEnded() {
       text += s->run.result.rulesConflict.empty()
                   ? QStringLiteral(" Nenhuma tabela que cumpra todas as restrições foi encontrada.")
                   : QStringLiteral(" As restrições não podem ser todas cumpridas: ") +
-                        QString::fromStdString(zv::VisibleUtf8(zv::Cp1252ToUtf8(s->run.result.rulesConflict))) +
+                        QString::fromStdString(zv::VisibleUtf8(PortugueseMessage(s->run.result.rulesConflict).toStdString())) +
                         QLatin1Char('.');
     if (!report_.isEmpty()) text += QStringLiteral(" Relatório: ") + report_ + QLatin1Char('.');
     ui.Situacao->setText(text);

@@ -108,6 +108,18 @@ const char* PortugueseForm(zv::MessageId id) {
     case NotEveryPairOnce: return "a tabela não tem cada par de times exatamente uma vez";
     case RoundRobinNotBuilt: return "não foi possível montar os turnos da liga";
     case SearchThreadNotStarted: return "uma thread da busca não pôde ser iniciada";
+    // Why the planner's rules cannot all be kept.
+    case OneLine: return "a linha {1}";
+    case Lines: return "as linhas {1} e {2}";
+    case NamesAnd: return "{1} e {2}";
+    case Reasons: return "{1}; {2}";
+    case GameAtBothGrounds: return "{1} põem o jogo {2} x {3} nos dois campos";
+    case GameInTwoRounds: return "{1} fixam o jogo {2} x {3} em duas rodadas";
+    case TwoGamesInRound: return "{1} fixam dois jogos de {2} na rodada {3}";
+    case FixedHomeForbidden: return "{1} fixam um jogo em casa de {2} na rodada {3} e o proíbem";
+    case FixedHomesApart: return "{1} fixam jogos em casa de {2} e {3} na rodada {4} e proíbem os dois em casa juntos";
+    case TooFewRoundsToMeet: return "{1} deixam {2} com rodadas de menos para enfrentar {3}";
+    case ThreeFixedAway: return "{1} deixam {2} com três jogos seguidos fora de casa (rodadas {3}, {4} e {5})";
     // The lower bounds.
     case BoundNoMemory: return "memória insuficiente para o limite inferior";
     case BoundSolverCrashed: return "o resolvedor do limite inferior parou ({1}), provavelmente por falta de memória";

@@ -219,6 +219,22 @@ class MessagesTest : public QObject {
     QCOMPARE(ErrorText(error), shown);
   }
 
+  // Why the rules cannot all be kept, two reasons in one: the lists of lines
+  // and of clubs joined as Portuguese joins them.
+  void reasonsTheRulesCannotBeKeptInPortuguese() {
+    using zv::Message;
+    using enum zv::MessageId;
+    const Message why(Reasons, Message(GameInTwoRounds, Message(Lines, "4", "7"), "Vasco", "Bahia"),
+                      Message(TooFewRoundsToMeet, Message(Lines, "1, 2", "9"), "Gama",
+                              Message(NamesAnd, "Vasco, Grêmio", "Santos")));
+    QCOMPARE(QString::fromStdString(why.English()),
+             QString::fromUtf8("lines 4 and 7 fix the game Vasco x Bahia in two rounds; lines 1, 2 and 9 leave Gama "
+                               "too few rounds to meet Vasco, Grêmio and Santos"));
+    QCOMPARE(PortugueseMessage(why),
+             QString::fromUtf8("as linhas 4 e 7 fixam o jogo Vasco x Bahia em duas rodadas; as linhas 1, 2 e 9 "
+                               "deixam Gama com rodadas de menos para enfrentar Vasco, Grêmio e Santos"));
+  }
+
   // A rules file's 'mando' in a league of two turns, as the rules reader
   // raises it, reaches the box in Portuguese.
   void venueRuleOfATwoTurnLeagueInPortuguese() {

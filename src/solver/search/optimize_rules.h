@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "model/messages.h"
 #include "model/rules.h"
 #include "solver/search/optimize_rounds.h"
 
@@ -58,6 +59,6 @@ bool PlaceFixedGames(const SearchRules& rules, ClubRounds& r, uint64_t seed);
 // a club whose unfixed games cannot all find a round free for both clubs, or
 // three fixed away games of a club with no round between them it may host in.
 // Of each reason's lines the latest gives way; the search keeps the rest.
-std::string SetAsideConflicts(Rules& rules, const Tournament& t);
+Message SetAsideConflicts(Rules& rules, const Tournament& t);
 
 }  // namespace zv::optimize
