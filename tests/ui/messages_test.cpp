@@ -112,16 +112,16 @@ class MessagesTest : public QObject {
   }
 
   // The core raises its messages from the forms. An Error built from a
-  // written-out text is refused unless that text is the whole English of a
-  // form without places; a text from outside the program passes through
-  // OutsideText only where the system or a library gives it.
+  // written-out or plain text is refused unless that text is the whole
+  // English of a form without places; a text from outside the program passes
+  // through OutsideText only where the system or a library gives it.
   void noCoreMessageBypassesTheForms() {
     QSet<QString> bare;
     for (int i = 0; i < zv::kMessageForms; ++i)
       if (Places(English(zv::MessageId(i))).isEmpty()) bare.insert(English(zv::MessageId(i)));
     static const QRegularExpression call(QStringLiteral("(?<![A-Za-z0-9_])Error\\("));
     static const QRegularExpression outside(QStringLiteral("MessageId::OutsideText\\s*,"));
-    static const QRegularExpression accepted(QStringLiteral("^(Message\\(|Message::|FileErrorText\\()"));
+    static const QRegularExpression accepted(QStringLiteral("^(Message\\(|FileErrorText\\()"));
     static const QRegularExpression outsideSource(QStringLiteral("strerror|what\\(\\)|XML_ErrorString|^text$"));
     const QDir src(QStringLiteral(ZV_DATA_DIR "/../src"));
     QStringList faults;
