@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "model/error.h"
+#include "solver/bound/bound.h"
 
 namespace {
 
@@ -86,6 +88,28 @@ TEST(Message, GarbledEncodingIsRefused) {
     Message out = Message::Plain("kept");
     EXPECT_FALSE(Message::Decode(text, &out)) << text;
     EXPECT_EQ(out.English(), "kept");
+  }
+}
+
+// A failure in the bound's child process reaches the parent as the same
+// message, form and places, not as its English alone: no time at all for
+// the end-aware bound proves nothing.
+TEST(Message, ChildProcessFailureComesBackWhole) {
+  const int n = 20;
+  std::vector<std::vector<int32_t>> d(n, std::vector<int32_t>(n, 0));
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) d[i][j] = i == j ? 0 : 100 + (i * 37 + j * 53) % 900 + (i < j ? j - i : i - j);
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < i; ++j) d[i][j] = d[j][i];
+  zv::BoundProcess p(d, zv::BoundRules{}, zv::RelaxationJob::SeasonEnd, 0, false);
+  ASSERT_TRUE(p.WaitUntil(zv::BoundProcess::Clock::time_point::max()));
+  try {
+    p.Result();
+    ADD_FAILURE() << "a bound in no time";
+  } catch (const zv::Error& e) {
+    EXPECT_FALSE(e.message().plain());
+    EXPECT_EQ(e.message().id(), MessageId::EndBoundNotProven);
+    EXPECT_STREQ(e.what(), "the end-aware bound was not proven within its time");
   }
 }
 
