@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <optional>
 
 #include "io/file_error.h"
 #include "model/error.h"
@@ -36,7 +37,7 @@ class Parser {
 
   void Feed(const char* bytes, size_t size, bool last) {
     if (XML_Parse(parser_, bytes, int(size), last) == XML_STATUS_ERROR) {
-      if (!problem_.empty()) Fail(problem_.front());
+      if (problem_) Fail(*problem_);
       Fail(Message(MessageId::OutsideText, XML_ErrorString(XML_GetErrorCode(parser_))));
     }
   }
@@ -67,7 +68,7 @@ class Parser {
 
   // Stops the parse with a message of ours (reported by Feed).
   void Stop(const Message& message) {
-    if (problem_.empty()) problem_.push_back(message);
+    if (!problem_) problem_ = message;
     XML_StopParser(parser_, XML_FALSE);
   }
 
@@ -172,7 +173,7 @@ class Parser {
 
   std::string path_;
   XML_Parser parser_;
-  std::vector<Message> problem_;  // the first of ours that stopped the parse
+  std::optional<Message> problem_;  // the first of ours that stopped the parse
   RobinXInstance x_;
   std::map<int, std::string> teamNames_;
   std::map<std::pair<int, int>, int64_t> distances_;

@@ -128,7 +128,8 @@
   X(BoundNoMemory, "Not enough memory for the lower bound")                                                  \
   X(BoundSolverCrashed, "the lower bound's solver crashed ({1}), probably for lack of memory")               \
   X(BoundSolverNotStarted, "the lower bound's solver could not be started: {1}")                             \
-  X(BoundSolverNoAnswer, "the lower bound's solver ended without an answer (exit status {1}), probably for lack of memory") \
+  X(BoundSolverNoAnswer,                                                                                     \
+    "the lower bound's solver ended without an answer (exit status {1}), probably for lack of memory")       \
   X(BoundSolverFailed, "the lower bound's solver failed")                                                    \
   X(BoundNotComputed, "the lower bound was not computed")                                                    \
   X(BoundGaveVenues, "the child computed venues, not a bound")                                               \

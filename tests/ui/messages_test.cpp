@@ -152,7 +152,8 @@ class MessagesTest : public QObject {
         for (auto it = outside.globalMatch(code); it.hasNext();) {
           const QRegularExpressionMatch m = it.next();
           const QString arg = FirstArgument(code, m.capturedEnd() - 1);
-          if (!outsideSource.match(arg).hasMatch()) faults << where(m.capturedStart()) + QStringLiteral(": OutsideText given ") + arg;
+          if (!outsideSource.match(arg).hasMatch())
+            faults << where(m.capturedStart()) + QStringLiteral(": OutsideText given ") + arg;
         }
       }
     }
