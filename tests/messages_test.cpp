@@ -83,6 +83,7 @@ TEST(Message, GarbledEncodingIsRefused) {
       "m99999/0:",                      // no such form
       "p5:abc",                         // text shorter than said
       "m0/1:q1:x",
+      "p01:x",                          // one message, one encoding
   };
   for (const std::string& text : cases) {
     Message out = Message::Plain("kept");

@@ -19,11 +19,13 @@ constexpr std::string_view kNames[] = {
 #undef ZV_MESSAGE_NAME
 };
 
-// A whole number at *at followed by end; *at moves past both.
+// A whole number at *at, written without leading zeros, followed by end;
+// *at moves past both.
 bool Number(std::string_view text, size_t* at, char end, size_t* value) {
   const char* first = text.data() + *at;
   const auto [ptr, ec] = std::from_chars(first, text.data() + text.size(), *value);
   if (ec != std::errc() || ptr == first || ptr == text.data() + text.size() || *ptr != end) return false;
+  if (*first == '0' && ptr - first > 1) return false;
   *at = size_t(ptr - text.data()) + 1;
   return true;
 }
