@@ -190,7 +190,7 @@ class Message {
   static Message WithArgs(MessageId id, std::vector<Message> args);
 
   bool plain() const { return plain_; }
-  bool empty() const { return plain_ && text_.empty(); }
+  bool empty() const { return plain_ && text_.empty(); }  // no message at all
   MessageId id() const { return id_; }
   const std::string& text() const { return text_; }  // of a plain text
   const std::vector<Message>& args() const { return args_; }
@@ -210,7 +210,7 @@ class Message {
 
   // A text that Decode turns back into the same message (each text kept
   // whole, with its length): how a child process hands its failure to its
-  // parent.
+  // parent. Decode is false, *out untouched, for any other text.
   std::string Encode() const;
   static bool Decode(std::string_view text, Message* out);
 
