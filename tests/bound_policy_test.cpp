@@ -59,7 +59,7 @@ TEST(BoundPolicy, ChoosesTheBoundThatHoldsForTheLeague) {
                  std::to_string(c.league.MaxAwayRun));
     EXPECT_EQ(p.relaxation, c.relaxation);
     EXPECT_EQ(p.trips, c.trips);
-    EXPECT_EQ(p.none, c.none);
+    EXPECT_EQ(p.none.English(), c.none);
   }
 }
 
@@ -112,7 +112,7 @@ TEST(BoundPolicy, ALeagueWithoutABoundIsToldWhy) {
   const BoundBeside::Outcome o = beside.Finish(BoundBeside::Clock::now());
   EXPECT_FALSE(o.km);
   ASSERT_EQ(o.warnings.size(), 1u);
-  EXPECT_EQ(o.warnings[0],
+  EXPECT_EQ(o.warnings[0].English(),
             "no lower bound is computed yet for a league of one turn with runs of away games longer than two or free");
 }
 

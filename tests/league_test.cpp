@@ -428,7 +428,7 @@ TEST(TripBound, SaysWhyItGivesNone) {
     auto t = std::make_unique<Tournament>();
     t->league = Make(c.clubs, c.turns, false);
     t->league.MaxAwayRun = c.run;
-    EXPECT_EQ(WhyNoTripBound(t->league), c.why) << c.clubs << " clubs, " << c.turns << " turns, run " << c.run;
+    EXPECT_EQ(WhyNoTripBound(t->league).English(), c.why) << c.clubs << " clubs, " << c.turns << " turns, run " << c.run;
     if (c.clubs <= 8) {
       EXPECT_EQ(TripBound(*t).has_value(), c.why.empty()) << c.clubs << " clubs, run " << c.run;
     }

@@ -352,7 +352,7 @@ TEST_F(Optimizer, KeepsAnyNumberOfFixedGames) {
     ExpectValidResult(*t, t_->Schedule);
     EXPECT_TRUE(r.rulesMet);
     EXPECT_EQ(zv::CountBroken(t->Schedule, rules), 0);
-    EXPECT_EQ(r.rulesConflict, "");
+    EXPECT_EQ(r.rulesConflict.English(), "");
     if (c.lastRound == zv::kRounds && !c.leaveEvery) {
       EXPECT_EQ(rules.List.size(), 325u);
       EXPECT_EQ(t->TotalDistance, source->TotalDistance);
@@ -425,7 +425,7 @@ TEST_F(Optimizer, NamesAndSetsAsideRulesThatCannotAllBeKept) {
     rules.Present = true;
     rules.List = c.rules;
     zv::Rules kept = rules;
-    EXPECT_EQ(zv::optimize::SetAsideConflicts(kept, *t_), c.conflict);
+    EXPECT_EQ(zv::optimize::SetAsideConflicts(kept, *t_).English(), c.conflict);
     std::vector<int> gone;
     size_t i = 0;
     for (const zv::Rule& r : rules.List) {
@@ -438,7 +438,7 @@ TEST_F(Optimizer, NamesAndSetsAsideRulesThatCannotAllBeKept) {
     auto t = std::make_unique<zv::Tournament>(*t_);
     const zv::OptimizeResult r = ShortSearch(*t, rules);
     ExpectValidResult(*t, t_->Schedule);
-    EXPECT_EQ(r.rulesConflict, c.conflict);
+    EXPECT_EQ(r.rulesConflict.English(), c.conflict);
     EXPECT_EQ(r.brokenLines, std::vector<int32_t>(c.setAside.begin(), c.setAside.end()));
   }
 }

@@ -189,7 +189,7 @@ void FinishOptimize(Session& session, zv::Tournament& t, zv::OptimizeRun& run, c
     // A conflict among the rules is named as such: no budget would have helped.
     const std::string nr = "NR " + std::to_string(run.result.rulesBroken);
     if (!run.result.rulesConflict.empty())
-      throw zv::Error("the rules cannot all be kept: " + zv::Cp1252ToUtf8(run.result.rulesConflict) + " (" + nr + ")",
+      throw zv::Error("the rules cannot all be kept: " + run.result.rulesConflict.English() + " (" + nr + ")",
                       zv::JoinPath(o.dir, zv::kRulesFile));
     std::string lines;
     for (const int32_t line : run.result.brokenLines)
@@ -223,7 +223,7 @@ void RunOptimize(Session& session, zv::Tournament& t, const Options& o) {
                            : begin + std::chrono::duration_cast<Clock::duration>(
                                          std::chrono::duration<double>(o.optimize.seconds));
   const zv::BoundBeside::Outcome b = bound.Finish(until);
-  for (const std::string& w : b.warnings) std::fprintf(stderr, "%s: warning: %s\n", kProg, w.c_str());
+  for (const zv::Message& w : b.warnings) std::fprintf(stderr, "%s: warning: %s\n", kProg, w.English().c_str());
   FinishOptimize(session, t, run, o, b.km, b.kind);
 }
 

@@ -79,7 +79,7 @@ BoundPlan PlanBound(const League& l) {
   if (l.Turns == 1) {
     // Its proof splits a club's away games into trips of one or two.
     p.relaxation = l.MaxAwayRun >= 1 && l.MaxAwayRun <= 2;
-    if (!p.relaxation) p.none = "a league of one turn with runs of away games longer than two or free";
+    if (!p.relaxation) p.none = Message(MessageId::NoBoundOneTurnLongRuns);
     return p;
   }
   p.none = WhyNoTripBound(l);
@@ -91,7 +91,7 @@ LowerBoundResult ComputeLeagueBound(const Tournament& t, const Rules* rules, dou
                                     const std::atomic<bool>* cancel,
                                     const std::function<void(double)>& rootKnown, bool endLowPriority) {
   const BoundPlan plan = PlanBound(t.league);
-  if (!plan.Any()) throw Error("no lower bound is computed yet for " + plan.none, kLeagueFile);
+  if (!plan.Any()) throw Error(Message(MessageId::NoBoundFor, plan.none), kLeagueFile);
   LowerBoundResult b;
   if (plan.trips) {
     const auto begin = BoundBeside::Clock::now();
@@ -161,7 +161,7 @@ BoundBeside::Outcome BoundBeside::Finish(Clock::time_point until) {
   Jobs& j = *jobs_;
   Outcome o;
   if (!j.plan.Any()) {
-    o.warnings.push_back("no lower bound is computed yet for " + j.plan.none);
+    o.warnings.push_back(Message(MessageId::NoBoundFor, j.plan.none));
     return o;
   }
   if (j.plan.trips) {
@@ -174,11 +174,11 @@ BoundBeside::Outcome BoundBeside::Finish(Clock::time_point until) {
     try {
       o.km = root = j.root->Result().LowerBound;
     } catch (const Error& e) {
-      o.warnings.push_back(std::string("lower bound: ") + e.what());
+      o.warnings.push_back(Message(MessageId::BoundFailedBeside, e.message()));
     }
   } else {
     j.root->Stop();
-    o.warnings.push_back("the lower bound was not known within the time budget");
+    o.warnings.push_back(Message(MessageId::BoundLateInBudget));
   }
   // The end-aware bound replaces the root one when proven within the budget;
   // otherwise the root one stands, labelled as such.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "model/messages.h"
 #include "model/rules.h"
 #include "model/tournament.h"
 #include "solver/bound/bound.h"
@@ -24,7 +25,7 @@ namespace zv {
 struct BoundPlan {
   bool relaxation = false;  // the root relaxation, then the end-aware one
   bool trips = false;       // each club's cheapest trips
-  std::string none;         // "a league of one turn with runs longer than two", …
+  Message none;             // "a league of one turn with runs longer than two", …; empty when some holds
   bool Any() const { return relaxation || trips; }
 };
 BoundPlan PlanBound(const League& l);
@@ -65,7 +66,7 @@ class BoundBeside {
   struct Outcome {
     std::optional<double> km;  // none: no bound holds or none was proven in time
     BoundKind kind = BoundKind::Root;
-    std::vector<std::string> warnings;  // for the user: why there is none
+    std::vector<Message> warnings;  // for the user: why there is none
   };
   // Waits for the parts still running until `until`, then stops them.
   Outcome Finish(Clock::time_point until);

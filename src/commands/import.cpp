@@ -31,7 +31,7 @@ std::string Line(const std::string& cp1252) { return cp1252 + "\r\n"; }
 std::string Cp1252Name(const std::string& utf8, const std::string& file) {
   std::string out;
   if (utf8.empty() || utf8.find_first_of("\r\n;#") != std::string::npos || !Utf8ToCp1252(utf8, &out))
-    throw Error("the team name '" + VisibleUtf8(utf8) + "' cannot be a club's name here", file);
+    throw Error(Message(MessageId::TeamNameUnfit, VisibleUtf8(utf8)), file);
   return out;
 }
 
@@ -42,23 +42,22 @@ ImportResult ImportRobinX(const std::string& file, const std::string& dir, const
   if (!x.unsupported.empty()) {
     std::string named;
     for (size_t i = 0; i < x.unsupported.size() && i < 3; ++i) named += (i ? "; " : "") + x.unsupported[i];
-    if (x.unsupported.size() > 3) named += "; and " + std::to_string(x.unsupported.size() - 3) + " more";
-    throw Error("constraints this program cannot keep: " + named, file);
+    if (x.unsupported.size() > 3)
+      throw Error(Message(MessageId::ConstraintsNotKeptAndMore, named, x.unsupported.size() - 3), file);
+    throw Error(Message(MessageId::ConstraintsNotKept, named), file);
   }
   const int n = int(x.teams.size());
   if (n < 2 || n > kMaxLeagueClubs)
-    throw Error(std::to_string(n) + " teams; a league has 2 to " + std::to_string(kMaxLeagueClubs), file);
+    throw Error(Message(MessageId::TeamCount, n, kMaxLeagueClubs), file);
   if (x.roundRobins != 1 && x.roundRobins != 2)
-    throw Error("numberRoundRobin " + std::to_string(x.roundRobins) + "; a league plays one or two turns", file);
+    throw Error(Message(MessageId::RoundRobinCount, x.roundRobins), file);
   League l;
   l.Name = x.name;
   l.Clubs = n;
   l.Turns = x.roundRobins;
   l.Rounds = x.slots > 0 ? x.slots : l.MinRounds();
   if (l.Rounds < l.MinRounds() || l.Rounds > kMaxRounds)
-    throw Error(std::to_string(l.Rounds) + " slots; this league needs " + std::to_string(l.MinRounds()) + " to " +
-                    std::to_string(kMaxRounds),
-                file);
+    throw Error(Message(MessageId::SlotCount, l.Rounds, l.MinRounds(), kMaxRounds), file);
   l.Mirrored = false;
   l.MaxAwayRun = x.maxAway;
   l.MaxHomeRun = x.maxHome;
@@ -70,22 +69,19 @@ ImportResult ImportRobinX(const std::string& file, const std::string& dir, const
   std::set<std::string> seen;
   for (const std::string& team : x.teams) {
     names.push_back(Cp1252Name(team, file));
-    if (!seen.insert(names.back()).second) throw Error("two teams are named '" + VisibleUtf8(team) + "'", file);
+    if (!seen.insert(names.back()).second) throw Error(Message(MessageId::TeamsSameName, VisibleUtf8(team)), file);
     times += Line(names.back());
     stadiums += Line(names.back());
   }
   times += "\r\n";
   for (int a = 0; a < n; ++a) {
-    if (x.distance[size_t(a)][size_t(a)] != 0) throw Error("a team's distance to itself is not 0", file);
+    if (x.distance[size_t(a)][size_t(a)] != 0) throw Error(Message(MessageId::DistanceToItself), file);
     for (int b = a + 1; b < n; ++b) {
       const int64_t d = x.distance[size_t(a)][size_t(b)];
       if (d != x.distance[size_t(b)][size_t(a)])
-        throw Error("the distance between teams " + std::to_string(a) + " and " + std::to_string(b) +
-                        " differs by direction",
-                    file);
+        throw Error(Message(MessageId::DistanceByDirection, a, b), file);
       if (d > kMaxDistance || d < -kMaxDistance)
-        throw Error("a distance beyond " + std::to_string(kMaxDistance) + " km either way: a club's travel could overflow",
-                    file);
+        throw Error(Message(MessageId::DistanceTooLarge, kMaxDistance), file);
       times += Line(std::to_string(d));
     }
   }
@@ -113,7 +109,7 @@ ImportResult ImportRobinX(const std::string& file, const std::string& dir, const
     std::vector<std::vector<RobinXMatch>> bySlot(size_t(l.Rounds));
     for (const RobinXMatch& m : s.games) {
       if (m.home >= n || m.away >= n || m.slot >= l.Rounds)
-        throw Error("a game names a team or slot beyond the instance's", solution);
+        throw Error(Message(MessageId::GameBeyondInstance), solution);
       bySlot[size_t(m.slot)].push_back(m);
     }
     std::string table;
@@ -135,7 +131,7 @@ ImportResult ImportRobinX(const std::string& file, const std::string& dir, const
   for (const auto& [path, bytes] : files) {
     struct stat st;
     if (::lstat(path.c_str(), &st) == 0 || errno != ENOENT)
-      throw Error("the folder already holds this file; import into a new folder", path);
+      throw Error(Message(MessageId::FolderHoldsFile), path);
   }
   WriteFilesReplacing(files);
   return result;

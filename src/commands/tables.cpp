@@ -45,14 +45,11 @@ int HostLine(const Tournament& t, int slot, int round) {
 // not mirrored and played in as many rounds as they need are one season in
 // which a pair meets twice anywhere, so only a third meeting is refused.
 void CheckLeagueFixtures(const Tournament& t, const ReadNotices& n, const std::string& path) {
-  const auto fail = [&](int line, const std::string& message) {
-    throw Error("line " + std::to_string(line) + ": " + message, path, line);
+  const auto fail = [&](int line, const Message& message) {
+    throw Error(Message(MessageId::AtLine, line, message), path, line);
   };
-  if (!n.unmatchedLines.empty()) fail(n.unmatchedLines.front(), "no club of times.txt has this name");
-  if (n.droppedLines > 0)
-    throw Error("more games than the league's " + std::to_string(t.Rounds()) + " rounds of " +
-                    std::to_string(t.Slots()) + " games hold",
-                path);
+  if (!n.unmatchedLines.empty()) fail(n.unmatchedLines.front(), Message(MessageId::NameNotInTeams));
+  if (n.droppedLines > 0) throw Error(Message(MessageId::MoreGamesThanRounds, t.Rounds(), t.Slots()), path);
   const auto name = [&](int club) { return VisibleUtf8(Cp1252ToUtf8(t.TeamNames[club])); };
   const bool whole = t.league.OneSeason();
   const int turnRounds = t.league.Turns == 2 && !whole ? t.Rounds() / 2 : t.Rounds();
@@ -67,20 +64,17 @@ void CheckLeagueFixtures(const Tournament& t, const ReadNotices& n, const std::s
       const GameSlot& c = t.Schedule[l][k];
       if (IsEmpty(c)) continue;
       const int host = HostOf(c), guest = GuestOf(c);
-      if (host == guest) fail(HostLine(t, l, k), name(host) + " cannot play itself");
+      if (host == guest) fail(HostLine(t, l, k), Message(MessageId::PlaysItself, name(host)));
       for (int club : {host, guest})
         if (playing[club])
-          fail(HostLine(t, l, k), name(club) + " plays twice in round " + std::to_string(k));
+          fail(HostLine(t, l, k), Message(MessageId::PlaysTwiceInRound, name(club), k));
       playing[host] = playing[guest] = l;
       const size_t pair = size_t(std::min(host, guest) * (kMaxTeams + 1) + std::max(host, guest));
       int& round = met[pair];
       if (whole && before[pair])
-        fail(HostLine(t, l, k), name(host) + " and " + name(guest) + " meet a third time (rounds " +
-                                    std::to_string(before[pair]) + ", " + std::to_string(round) + " and " +
-                                    std::to_string(k) + ")");
+        fail(HostLine(t, l, k), Message(MessageId::MeetThirdTime, name(host), name(guest), before[pair], round, k));
       if (!whole && round)
-        fail(HostLine(t, l, k), name(host) + " and " + name(guest) + " meet again in one turn (round " +
-                                    std::to_string(round) + " and round " + std::to_string(k) + ")");
+        fail(HostLine(t, l, k), Message(MessageId::MeetAgainInTurn, name(host), name(guest), round, k));
       before[pair] = round;
       round = k;
     }
@@ -107,7 +101,7 @@ void OpenTable(Tournament& t, const std::string& path, ReadNotices* notices) {
 }
 
 void LoadOfficialTable(Tournament& t, const std::string& dir, ReadNotices* notices) {
-  if (t.league.FixturesFile.empty()) throw Error("the league names no table as played ('tabela')", kLeagueFile);
+  if (t.league.FixturesFile.empty()) throw Error(Message(MessageId::NoTableAsPlayed), kLeagueFile);
   OpenTable(t, JoinPath(dir, t.league.FixturesFile), notices);
 }
 
@@ -141,7 +135,7 @@ bool HasClubs(const Tournament& t) {
 }
 
 void RequireClubs(const Tournament& t) {
-  if (!HasClubs(t)) throw Error("the table holds no club (times.txt was not read)", kTeamsFile);
+  if (!HasClubs(t)) throw Error(Message(MessageId::TableWithoutClubs), kTeamsFile);
 }
 
 }  // namespace zv

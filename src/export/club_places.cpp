@@ -19,14 +19,12 @@ namespace {
 // A cities file has a line a club and a few comments; more is no such file.
 constexpr uint64_t kMaxPlacesBytes = 256 * 1024;
 
-double Degrees(const std::string& field, double limit, const char* what, int line, const std::string& file) {
+double Degrees(const std::string& field, double limit, MessageId notDegrees, int line, const std::string& file) {
   double value = 0;
   const char* end = field.data() + field.size();
   const auto [ptr, ec] = std::from_chars(field.data(), end, value, std::chars_format::fixed);
   if (field.empty() || ec != std::errc() || ptr != end || value < -limit || value > limit)
-    throw Error("line " + std::to_string(line) + ": " + what + " '" + ShownField(field) +
-                    "' is not a number of degrees from -" + std::to_string(int(limit)) + " to " +
-                    std::to_string(int(limit)),
+    throw Error(Message(MessageId::AtLine, line, Message(notDegrees, ShownField(field), int(limit), int(limit))),
                 file, line);
   return value;
 }
@@ -41,23 +39,22 @@ ClubPlaces ReadClubPlaces(const Tournament& t, TextReader& in) {
   while (!in.Eof()) {
     const std::vector<std::string> f = LineFields(++number, in.ReadLine(), in.name());
     if (f.empty()) continue;
-    const auto fail = [&](const std::string& message) {
-      throw Error("line " + std::to_string(number) + ": " + message, in.name(), number);
+    const auto fail = [&](const Message& message) {
+      throw Error(Message(MessageId::AtLine, number, message), in.name(), number);
     };
-    if (f.size() != 5) fail("expected CLUBE; CIDADE; UF; LATITUDE; LONGITUDE");
+    if (f.size() != 5) fail(Message(MessageId::Expected, "CLUBE; CIDADE; UF; LATITUDE; LONGITUDE"));
     // As the rules file: the name as it is first, then a UTF-8 name in Windows-1252.
     int club = 0;
     std::string cp1252;
     const bool converted = HasHighByte(f[0]) && Utf8ToCp1252(f[0], &cp1252);
     for (int i = 1; i <= t.Teams() && club == 0; ++i)
       if (!f[0].empty() && (t.TeamNames[i] == f[0] || (converted && t.TeamNames[i] == cp1252))) club = i;
-    if (club == 0) fail("no club named '" + ShownField(f[0]) + "' in times.txt");
+    if (club == 0) fail(Message(MessageId::NoClubNamed, ShownField(f[0])));
     if (given[size_t(club)])
-      fail(ShownField(f[0]).insert(0, 1, '\'') + "' was already placed on line " +
-           std::to_string(given[size_t(club)]));
-    if (f[1].empty() || f[2].empty()) fail("the city and its state may not be empty");
-    const double latitude = Degrees(f[3], 90, "latitude", number, in.name());
-    const double longitude = Degrees(f[4], 180, "longitude", number, in.name());
+      fail(Message(MessageId::AlreadyPlaced, ShownField(f[0]), given[size_t(club)]));
+    if (f[1].empty() || f[2].empty()) fail(Message(MessageId::CityOrStateEmpty));
+    const double latitude = Degrees(f[3], 90, MessageId::LatitudeNotDegrees, number, in.name());
+    const double longitude = Degrees(f[4], 180, MessageId::LongitudeNotDegrees, number, in.name());
     places[size_t(club)] = Place{latitude, longitude, ShownField(f[1]), ShownField(f[2])};
     given[size_t(club)] = number;
   }

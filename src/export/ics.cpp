@@ -94,7 +94,7 @@ std::vector<std::string> ExportIcs(const Tournament& t, const std::string& dir) 
   for (int k = 1; k <= t.Rounds(); ++k)
     for (int l = 1; l <= t.Slots(); ++l)
       if (!IsEmpty(t.Schedule[l][k]) && RoundDateOf(t, k).empty())
-        throw Error("the league has no date for round " + std::to_string(k) + " ('datas' in liga.txt)");
+        throw Error(Message(MessageId::NoDateForRound, k));
   // An empty name is no folder, not the working directory.
   if (dir.empty()) throw Error(FileErrorText(ENOENT), "''");
   std::error_code ec;

@@ -13,20 +13,35 @@
 
 namespace zv {
 
-std::string FileErrorText(int err) {
+Message FileErrorText(int err) {
   switch (err) {
     case ENOENT:
-      return "File not found";
+      return Message(MessageId::FileNotFound);
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
-      return "Access denied";
+      return Message(MessageId::AccessDenied);
     case ENOSPC:
     case EDQUOT:
-      return "Disk full";
+      return Message(MessageId::DiskFull);
+    // The rarer failures in the system's own words, each worded for the desktop.
+    case ENAMETOOLONG:
+      return Message(MessageId::FileNameTooLong);
+    case ENOTDIR:
+      return Message(MessageId::NotADirectory);
+    case ELOOP:
+      return Message(MessageId::TooManyLinks);
+    case EIO:
+      return Message(MessageId::InputOutputError);
+    case EFBIG:
+      return Message(MessageId::FileTooLarge);
+    case EMFILE:
+      return Message(MessageId::TooManyOpenFiles);
+    case EBUSY:
+      return Message(MessageId::DeviceBusy);
     default:
-      return std::strerror(err);
+      return Message(MessageId::OutsideText, std::strerror(err));
   }
 }
 
@@ -49,7 +64,7 @@ int OpenRegularFile(const std::string& path) {
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) FailFile(errno, path);
   if (S_ISDIR(st.st_mode)) FailFile(EISDIR, path);
-  if (!S_ISREG(st.st_mode)) throw Error("Not a regular file", path);
+  if (!S_ISREG(st.st_mode)) throw Error(Message(MessageId::NotRegularFile), path);
   return fd.release();
 }
 

@@ -5,11 +5,13 @@
 #include <string>
 #include <utility>
 
+#include "model/messages.h"
+
 namespace zv {
 
 // The message the user sees for a failed file operation (errno value err):
 // "File not found", "Access denied", "Disk full", else the system's text.
-std::string FileErrorText(int err);
+Message FileErrorText(int err);
 
 // Throws Error(FileErrorText(err), path).
 [[noreturn]] void FailFile(int err, const std::string& path);

@@ -21,7 +21,7 @@ int32_t StrToInt(const std::string& text) {
   }
   if (negative) value = -value;
   if (i == digits || i != text.size() || value < INT32_MIN || value > INT32_MAX)
-    throw Error("'" + text + "' is not a valid integer value");
+    throw Error(Message(MessageId::NotAnInteger, text));
   return int32_t(value);
 }
 

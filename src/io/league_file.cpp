@@ -17,8 +17,10 @@ namespace zv {
 
 namespace {
 
+// Every key but the last, and the last.
 constexpr const char* kKeys = "nome, clubes, turnos, rodadas, espelhado, fora-seguidos, casa-seguidos, "
-                              "sem-repeticao, volta-ao-fim, tabela or datas";
+                              "sem-repeticao, volta-ao-fim, tabela";
+constexpr const char* kLastKey = "datas";
 
 class Parser {
  public:
@@ -36,19 +38,19 @@ class Parser {
     const std::vector<std::string> f = LineFields(number, raw, file_);
     if (f.empty()) return;
     const std::string& key = f[0];
-    if (f.size() != 2) Fail("expected '" + ShownField(key) + "; VALOR'");
+    if (f.size() != 2) Fail(Message(MessageId::Expected, "'" + ShownField(key) + "; VALOR'"));
     const std::string& value = f[1];
-    if (value.empty()) Fail("'" + ShownField(key) + "' has no value");
+    if (value.empty()) Fail(Message(MessageId::NoValue, ShownField(key)));
     if (const auto seen = lines_.find(key); seen != lines_.end())
-      Fail("'" + ShownField(key) + "' was already given on line " + std::to_string(seen->second));
+      Fail(Message(MessageId::AlreadyGiven, ShownField(key), seen->second));
     if (key == "nome") {
       league_.Name = ShownField(value);
     } else if (key == "clubes") {
-      league_.Clubs = Whole(value, 2, kMaxLeagueClubs, "clubs");
+      league_.Clubs = Whole(value, 2, kMaxLeagueClubs, MessageId::ClubsNotWhole);
     } else if (key == "turnos") {
-      league_.Turns = Whole(value, 1, 2, "turns");
+      league_.Turns = Whole(value, 1, 2, MessageId::TurnsNotWhole);
     } else if (key == "rodadas") {
-      league_.Rounds = Whole(value, 1, kMaxRounds, "rounds");  // what the table holds
+      league_.Rounds = Whole(value, 1, kMaxRounds, MessageId::RoundsNotWhole);  // what the table holds
     } else if (key == "espelhado") {
       league_.Mirrored = YesNo(value);
     } else if (key == "fora-seguidos") {
@@ -64,7 +66,7 @@ class Parser {
     } else if (key == "datas") {
       league_.DatesFile = FileName(value);
     } else {
-      Fail("unknown key '" + ShownField(key) + "' (use " + kKeys + ")");
+      Fail(Message(MessageId::UnknownKey, ShownField(key), kKeys, kLastKey));
     }
     lines_[key] = number;
   }
@@ -72,22 +74,19 @@ class Parser {
   League Take() {
     if (!lines_.count("clubes")) {
       line_ = 0;
-      throw Error("the league has no 'clubes' line", file_);
+      throw Error(Message(MessageId::NoClubsLine), file_);
     }
     League& l = league_;
     if (l.Rounds == 0) l.Rounds = l.MinRounds();
-    const std::string turns = l.Turns == 1 ? "a round robin" : "a double round robin";
     if (l.Rounds < l.MinRounds())
-      FailAt(LastOf({"rodadas"}), std::to_string(l.Rounds) + " rounds are fewer than the " +
-                                      std::to_string(l.MinRounds()) + " " + turns + " of " +
-                                      std::to_string(l.Clubs) + " clubs needs");
-    if (l.Mirrored && l.Turns == 1) FailAt(LastOf({"espelhado", "turnos"}), "a league of one turn cannot be mirrored");
+      FailAt(LastOf({"rodadas"}),
+             Message(l.Turns == 1 ? MessageId::FewerRoundsOneTurn : MessageId::FewerRoundsTwoTurns, l.Rounds,
+                     l.MinRounds(), l.Clubs));
+    if (l.Mirrored && l.Turns == 1) FailAt(LastOf({"espelhado", "turnos"}), Message(MessageId::OneTurnMirrored));
     if (l.Mirrored && l.Rounds % 2 != 0)
-      FailAt(LastOf({"espelhado", "rodadas"}),
-             "a mirrored league needs an even number of rounds, one half for each turn");
+      FailAt(LastOf({"espelhado", "rodadas"}), Message(MessageId::MirroredOddRounds));
     if (l.MaxAwayRun == 1 && l.MaxHomeRun == 1 && l.Clubs > 2)
-      FailAt(LastOf({"fora-seguidos", "casa-seguidos"}),
-             "with no two home and no two away games in a row only two clubs can play a round robin");
+      FailAt(LastOf({"fora-seguidos", "casa-seguidos"}), Message(MessageId::NoRunsTwoClubs));
     return std::move(league_);
   }
 
@@ -95,9 +94,9 @@ class Parser {
   // A longer run than any season has; beyond it a number is a typing error.
   static constexpr int kMaxRun = 1000;
 
-  [[noreturn]] void Fail(const std::string& message) const { FailAt(line_, message); }
-  [[noreturn]] void FailAt(int line, const std::string& message) const {
-    throw Error("line " + std::to_string(line) + ": " + message, file_, line);
+  [[noreturn]] void Fail(const Message& message) const { FailAt(line_, message); }
+  [[noreturn]] void FailAt(int line, const Message& message) const {
+    throw Error(Message(MessageId::AtLine, line, message), file_, line);
   }
   // The latest of these keys' lines: the one that completed the contradiction.
   int LastOf(std::initializer_list<const char*> keys) const {
@@ -107,30 +106,29 @@ class Parser {
     return last;
   }
 
-  int Whole(const std::string& field, int least, int most, const char* what) const {
+  int Whole(const std::string& field, int least, int most, MessageId notWhole) const {
     long long v = 0;
     bool digits = !field.empty() && field.size() <= 9;
     for (char c : field) digits = digits && c >= '0' && c <= '9';
     if (digits) v = std::stoll(field);
     if (!digits || v < least || v > most)
-      Fail(std::string(what) + " '" + ShownField(field) + "' is not a whole number from " + std::to_string(least) +
-           " to " + std::to_string(most));
+      Fail(Message(notWhole, ShownField(field), least, most));
     return int(v);
   }
   bool YesNo(const std::string& field) const {
     if (field == "sim") return true;
     if (field == "nao" || field == "n\xE3o" || field == "n\xC3\xA3o") return false;
-    Fail("'" + ShownField(field) + "' is neither sim nor nao");
+    Fail(Message(MessageId::NeitherYesNorNo, ShownField(field)));
   }
   int Run(const std::string& field) const {
     if (field == "livre") return 0;
-    return Whole(field, 1, kMaxRun, "run");
+    return Whole(field, 1, kMaxRun, MessageId::RunNotWhole);
   }
   // A file beside the league file: a plain name, never a path out of the folder.
   std::string FileName(const std::string& field) const {
     if (field.find('/') != std::string::npos || field.find('\\') != std::string::npos || field == "." ||
         field == "..")
-      Fail("'" + ShownField(field) + "' is not the name of a file in the league's folder");
+      Fail(Message(MessageId::NotAFileOfTheFolder, ShownField(field)));
     return field;
   }
 
@@ -152,21 +150,21 @@ League ReadLeague(TextReader& in) {
 std::vector<std::string> ReadRoundDates(TextReader& in, int rounds) {
   std::vector<std::string> dates;
   int number = 0;
-  const auto fail = [&](const std::string& message) {
-    throw Error("line " + std::to_string(number) + ": " + message, in.name(), number);
+  const auto fail = [&](const Message& message) {
+    throw Error(Message(MessageId::AtLine, number, message), in.name(), number);
   };
   while (!in.Eof()) {
     const std::string line = Trimmed(in.ReadLine());
     ++number;
     if (line.empty()) continue;
-    if (int(dates.size()) == rounds) fail("more dates than the league's " + std::to_string(rounds) + " rounds");
+    if (int(dates.size()) == rounds) fail(Message(MessageId::MoreDatesThanRounds, rounds));
     bool shape = line.size() == 10 && line[4] == '-' && line[7] == '-';
     for (size_t i = 0; i < line.size() && shape; ++i)
       if (i != 4 && i != 7) shape = line[i] >= '0' && line[i] <= '9';
     const int month = shape ? std::stoi(line.substr(5, 2)) : 0, day = shape ? std::stoi(line.substr(8, 2)) : 0;
     if (!shape || month < 1 || month > 12 || day < 1 || day > 31)
-      fail("'" + ShownField(line) + "' is not a date AAAA-MM-DD");
-    if (!dates.empty() && line < dates.back()) fail(line + " comes before the round before it (" + dates.back() + ")");
+      fail(Message(MessageId::NotADate, ShownField(line)));
+    if (!dates.empty() && line < dates.back()) fail(Message(MessageId::DateBeforeLast, line, dates.back()));
     dates.push_back(line);
   }
   return dates;

@@ -41,8 +41,7 @@ std::vector<std::string> LineFields(int number, const std::string& raw, const st
   std::string text = raw;
   if (number == 1 && text.compare(0, 3, kUtf8Bom) == 0) text.erase(0, 3);
   if (text.find('\n') != std::string::npos)
-    throw Error("line " + std::to_string(number) + ": the line holds an LF; lines end in CR LF (or CR)", file,
-                number);
+    throw Error(Message(MessageId::AtLine, number, Message(MessageId::LineHoldsLf)), file, number);
   const size_t hash = text.find('#');
   if (hash != std::string::npos) text.erase(hash);
   if (Trimmed(text).empty()) return {};

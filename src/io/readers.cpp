@@ -60,8 +60,7 @@ void LoadTeams(Tournament& t, const std::string& fileName, ReadNotices* notices)
   std::vector<std::string> names;
   for (std::string line = in.ReadLine(); !line.empty(); line = in.ReadLine()) {
     if (static_cast<int>(names.size()) == clubs)
-      throw Error("more than " + std::to_string(clubs) + " club names (the limit is " + std::to_string(clubs) + ")",
-                  fileName);
+      throw Error(Message(MessageId::TooManyClubNames, clubs, clubs), fileName);
     names.push_back(std::move(line));
   }
   const int n = static_cast<int>(names.size());
@@ -83,9 +82,7 @@ void LoadTeams(Tournament& t, const std::string& fileName, ReadNotices* notices)
         const std::string pair = VisibleUtf8(Cp1252ToUtf8(t.TeamNames[i] + " - " + t.TeamNames[j]));
         ClearTeamNames(t);
         ClearDistances(t);
-        throw Error("the distance " + pair + " (" + std::to_string(d) + ") is beyond " +
-                        std::to_string(kMaxDistance) + " km either way: a club's travel could overflow",
-                    fileName);
+        throw Error(Message(MessageId::PairDistanceTooLarge, pair, d, kMaxDistance), fileName);
       }
       t.Distances[i][j] = d;
     }

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <optional>
 
 #include "io/file_error.h"
 #include "model/error.h"
@@ -23,7 +24,7 @@ constexpr int kMaxSlotsInFile = 10000;
 class Parser {
  public:
   explicit Parser(const std::string& path) : path_(path), parser_(XML_ParserCreate("UTF-8")) {
-    if (!parser_) throw Error("out of memory", path);
+    if (!parser_) throw Error(Message(MessageId::OutOfMemory), path);
     XML_SetUserData(parser_, this);
     XML_SetElementHandler(parser_, &Parser::Start, &Parser::End);
     XML_SetCharacterDataHandler(parser_, &Parser::Text);
@@ -36,8 +37,8 @@ class Parser {
 
   void Feed(const char* bytes, size_t size, bool last) {
     if (XML_Parse(parser_, bytes, int(size), last) == XML_STATUS_ERROR) {
-      if (!problem_.empty()) Fail(problem_);
-      Fail(XML_ErrorString(XML_GetErrorCode(parser_)));
+      if (problem_) Fail(*problem_);
+      Fail(Message(MessageId::OutsideText, XML_ErrorString(XML_GetErrorCode(parser_))));
     }
   }
 
@@ -46,28 +47,28 @@ class Parser {
     const int n = int(teamNames_.size());
     x.teams.assign(size_t(n), "");
     for (const auto& [id, name] : teamNames_) {
-      if (id < 0 || id >= n) Fail0("team ids are not 0 to " + std::to_string(n - 1));
+      if (id < 0 || id >= n) Fail0(Message(MessageId::TeamIdsNotDense, n - 1));
       x.teams[size_t(id)] = name;
     }
     x.distance.assign(size_t(n), std::vector<int64_t>(size_t(n), 0));
     for (const auto& [pair, d] : distances_) {
       if (pair.first >= n || pair.second >= n)
-        Fail0("a distance names team " + std::to_string(std::max(pair.first, pair.second)) + ", beyond the teams");
+        Fail0(Message(MessageId::DistanceNamesTeam, std::max(pair.first, pair.second)));
       x.distance[size_t(pair.first)][size_t(pair.second)] = d;
     }
     return std::move(x_);
   }
 
  private:
-  [[noreturn]] void Fail(const std::string& message) const {
+  [[noreturn]] void Fail(const Message& message) const {
     const int line = int(XML_GetCurrentLineNumber(parser_));
-    throw Error("line " + std::to_string(line) + ": " + message, path_, line);
+    throw Error(Message(MessageId::AtLine, line, message), path_, line);
   }
-  [[noreturn]] void Fail0(const std::string& message) const { throw Error(message, path_); }
+  [[noreturn]] void Fail0(const Message& message) const { throw Error(Message(message), path_); }
 
   // Stops the parse with a message of ours (reported by Feed).
-  void Stop(const std::string& message) {
-    if (problem_.empty()) problem_ = message;
+  void Stop(const Message& message) {
+    if (!problem_) problem_ = message;
     XML_StopParser(parser_, XML_FALSE);
   }
 
@@ -80,15 +81,14 @@ class Parser {
   bool Number(const char** attrs, const char* name, int64_t least, int64_t most, int64_t& out) {
     const char* v = Attr(attrs, name);
     if (!v) {
-      Stop(std::string("'") + name + "' is missing");
+      Stop(Message(MessageId::AttributeMissing, name));
       return false;
     }
     char* end = nullptr;
     errno = 0;
     const long long value = std::strtoll(v, &end, 10);
     if (errno || end == v || *end || value < least || value > most) {
-      Stop(std::string("'") + name + "' is not a whole number from " + std::to_string(least) + " to " +
-           std::to_string(most));
+      Stop(Message(MessageId::AttributeNotWhole, name, least, most));
       return false;
     }
     out = value;
@@ -96,7 +96,7 @@ class Parser {
   }
 
   static void Doctype(void* self, const XML_Char*, const XML_Char*, const XML_Char*, int) {
-    static_cast<Parser*>(self)->Stop("a document type declaration is not accepted");
+    static_cast<Parser*>(self)->Stop(Message(MessageId::DoctypeRefused));
   }
   static void Text(void* self, const XML_Char* s, int len) {
     auto* p = static_cast<Parser*>(self);
@@ -166,14 +166,14 @@ class Parser {
     if (e == "compactness") x_.compactness = text_;
     if (e == "numberRoundRobin") {
       x_.roundRobins = std::atoi(text_.c_str());
-      if (x_.roundRobins < 1 || x_.roundRobins > 100) Stop("numberRoundRobin '" + text_ + "' is not a number of round robins");
+      if (x_.roundRobins < 1 || x_.roundRobins > 100) Stop(Message(MessageId::RoundRobinsNotNumber, text_));
     }
     collect_ = false;
   }
 
   std::string path_;
   XML_Parser parser_;
-  std::string problem_;
+  std::optional<Message> problem_;  // the first of ours that stopped the parse
   RobinXInstance x_;
   std::map<int, std::string> teamNames_;
   std::map<std::pair<int, int>, int64_t> distances_;
@@ -197,7 +197,7 @@ RobinXInstance ReadRobinX(const std::string& path) {
     }
     total += uint64_t(got);
     if (total > kMaxRobinXBytes)
-      throw Error("File too large: more than " + std::to_string(kMaxRobinXBytes) + " bytes", path);
+      throw Error(Message(MessageId::TooLargeBytes, kMaxRobinXBytes), path);
     p.Feed(piece, size_t(got), got == 0);
     if (got == 0) break;
   }

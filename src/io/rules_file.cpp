@@ -47,46 +47,46 @@ class Parser {
     const std::vector<std::string> f = LineFields(number, raw, file_);
     if (f.empty()) return;
     if (static_cast<int>(rules_.List.size()) == kMaxRules)
-      Fail("more than " + std::to_string(kMaxRules) + " rules");
+      Fail(Message(MessageId::TooManyRules, kMaxRules));
 
     const std::string kind = Kind(f[0]);
     Rule r;
     r.Line = number;
     if (kind == kGameKind) {
-      Expect(f, 4, "jogo; MANDANTE; VISITANTE; RODADA");
+      Expect(f, 4, Message(MessageId::Expected, "jogo; MANDANTE; VISITANTE; RODADA"));
       r.Kind = RuleKind::Game;
       r.A = Club(f[1]);
       r.B = Club(f[2]);
-      if (r.A == r.B) Fail("a club cannot play itself");
+      if (r.A == r.B) Fail(Message(MessageId::ClubPlaysItself));
       r.First = r.Last = Round(f[3]);
       AddGame(r);
     } else if (kind == kVenueKind) {
-      Expect(f, 3, "mando; MANDANTE; VISITANTE");
-      if (twoTurns_) Fail("in a league of two turns each pair plays once at each ground: 'mando' fixes nothing");
+      Expect(f, 3, Message(MessageId::Expected, "mando; MANDANTE; VISITANTE"));
+      if (twoTurns_) Fail(Message(MessageId::VenueInTwoTurns));
       r.Kind = RuleKind::Venue;
       r.A = Club(f[1]);
       r.B = Club(f[2]);
-      if (r.A == r.B) Fail("a club cannot play itself");
+      if (r.A == r.B) Fail(Message(MessageId::ClubPlaysItself));
       AddVenue(r);
     } else if (kind == kNoHomeKind) {
-      Expect(f, 3, "sem-casa; CLUBE; RODADA or sem-casa; CLUBE; RODADA-RODADA");
+      Expect(f, 3, Message(MessageId::ExpectedEither, "sem-casa; CLUBE; RODADA", "sem-casa; CLUBE; RODADA-RODADA"));
       r.Kind = RuleKind::NoHome;
       r.A = Club(f[1]);
       const size_t dash = f[2].find('-');
       r.First = Round(Trimmed(f[2].substr(0, dash)));
       r.Last = dash == std::string::npos ? r.First : Round(Trimmed(f[2].substr(dash + 1)));
       if (r.Last < r.First)
-        Fail("rounds " + std::to_string(r.First) + "-" + std::to_string(r.Last) + " run backwards");
+        Fail(Message(MessageId::RoundsBackwards, r.First, r.Last));
       AddNoHome(r);
     } else if (kind == kNotTogetherKind) {
-      Expect(f, 3, "nao-juntos; CLUBE1; CLUBE2");
+      Expect(f, 3, Message(MessageId::Expected, "nao-juntos; CLUBE1; CLUBE2"));
       r.Kind = RuleKind::NotTogether;
       r.A = Club(f[1]);
       r.B = Club(f[2]);
-      if (r.A == r.B) Fail("the two clubs are the same");
+      if (r.A == r.B) Fail(Message(MessageId::SameClubs));
       AddNotTogether(r);
     } else {
-      Fail("unknown rule '" + ShownField(f[0]) + "' (use jogo, mando, sem-casa or nao-juntos)");
+      Fail(Message(MessageId::UnknownRule, ShownField(f[0])));
     }
     rules_.List.push_back(r);
   }
@@ -97,8 +97,8 @@ class Parser {
   }
 
  private:
-  [[noreturn]] void Fail(const std::string& message) const {
-    throw Error("line " + std::to_string(line_) + ": " + message, file_, line_);
+  [[noreturn]] void Fail(const Message& message) const {
+    throw Error(Message(MessageId::AtLine, line_, message), file_, line_);
   }
   std::string Name(int32_t club) const { return VisibleUtf8(Cp1252ToUtf8(t_.TeamNames[club])); }
 
@@ -110,8 +110,8 @@ class Parser {
     return field;
   }
 
-  void Expect(const std::vector<std::string>& f, size_t count, const char* form) const {
-    if (f.size() != count) Fail("expected " + std::string(form));
+  void Expect(const std::vector<std::string>& f, size_t count, const Message& expected) const {
+    if (f.size() != count) Fail(expected);
   }
 
   // Names are matched as they are first, so that a times.txt kept in UTF-8
@@ -126,7 +126,7 @@ class Parser {
         for (int32_t i = 1; i <= t_.Teams() && club == 0; ++i)
           if (t_.TeamNames[i] == cp1252) club = i;
     }
-    if (club == 0) Fail("no club named '" + ShownField(field) + "' in times.txt");
+    if (club == 0) Fail(Message(MessageId::NoClubNamed, ShownField(field)));
     return club;
   }
 
@@ -140,7 +140,7 @@ class Parser {
       value = value * 10 + (c - '0');
     }
     if (!ok || value < 1 || value > t_.Rounds())
-      Fail("round '" + ShownField(field) + "' is not a whole number from 1 to " + std::to_string(t_.Rounds()));
+      Fail(Message(MessageId::RoundNotWhole, ShownField(field), t_.Rounds()));
     return value;
   }
 
@@ -148,20 +148,16 @@ class Parser {
     const int32_t k = r.First;
     // In two turns each pair plays twice, once at each ground: the game is the host's.
     if (const int m = twoTurns_ ? gameLine_[r.A][r.B] : gameLine_[Lo(r)][Hi(r)])
-      Fail("the game " + Name(r.A) + " x " + Name(r.B) + " is already fixed on line " + std::to_string(m));
+      Fail(Message(MessageId::GameAlreadyFixed, Name(r.A), Name(r.B), m));
     for (int32_t club : {r.A, r.B})
       if (const int m = roundGame_[club][k])
-        Fail(Name(club) + " already has a game fixed in round " + std::to_string(k) + " (line " +
-             std::to_string(m) + ")");
+        Fail(Message(MessageId::RoundAlreadyFixed, Name(club), k, m));
     if (const int m = noHome_[r.A][k])
-      Fail(Name(r.A) + " hosts in round " + std::to_string(k) + ", which line " + std::to_string(m) +
-           " forbids");
+      Fail(Message(MessageId::HostForbidden, Name(r.A), k, m));
     for (const Rule& n : notTogether_) {
       const int32_t other = n.A == r.A ? n.B : (n.B == r.A ? n.A : 0);
       if (other != 0 && hostsLine_[other][k])
-        Fail(Name(r.A) + " and " + Name(other) + " would both host in round " + std::to_string(k) +
-             " (line " + std::to_string(hostsLine_[other][k]) + "), which line " + std::to_string(n.Line) +
-             " forbids");
+        Fail(Message(MessageId::BothWouldHost, Name(r.A), Name(other), k, hostsLine_[other][k], n.Line));
     }
     (twoTurns_ ? gameLine_[r.A][r.B] : gameLine_[Lo(r)][Hi(r)]) = line_;
     roundGame_[r.A][k] = roundGame_[r.B][k] = line_;
@@ -182,8 +178,7 @@ class Parser {
     int32_t& host = venue_[Lo(r)][Hi(r)];
     int& at = venueLine_[Lo(r)][Hi(r)];
     if (host == r.B)
-      Fail(Name(r.A) + " hosts " + Name(r.B) + " here, but line " + std::to_string(at) +
-           " puts that game at " + Name(r.B) + "'s ground");
+      Fail(Message(MessageId::VenueElsewhere, Name(r.A), Name(r.B), at, Name(r.B)));
     if (host == r.A) return;  // the same venue again changes nothing
     host = r.A;
     at = line_;
@@ -196,8 +191,7 @@ class Parser {
   void AddNoHome(const Rule& r) {
     for (int32_t k = r.First; k <= r.Last; ++k)
       if (const int m = hostsLine_[r.A][k])
-        Fail(Name(r.A) + " cannot host in round " + std::to_string(k) + ", but line " +
-             std::to_string(m) + " fixes a home game there");
+        Fail(Message(MessageId::HomeGameForbidden, Name(r.A), k, m));
     for (int32_t k = r.First; k <= r.Last; ++k)
       if (!noHome_[r.A][k]) {
         noHome_[r.A][k] = line_;
@@ -209,8 +203,7 @@ class Parser {
   void AddNotTogether(const Rule& r) {
     for (int32_t k = 1; k <= t_.Rounds(); ++k)
       if (hostsLine_[r.A][k] && hostsLine_[r.B][k])
-        Fail(Name(r.A) + " and " + Name(r.B) + " both host in round " + std::to_string(k) + " (lines " +
-             std::to_string(hostsLine_[r.A][k]) + " and " + std::to_string(hostsLine_[r.B][k]) + ")");
+        Fail(Message(MessageId::BothHost, Name(r.A), Name(r.B), k, hostsLine_[r.A][k], hostsLine_[r.B][k]));
     notTogether_.push_back(r);
   }
 
@@ -218,20 +211,17 @@ class Parser {
   void CheckCapacity(int32_t club) const {
     const int rounds = t_.Rounds() - noHomeRounds_[club];
     if (forcedHome_[club] > rounds)
-      Fail(Name(club) + " must host " + std::to_string(forcedHome_[club]) + " games but may host in only " +
-           std::to_string(rounds) + " rounds");
+      Fail(Message(MessageId::TooManyHomeGames, Name(club), forcedHome_[club], rounds));
     if (rounds < leastHome_)
-      Fail(Name(club) + " may host in only " + std::to_string(rounds) + " rounds; with fewer than " +
-           std::to_string(leastHome_) + " home games " + TooLongRun() + " cannot be avoided");
+      Fail(Message(MessageId::TooFewHomeRounds, Name(club), rounds, leastHome_, TooLongRun()));
     if (forcedAway_[club] > mostAway_)
-      Fail(Name(club) + " must play " + std::to_string(forcedAway_[club]) + " away games; more than " +
-           std::to_string(mostAway_) + " make " + TooLongRun() + " unavoidable");
+      Fail(Message(MessageId::TooManyAwayGames, Name(club), forcedAway_[club], mostAway_, TooLongRun()));
   }
 
   // The run of away games the league does not allow, as the messages name it.
-  std::string TooLongRun() const {
+  Message TooLongRun() const {
     const int m = t_.league.MaxAwayRun;
-    return m == 2 ? "a third away game in a row" : "more than " + std::to_string(m) + " away games in a row";
+    return m == 2 ? Message(MessageId::ThirdAwayGame) : Message(MessageId::LongerAwayRun, m);
   }
 
   static int32_t Lo(const Rule& r) { return r.A < r.B ? r.A : r.B; }

@@ -208,7 +208,7 @@ constexpr int kMaxLinkHops = 40;  // as the system's own limit on a chain of lin
 // other program that uses it).
 void CheckReplaceable(const std::string& path) {
   if (path.empty()) throw Error(FileErrorText(ENOENT), "''");
-  if (InSystemTree(RealFolderOf(path))) throw Error("Not a regular file", path);
+  if (InSystemTree(RealFolderOf(path))) throw Error(Message(MessageId::NotRegularFile), path);
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) {
     if (errno == ENOENT) return;
@@ -226,13 +226,13 @@ void CheckReplaceable(const std::string& path) {
       const size_t slash = hop.rfind('/');
       hop = target[0] == '/' || slash == std::string::npos ? std::string(target)
                                                            : hop.substr(0, slash + 1) + target;
-      if (InSystemTree(hop) || InSystemTree(RealFolderOf(hop))) throw Error("Not a regular file", path);
+      if (InSystemTree(hop) || InSystemTree(RealFolderOf(hop))) throw Error(Message(MessageId::NotRegularFile), path);
     }
     if (::stat(path.c_str(), &st) != 0) return;  // a dangling link
-    if (S_ISREG(st.st_mode) && OpenHere(st)) throw Error("Not a regular file", path);
+    if (S_ISREG(st.st_mode) && OpenHere(st)) throw Error(Message(MessageId::NotRegularFile), path);
   }
   if (S_ISDIR(st.st_mode)) FailFile(EISDIR, path);
-  if (!S_ISREG(st.st_mode)) throw Error("Not a regular file", path);
+  if (!S_ISREG(st.st_mode)) throw Error(Message(MessageId::NotRegularFile), path);
 }
 
 // The folder and the name in it of path.

@@ -30,7 +30,7 @@ bool IsBlank(char c) { return static_cast<unsigned char>(c) <= kLastBlank; }
 // byte; it is named for what it is instead.
 void RefuseUtf16(const char* head, size_t n, const std::string& name) {
   if (n >= 2 && ((head[0] == '\xFF' && head[1] == '\xFE') || (head[0] == '\xFE' && head[1] == '\xFF')))
-    throw Error("the file is UTF-16 text; save it as Windows-1252 (ANSI) text", name);
+    throw Error(Message(MessageId::Utf16File), name);
 }
 
 }  // namespace
@@ -98,8 +98,7 @@ bool TextReader::Fill() {
     buf_.resize(static_cast<size_t>(n));
     fetched_ += uint64_t(n);
     if (limit_ > 0 && fetched_ > limit_)
-      throw Error("File too large: more than " + std::to_string(limit_) + " bytes before its last value",
-                  name_);
+      throw Error(Message(MessageId::TooLargeBeforeLastValue, limit_), name_);
     const size_t end = buf_.find(kEndOfText);
     if (n == 0 || end != std::string::npos) {
       // The end of the text: nothing more is fetched from the file.
@@ -124,7 +123,7 @@ size_t TextReader::TakeLine(std::string* line) {
     length += part;
     if (line) {
       if (length > kMaxLineLength)
-        throw Error("Line longer than " + std::to_string(kMaxLineLength) + " bytes", name_, line_);
+        throw Error(Message(MessageId::LineTooLong, kMaxLineLength), name_, line_);
       line->append(from, part);
     }
     pos_ += part;
@@ -177,7 +176,7 @@ int32_t TextReader::ReadInteger(bool* found) {
   int32_t value = 0;
   auto [ptr, ec] = std::from_chars(digits, last, value);
   bool ok = ec == std::errc() && ptr == last && (digits == first || *digits != '-');
-  if (!ok) throw Error("Invalid numeric input", name_, line_);
+  if (!ok) throw Error(Message(MessageId::InvalidNumericInput), name_, line_);
 
   TakeLine(nullptr);  // whatever follows on the line is ignored
   if (found) *found = true;

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <exception>
 #include <mutex>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "io/encoding.h"
 #include "io/readers.h"
 #include "io/file_error.h"
+#include "messages.h"
 #include "model/error.h"
 #include "commands/bound.h"
 #include "table_history.h"
@@ -94,19 +96,15 @@ struct OptimizerSearch {
   zv::OptimizeRun run;
   SearchHooks hooks;
   bool failed = false;
-  std::string error, errorFile;
+  std::exception_ptr error;  // rethrown on the window's thread, worded there
   std::unique_ptr<QThread> thread;
 
   void Run() {
     try {
       zv::Search(table, run, hooks);
-    } catch (const zv::Error& e) {
+    } catch (const std::exception&) {
       failed = true;
-      error = e.what();
-      errorFile = e.file();
-    } catch (const std::exception& e) {
-      failed = true;
-      error = e.what();
+      error = std::current_exception();
     }
   }
 };
@@ -371,7 +369,7 @@ void TOtimizar::SearchEnded() {
   bool taken = false;
   bool better = true;
   Guarded([&] {
-    if (s->failed) throw zv::Error(s->error, s->errorFile);
+    if (s->failed) std::rethrow_exception(s->error);
     s->run.cancelled = s->hooks.cancel;
     // A search cancelled before it found anything better leaves the table,
     // its times and the undo steps as they were.
@@ -425,7 +423,7 @@ void TOtimizar::SearchEnded() {
       text += s->run.result.rulesConflict.empty()
                   ? QStringLiteral(" Nenhuma tabela que cumpra todas as restrições foi encontrada.")
                   : QStringLiteral(" As restrições não podem ser todas cumpridas: ") +
-                        QString::fromStdString(zv::VisibleUtf8(zv::Cp1252ToUtf8(s->run.result.rulesConflict))) +
+                        QString::fromStdString(zv::VisibleUtf8(PortugueseMessage(s->run.result.rulesConflict).toStdString())) +
                         QLatin1Char('.');
     if (!report_.isEmpty()) text += QStringLiteral(" Relatório: ") + report_ + QLatin1Char('.');
     ui.Situacao->setText(text);

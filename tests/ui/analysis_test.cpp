@@ -258,7 +258,7 @@ class AnalysisTest : public QObject, protected uitest::WorkFolder {
   }
 
   // Rules no table can keep together: the window names their lines instead
-  // of blaming the budget.
+  // of blaming the budget, in Portuguese as every message of the core.
   void searchNamesRulesThatCannotAllBeKept() {
     QFile rules(dir_->filePath(QStringLiteral("restricoes.txt")));
     QVERIFY(rules.open(QIODevice::WriteOnly));
@@ -268,8 +268,8 @@ class AnalysisTest : public QObject, protected uitest::WorkFolder {
     Search(kMoves, 1, 600);
     const QString text = Otimizar->ui.Situacao->text();
     const QString why = QString::fromUtf8(
-        " As restrições não podem ser todas cumpridas: lines 1, 2 and 3 leave Bahia three away games in a "
-        "row (rounds 1, 2 and 3).");
+        " As restrições não podem ser todas cumpridas: as linhas 1, 2 e 3 deixam Bahia com três jogos seguidos "
+        "fora de casa (rodadas 1, 2 e 3).");
     QVERIFY2(text.contains(QStringLiteral(", NR 1, ")) && text.contains(why), qPrintable(text));
   }
 

@@ -43,6 +43,8 @@
 #include "table_history.h"
 #include "work_folder.h"
 
+Q_DECLARE_METATYPE(zv::Message)
+
 using uitest::Menu;
 
 namespace {
@@ -228,54 +230,67 @@ class WorkdayTest : public QObject, protected uitest::WorkFolder {
   }
 
   void coreMessagesInPortuguese_data() {
+    using zv::Message;
+    using enum zv::MessageId;
+    QTest::addColumn<Message>("message");
     QTest::addColumn<QString>("english");
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("line");
     QTest::addColumn<QString>("shown");
     QTest::newRow("optimizer, pairs")
-        << "the table does not hold every pair of clubs exactly once" << "" << 0
+        << Message(NotEveryPairOnce) << "the table does not hold every pair of clubs exactly once" << "" << 0
         << QString::fromUtf8("A tabela não tem cada par de times exatamente uma vez.");
-    QTest::newRow("access") << "Access denied" << "/tmp/x/tabela.csv" << 0
+    QTest::newRow("access") << Message(AccessDenied) << "Access denied" << "/tmp/x/tabela.csv" << 0
                             << QString::fromUtf8("tabela.csv: acesso negado.");
     QTest::newRow("rule contradiction")
+        << Message(AtLine, 7, Message(BothHost, "Bahia", "Vasco", 3, 2, 5))
         << "line 7: Bahia and Vasco both host in round 3 (lines 2 and 5)" << "restricoes.txt" << 7
         << QString::fromUtf8("restricoes.txt, linha 7: Bahia e Vasco jogam ambos em casa na rodada 3 "
                              "(linhas 2 e 5).");
     QTest::newRow("too many away games")
+        << Message(AtLine, 3, Message(TooManyAwayGames, "Bahia", 18, 17, Message(ThirdAwayGame)))
         << "line 3: Bahia must play 18 away games; more than 17 make a third away game in a row unavoidable"
         << "restricoes.txt" << 3
         << QString::fromUtf8("restricoes.txt, linha 3: Bahia precisa jogar 18 jogos fora de casa; mais de "
                              "17 tornam inevitável um terceiro jogo seguido fora de casa.");
-    QTest::newRow("distances") << "a distance beyond 42949672 km either way: a club's travel could overflow"
+    QTest::newRow("distances") << Message(DistanceTooLarge, 42949672)
+                               << "a distance beyond 42949672 km either way: a club's travel could overflow"
                                << "times.txt" << 0
                                << QString::fromUtf8("times.txt: uma distância além de 42949672 km, para mais "
                                                     "ou para menos: o percurso de um time poderia estourar.");
-    // A league's files: the rules' broader patterns must not take their texts.
+    // A league's files, worded as such and not as the rules' messages.
     QTest::newRow("league, rounds too few")
+        << Message(AtLine, 4, Message(FewerRoundsTwoTurns, 30, 38, 20))
         << "line 4: 30 rounds are fewer than the 38 a double round robin of 20 clubs needs" << "liga.txt" << 4
         << QString::fromUtf8("liga.txt, linha 4: 30 rodadas são menos que as 38 de que dois turnos de 20 "
                              "times precisam.");
     QTest::newRow("table as played, pair again")
+        << Message(AtLine, 41, Message(MeetAgainInTurn, "Bahia", "Vasco", 1, 3))
         << "line 41: Bahia and Vasco meet again in one turn (round 1 and round 3)" << "Campeonato_2024.txt" << 41
         << QString::fromUtf8("Campeonato_2024.txt, linha 41: Bahia e Vasco se enfrentam de novo no mesmo turno "
                              "(rodada 1 e rodada 3).");
     QTest::newRow("table as played, pair a third time")
+        << Message(AtLine, 7, Message(MeetThirdTime, "NYM", "ATL", 1, 2, 3))
         << "line 7: NYM and ATL meet a third time (rounds 1, 2 and 3)" << "solucao.txt" << 7
         << QString::fromUtf8("solucao.txt, linha 7: NYM e ATL se enfrentam pela terceira vez (rodadas 1, 2 e 3).");
     QTest::newRow("rules, round of the league")
+        << Message(AtLine, 2, Message(RoundNotWhole, "39", 38))
         << "line 2: round '39' is not a whole number from 1 to 38" << "restricoes.txt" << 2
         << QString::fromUtf8("restricoes.txt, linha 2: a rodada '39' não é um número inteiro de 1 a 38.");
     QTest::newRow("rules, club against itself")
-        << "line 5: a club cannot play itself" << "restricoes.txt" << 5
-        << QString::fromUtf8("restricoes.txt, linha 5: um time não pode jogar contra si mesmo.");
+        << Message(AtLine, 5, Message(ClubPlaysItself)) << "line 5: a club cannot play itself" << "restricoes.txt"
+        << 5 << QString::fromUtf8("restricoes.txt, linha 5: um time não pode jogar contra si mesmo.");
   }
 
   void coreMessagesInPortuguese() {
+    QFETCH(zv::Message, message);
     QFETCH(QString, english);
     QFETCH(QString, file);
     QFETCH(int, line);
     QFETCH(QString, shown);
-    QCOMPARE(ErrorText(zv::Error(english.toStdString(), file.toStdString(), line)), shown);
+    const zv::Error error(message, file.toStdString(), line);
+    QCOMPARE(QString::fromUtf8(error.what()), english);
+    QCOMPARE(ErrorText(error), shown);
   }
 
   // Qt's file dialog names a folder "Pasta" and writes dates in Portuguese,

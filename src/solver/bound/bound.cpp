@@ -126,9 +126,7 @@ int64_t LargestDistance(const std::vector<std::vector<int32_t>>& distance) {
 }
 
 [[noreturn]] void DistanceTooLarge(const std::string& file) {
-  throw Error("a distance beyond " + std::to_string(kMaxSearchDistance) +
-                  " km either way: a club's travel could overflow",
-              file);
+  throw Error(Message(MessageId::DistanceTooLarge, kMaxSearchDistance), file);
 }
 
 // The solver itself, in whatever process calls it. For the job Hosts it
@@ -216,7 +214,7 @@ double SolveBound(const std::vector<std::vector<int32_t>>& distance,
 
   if (job == RelaxationJob::Hosts) {
     const double* x = model.bestSolution();
-    if (!x) throw Error("the relaxation gave no venues");
+    if (!x) throw Error(Message(MessageId::NoVenues));
     venues->clear();
     for (int c = 0; c < n * (n - 1) / 2; ++c) venues->push_back(x[c] > 0.5 ? '1' : '0');
     return 0;
@@ -267,7 +265,7 @@ constexpr int kChildNice = 10;
     if (job == RelaxationJob::SeasonEnd) {
       const double bound =
           LargestDistance(distance) == 0 ? 0 : SolveEndBound(distance, rounds, rules, false, maxSeconds);
-      if (!std::isfinite(bound)) throw Error("the end-aware bound was not proven within its time");
+      if (!std::isfinite(bound)) throw Error(Message(MessageId::EndBoundNotProven));
       char text[64];
       std::snprintf(text, sizeof text, "ok %.17g\n", bound);
       answer = text;
@@ -282,10 +280,12 @@ constexpr int kChildNice = 10;
     }
   } catch (const std::bad_alloc&) {
     answer = "nomem\n";
+  } catch (const Error& e) {
+    answer = "error " + e.message().Encode() + "\n";
   } catch (const std::exception& e) {
-    answer = std::string("error ") + e.what() + "\n";
+    answer = "error " + Message(MessageId::OutsideText, e.what()).Encode() + "\n";
   } catch (...) {
-    answer = "error the lower bound's solver failed\n";
+    answer = "error " + Message(MessageId::BoundSolverFailed).Encode() + "\n";
   }
   for (size_t done = 0; done < answer.size();) {
     const ssize_t w = ::write(fd, answer.data() + done, answer.size() - done);
@@ -368,7 +368,7 @@ BoundProcess::BoundProcess(const std::vector<std::vector<int32_t>>& distance, co
   clubs_ = int(distance.size());
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0)
-    throw Error(std::string("the lower bound's solver could not be started: ") + std::strerror(errno));
+    throw Error(Message(MessageId::BoundSolverNotStarted, std::strerror(errno)));
   const pid_t parent = ::getpid();
   pid_ = ::fork();
   if (pid_ == 0) {
@@ -379,7 +379,7 @@ BoundProcess::BoundProcess(const std::vector<std::vector<int32_t>>& distance, co
   ::close(fds[1]);
   if (pid_ < 0) {
     ::close(fds[0]);
-    throw Error(std::string("the lower bound's solver could not be started: ") + std::strerror(err));
+    throw Error(Message(MessageId::BoundSolverNotStarted, std::strerror(err)));
   }
   fd_ = fds[0];
 }
@@ -465,32 +465,32 @@ std::vector<std::pair<int, int>> BoundProcess::Hosts() {
     for (int i = 0; i < clubs_; ++i)
       for (int j = i + 1; j < clubs_; ++j, ++at) {
         if (at >= answer_.size() || (answer_[at] != '0' && answer_[at] != '1'))
-          throw Error("the relaxation's venues came back garbled");
+          throw Error(Message(MessageId::VenuesGarbled));
         venues.emplace_back(answer_[at] == '1' ? std::make_pair(i, j) : std::make_pair(j, i));
       }
     return venues;
   }
   Result();  // throws the child's failure
-  throw Error("the relaxation gave no venues");
+  throw Error(Message(MessageId::NoVenues));
 }
 
 LowerBoundResult BoundProcess::Result() {
-  if (!ended_ || stopped_) throw Error("the lower bound was not computed");
+  if (!ended_ || stopped_) throw Error(Message(MessageId::BoundNotComputed));
   if (answer_.rfind("ok ", 0) == 0) return {std::strtod(answer_.c_str() + 3, nullptr), seconds_};
-  if (answer_.rfind("hosts ", 0) == 0) throw Error("the child computed venues, not a bound");
-  if (answer_.rfind("nomem", 0) == 0) throw Error("Not enough memory for the lower bound");
+  if (answer_.rfind("hosts ", 0) == 0) throw Error(Message(MessageId::BoundGaveVenues));
+  if (answer_.rfind("nomem", 0) == 0) throw Error(Message(MessageId::BoundNoMemory));
   if (answer_.rfind("error ", 0) == 0) {
-    std::string message = answer_.substr(6);
-    if (!message.empty() && message.back() == '\n') message.pop_back();
-    throw Error(message);
+    std::string text = answer_.substr(6);
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    // The child's own message, or its text as it came when it came garbled.
+    Message message(MessageId::OutsideText, text);
+    Message::Decode(text, &message);
+    throw Error(Message(message));
   }
   // The solver gives no other reason to end early than resources it lacks.
   if (WIFSIGNALED(status_))
-    throw Error(std::string("the lower bound's solver crashed (") + ::strsignal(WTERMSIG(status_)) +
-                "), probably for lack of memory");
-  throw Error("the lower bound's solver ended without an answer (exit status " +
-              std::to_string(WIFEXITED(status_) ? WEXITSTATUS(status_) : -1) +
-              "), probably for lack of memory");
+    throw Error(Message(MessageId::BoundSolverCrashed, ::strsignal(WTERMSIG(status_))));
+  throw Error(Message(MessageId::BoundSolverNoAnswer, WIFEXITED(status_) ? WEXITSTATUS(status_) : -1));
 }
 
 LowerBoundResult ComputeTravelBound(const std::vector<std::vector<int32_t>>& distance,
@@ -509,7 +509,7 @@ LowerBoundResult ComputeTravelBound(const std::vector<std::vector<int32_t>>& dis
 LowerBoundResult ComputeLowerBound(const Tournament& t, const Rules* rules,
                                    const std::atomic<bool>* cancel) {
   BoundProcess p(t, rules);
-  if (!p.WaitUntil(BoundProcess::Clock::time_point::max(), cancel)) throw Error("Cancelled");
+  if (!p.WaitUntil(BoundProcess::Clock::time_point::max(), cancel)) throw Error(Message(MessageId::Cancelled));
   LowerBoundResult r = p.Result();
   r.RootBound = r.LowerBound;
   return r;
@@ -523,7 +523,7 @@ LowerBoundResult ComputeBestBound(const Tournament& t, const Rules* rules,
   if (rootKnown) rootKnown(best.LowerBound);
   if (endSeconds > 0) {
     BoundProcess p(t, rules, RelaxationJob::SeasonEnd, endSeconds, endLowPriority);
-    if (!p.WaitUntil(BoundProcess::Clock::time_point::max(), cancel)) throw Error("Cancelled");
+    if (!p.WaitUntil(BoundProcess::Clock::time_point::max(), cancel)) throw Error(Message(MessageId::Cancelled));
     try {
       const double end = p.Result().LowerBound;
       if (end > best.LowerBound) {

@@ -63,12 +63,11 @@ int64_t ClubBound(const Tournament& t, int h, const std::vector<int>& g, int run
 
 }  // namespace
 
-std::string WhyNoTripBound(const League& l) {
-  if (l.Turns != 2) return "a league of one turn";
-  if (l.MaxAwayRun < 1 || l.MaxAwayRun > 3) return "runs of away games longer than three or free";
-  if (l.Clubs - 1 > kTripBoundMaxOpponents)
-    return "a league of more than " + std::to_string(kTripBoundMaxOpponents + 1) + " clubs";
-  return "";
+Message WhyNoTripBound(const League& l) {
+  if (l.Turns != 2) return Message(MessageId::NoBoundOneTurn);
+  if (l.MaxAwayRun < 1 || l.MaxAwayRun > 3) return Message(MessageId::NoBoundLongRuns);
+  if (l.Clubs - 1 > kTripBoundMaxOpponents) return Message(MessageId::NoBoundManyClubs, kTripBoundMaxOpponents + 1);
+  return Message();
 }
 
 std::optional<double> TripBound(const Tournament& t) {

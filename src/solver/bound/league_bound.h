@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "model/messages.h"
 #include "model/tournament.h"
 
 namespace zv {
@@ -26,6 +27,6 @@ std::optional<double> TripBound(const Tournament& t);
 
 // Why TripBound gives none for this league ("a league of one turn"…), or
 // empty when it gives one.
-std::string WhyNoTripBound(const League& l);
+Message WhyNoTripBound(const League& l);
 
 }  // namespace zv

@@ -12,14 +12,12 @@ namespace zv {
 
 void CheckRound(const Tournament& t, int32_t round) {
   if (round < 1 || round > t.Rounds())
-    throw Error("Rodada " + std::to_string(round) + " fora da tabela (use 1 a " +
-                std::to_string(t.Rounds()) + ")");
+    throw Error(Message(MessageId::RoundOutsideTable, round, t.Rounds()));
 }
 
 void CheckGame(const Tournament& t, int32_t game) {
   if (game < 1 || game > t.Slots())
-    throw Error("Jogo " + std::to_string(game) + " fora da tabela (use 1 a " +
-                std::to_string(t.Slots()) + ")");
+    throw Error(Message(MessageId::GameOutsideTable, game, t.Slots()));
 }
 
 namespace {

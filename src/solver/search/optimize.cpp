@@ -103,7 +103,7 @@ class Crew {
     try {
       for (int i = 0; i < workerCount_; ++i) workers_.emplace_back(&Crew::Work, this);
     } catch (const std::system_error& e) {
-      throw Error(std::string("the optimizer could not start its threads: ") + e.what());
+      throw Error(Message(MessageId::ThreadsNotStarted, e.what()));
     }
   }
 
@@ -204,8 +204,7 @@ void Measure(Tournament& t) {
 OptimizeResult Optimize(Tournament& t, const OptimizeOptions& options, OptimizeHooks& hooks) {
   const auto started = std::chrono::steady_clock::now();
   if (t.league.Turns != 1 || t.Rounds() > optimize::kChainRounds)
-    throw Error("the optimizer holds leagues of one turn in at most " + std::to_string(optimize::kChainRounds) +
-                " rounds");
+    throw Error(Message(MessageId::OptimizerRounds, optimize::kChainRounds));
   optimize::RequireRoundRobin(t.Schedule, t.league);
   Table start;
   CopyTable(t.Schedule, start);
@@ -277,7 +276,7 @@ OptimizeResult Optimize(Tournament& t, const OptimizeOptions& options, OptimizeH
   uint64_t moves = repairMoves;  // the repair's trials count as moves
   if (failure) std::rethrow_exception(failure);
   if (!noSurplus && !result.cancelled && !timeUp)
-    throw Error("no table without surplus games was found");
+    throw Error(Message(MessageId::NoTableWithoutSurplus));
 
   auto rules = std::make_unique<optimize::SearchRules>();
   optimize::CompileRules(kept, t.league, *rules);
@@ -401,13 +400,13 @@ OptimizeResult Optimize(Tournament& t, const OptimizeOptions& options, OptimizeH
     if (t.FO > startObjective) CopyTable(start, t.Schedule);
   }
   if (!optimize::SameGames(start, t.Schedule))
-    throw Error("the optimizer lost or changed a game");
+    throw Error(Message(MessageId::GameLostOrChanged));
   Measure(t);
   // Club travel is kept in 32 bits by the evaluation; the search counts in 64.
   if (expected >= 0 &&
       (t.NI2 != 0 || t.NI3 != 0 || t.LeagueBreaks() != 0 ||
        (expected <= std::numeric_limits<int32_t>::max() && t.TotalDistance != double(expected))))
-    throw Error("the optimizer's measures differ from a full evaluation");
+    throw Error(Message(MessageId::MeasuresDiffer));
   t.SavedDistance = t.TotalDistance;
   CopyTable(t.Schedule, t.SavedSchedule);
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/messages.h"
 #include "model/rules.h"
 #include "model/tournament.h"
 
@@ -59,8 +60,8 @@ struct OptimizeResult {
   std::vector<int32_t> brokenLines;  // the lines of those rules, in file order
   // Why no table can keep every rule, naming the rules' lines; empty when no
   // such reason is known (then the budget may be the cause). Club names are
-  // in the files' Windows-1252 bytes, as the rest of the model keeps them.
-  std::string rulesConflict;
+  // in UTF-8, as in every message.
+  Message rulesConflict;
 };
 
 // The most rounds Optimize holds.

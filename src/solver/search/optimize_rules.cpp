@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "io/encoding.h"
+#include "model/messages.h"
 #include "solver/search/optimize_numbers.h"
 
 namespace zv::optimize {
@@ -337,28 +339,31 @@ bool PlaceFixedGames(const SearchRules& rules, ClubRounds& r, uint64_t seed) {
 
 namespace {
 
-// The club's name as the files hold it; the front ends convert the message.
-std::string Name(const Tournament& t, int club) { return SideName(t, club); }
+// The club's name in UTF-8, as messages hold names.
+std::string Name(const Tournament& t, int club) { return Cp1252ToUtf8(SideName(t, club)); }
 
-// "line 3", "lines 3 and 5", "lines 3, 5 and 9".
-std::string LineList(const std::set<int>& lines) {
-  std::string out = lines.size() == 1 ? "line " : "lines ";
-  size_t i = 0;
-  for (const int line : lines) {
-    if (i > 0) out += i + 1 == lines.size() ? " and " : ", ";
-    out += std::to_string(line);
-    ++i;
-  }
-  return out;
+// Items but the last joined by ", ", then the last: "3, 5" and "9".
+std::pair<std::string, std::string> Listed(const std::vector<std::string>& items) {
+  std::string head;
+  for (size_t i = 0; i + 1 < items.size(); ++i) head += (i ? ", " : "") + items[i];
+  return {head, items.empty() ? std::string() : items.back()};
 }
 
-std::string NameList(const Tournament& t, const std::vector<int>& clubs) {
-  std::string out;
-  for (size_t i = 0; i < clubs.size(); ++i) {
-    if (i > 0) out += i + 1 == clubs.size() ? " and " : ", ";
-    out += Name(t, clubs[i]);
-  }
-  return out;
+// "line 3", "lines 3 and 5", "lines 3, 5 and 9".
+Message LineList(const std::set<int>& lines) {
+  std::vector<std::string> items;
+  for (const int line : lines) items.push_back(std::to_string(line));
+  if (items.size() == 1) return Message(MessageId::OneLine, items[0]);
+  const auto [head, last] = Listed(items);
+  return Message(MessageId::Lines, head, last);
+}
+
+Message NameList(const Tournament& t, const std::vector<int>& clubs) {
+  std::vector<std::string> items;
+  for (const int club : clubs) items.push_back(Name(t, club));
+  if (items.size() == 1) return Message::Plain(items[0]);
+  const auto [head, last] = Listed(items);
+  return Message(MessageId::NamesAnd, head, last);
 }
 
 // The facts the rules fix, each with the line that fixed it first (0: none).
@@ -406,12 +411,14 @@ bool Augment(const Fixed& f, int x, int y, int (&roundOf)[kMaxRounds + 1], bool 
 // A reason the rules cannot all be kept: its lines and its words.
 struct Conflict {
   std::set<int> lines;
-  std::string text;
+  Message text;
 };
 
-bool Found(Conflict& out, const std::set<int>& lines, const std::string& words) {
+// The reason's form, its lines first, then the rest of its places.
+template <class... Args>
+bool Found(Conflict& out, const std::set<int>& lines, MessageId form, const Args&... args) {
   out.lines = lines;
-  out.text = LineList(lines) + words;
+  out.text = Message(form, LineList(lines), args...);
   return true;
 }
 
@@ -422,10 +429,9 @@ bool FindConflict(const Rules& rules, const Tournament& t, Conflict& out) {
   for (const Rule& r : rules.List) {
     if (!Valid(r, clubs, rounds)) continue;
     const int a = r.A, b = r.B, line = r.Line;
-    const auto game = [&] { return Name(t, a) + " x " + Name(t, b); };
     if (r.Kind == RuleKind::Game || r.Kind == RuleKind::Venue) {
       if (f->hostLine[a][b] && f->host[a][b] != a)
-        return Found(out, {f->hostLine[a][b], line}, " put the game " + game() + " at both grounds");
+        return Found(out, {f->hostLine[a][b], line}, MessageId::GameAtBothGrounds, Name(t, a), Name(t, b));
       if (!f->hostLine[a][b]) {
         f->hostLine[a][b] = f->hostLine[b][a] = line;
         f->host[a][b] = f->host[b][a] = a;
@@ -435,11 +441,11 @@ bool FindConflict(const Rules& rules, const Tournament& t, Conflict& out) {
       const int k = r.First;
       if (const int m = f->pairLine[a][b]) {
         if (f->roundLine[a][k] == m) continue;  // the same game again
-        return Found(out, {m, line}, " fix the game " + game() + " in two rounds");
+        return Found(out, {m, line}, MessageId::GameInTwoRounds, Name(t, a), Name(t, b));
       }
       for (const int x : {a, b})
         if (const int m = f->roundLine[x][k])
-          return Found(out, {m, line}, " fix two games of " + Name(t, x) + " in round " + std::to_string(k));
+          return Found(out, {m, line}, MessageId::TwoGamesInRound, Name(t, x), k);
       f->pairLine[a][b] = f->pairLine[b][a] = line;
       f->roundLine[a][k] = f->roundLine[b][k] = line;
       f->home[a][k] = true;
@@ -453,15 +459,12 @@ bool FindConflict(const Rules& rules, const Tournament& t, Conflict& out) {
   for (int x = 1; x <= clubs; ++x)
     for (int k = 1; k <= rounds; ++k)
       if (f->home[x][k] && f->noHomeLine[x][k])
-        return Found(out, {f->roundLine[x][k], f->noHomeLine[x][k]},
-                     " fix a home game of " + Name(t, x) + " in round " + std::to_string(k) +
-                         " and forbid it");
+        return Found(out, {f->roundLine[x][k], f->noHomeLine[x][k]}, MessageId::FixedHomeForbidden, Name(t, x), k);
   for (const Rule* r : apart)
     for (int k = 1; k <= rounds; ++k)
       if (f->home[r->A][k] && f->home[r->B][k])
-        return Found(out, {f->roundLine[r->A][k], f->roundLine[r->B][k], r->Line},
-                     " fix home games of " + Name(t, r->A) + " and " + Name(t, r->B) + " in round " +
-                         std::to_string(k) + " and forbid them both at home");
+        return Found(out, {f->roundLine[r->A][k], f->roundLine[r->B][k], r->Line}, MessageId::FixedHomesApart,
+                     Name(t, r->A), Name(t, r->B), k);
 
   // Every club's unfixed games need rounds where both clubs are free.
   for (int x = 1; x <= clubs; ++x) {
@@ -484,7 +487,7 @@ bool FindConflict(const Rules& rules, const Tournament& t, Conflict& out) {
         for (const int y : tried)
           if (f->roundLine[y][k]) lines.insert(f->roundLine[y][k]);
       }
-      return Found(out, lines, " leave " + Name(t, x) + " too few rounds to meet " + NameList(t, tried));
+      return Found(out, lines, MessageId::TooFewRoundsToMeet, Name(t, x), NameList(t, tried));
     }
   }
 
@@ -502,12 +505,13 @@ bool FindConflict(const Rules& rules, const Tournament& t, Conflict& out) {
         }
         lines.insert(m), awayRounds.push_back(k);
         if (int(awayRounds.size()) == run + 1) {
+          if (run == 2)
+            return Found(out, lines, MessageId::ThreeFixedAway, Name(t, x), awayRounds[0], awayRounds[1],
+                         awayRounds[2]);
           std::string list;
           for (size_t i = 0; i < awayRounds.size(); ++i)
-            list += (i == 0 ? "" : i + 1 == awayRounds.size() ? " and " : ", ") + std::to_string(awayRounds[i]);
-          const std::string count = run == 2 ? "three" : std::to_string(run + 1);
-          return Found(out, lines,
-                       " leave " + Name(t, x) + " " + count + " away games in a row (rounds " + list + ")");
+            list += (i == 0 ? "" : ", ") + std::to_string(awayRounds[i]);
+          return Found(out, lines, MessageId::FixedAwayBeyondRun, Name(t, x), run + 1, list);
         }
         continue;
       }
@@ -530,11 +534,11 @@ bool FindConflict(const Rules& rules, const Tournament& t, Conflict& out) {
 
 }  // namespace
 
-std::string SetAsideConflicts(Rules& rules, const Tournament& t) {
-  std::string found;
+Message SetAsideConflicts(Rules& rules, const Tournament& t) {
+  Message found;
   Conflict c;
   while (!rules.List.empty() && FindConflict(rules, t, c)) {
-    found += (found.empty() ? "" : "; ") + c.text;
+    found = found.empty() ? c.text : Message(MessageId::Reasons, found, c.text);
     // The latest of its lines gives way; of rules on one line, the last.
     const int line = *c.lines.rbegin();
     for (size_t i = rules.List.size(); i-- > 0;)

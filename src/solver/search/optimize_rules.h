@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "model/messages.h"
 #include "model/rules.h"
 #include "solver/search/optimize_rounds.h"
 
@@ -61,6 +62,6 @@ bool PlaceFixedGames(const SearchRules& rules, ClubRounds& r, uint64_t seed);
 // fixed away games of a club, one more than the run allowed, with no round
 // between them it may host in.
 // Of each reason's lines the latest gives way; the search keeps the rest.
-std::string SetAsideConflicts(Rules& rules, const Tournament& t);
+Message SetAsideConflicts(Rules& rules, const Tournament& t);
 
 }  // namespace zv::optimize

@@ -38,13 +38,13 @@ void RequireRoundRobin(const Table& table, const LeagueShape& league) {
       if (c.TeamA == 0 && c.TeamB == 0) continue;
       const int64_t a = c.TeamA < 0 ? -int64_t(c.TeamA) : c.TeamA, b = c.TeamB;
       if (a < 1 || a > clubs || b < 1 || b > clubs || a == b || k > league.Rounds || l > league.Slots())
-        throw Error("the table holds a game without two different clubs");
+        throw Error(Message(MessageId::GameWithoutTwoClubs));
       ++seen[std::min(a, b)][std::max(a, b)];
     }
   for (int x = 1; x <= clubs; ++x)
     for (int y = x + 1; y <= clubs; ++y)
       if (seen[x][y] != 1)
-        throw Error("the table does not hold every pair of clubs exactly once");
+        throw Error(Message(MessageId::NotEveryPairOnce));
 }
 
 }  // namespace zv::optimize
