@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QStringList>
 
-#include "Restricoes.h"
+#include "rules_in_force.h"
 #include "appdata.h"
 #include "commands/export.h"
 #include "commands/tables.h"

@@ -14,7 +14,7 @@
 #include <mutex>
 #include <vector>
 
-#include "Restricoes.h"
+#include "rules_in_force.h"
 #include "Resultados.h"
 #include "appdata.h"
 #include "commands/optimize.h"

@@ -118,6 +118,7 @@ void CreateForms() {
   Convergencia = new TConvergencia(Zuvodevezi);
   RotaTime = new TRotaTime(Zuvodevezi);
   Restricoes = new TRestricoes(Zuvodevezi);
+  QObject::connect(Restricoes, &TRestricoes::RulesEdited, Zuvodevezi, &TZuvodevezi::RulesChanged);
   // The optimizer hands its table over when its search ends.
   QObject::connect(Otimizar, &TOtimizar::SearchFinished, Zuvodevezi, &TZuvodevezi::TableChanged);
 }

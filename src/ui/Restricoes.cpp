@@ -12,8 +12,8 @@
 #include <QShowEvent>
 #include <QTableWidgetItem>
 
-#include "Principal.h"
 #include "appdata.h"
+#include "rules_in_force.h"
 #include "dialogs.h"
 #include "messages.h"
 #include "io/encoding.h"
@@ -24,13 +24,10 @@
 #include "model/error.h"
 #include "window_places.h"
 
-zv::Rules DataRules;
-QString DataRulesError;
 TRestricoes* Restricoes = nullptr;
 
 namespace {
 
-constexpr const char* kRulesCaption = "N. de restrições não cumpridas (NR):";
 constexpr const char* kKept = "cumprida";
 constexpr const char* kBroken = "NÃO CUMPRIDA";
 
@@ -63,70 +60,6 @@ std::string FileBytes(const QString& text) {
 }
 
 }  // namespace
-
-void LoadDataRules() {
-  DataRules = zv::Rules{};
-  DataRulesError.clear();
-  Guarded([] {
-    try {
-      DataRules = zv::LoadRulesIfPresent(Data, WorkDir());
-    } catch (const zv::Error& e) {
-      DataRulesError = ErrorText(e);
-      throw;
-    }
-  });
-}
-
-const zv::Rules* RulesInForce() { return DataRules.Present ? &DataRules : nullptr; }
-
-void MarkFixedGame(QTableWidgetItem& item, const zv::GameSlot& cell) {
-  if (zv::IsEmpty(cell)) return;
-  const int32_t a = zv::ClubA(cell), b = zv::ClubB(cell);
-  bool fixed = false, broken = false;
-  QString tip = item.toolTip();
-  for (const zv::Rule& r : DataRules.List) {
-    if (r.Kind != zv::RuleKind::Game && r.Kind != zv::RuleKind::Venue) continue;
-    if (!((r.A == a && r.B == b) || (r.A == b && r.B == a))) continue;
-    fixed = true;
-    const bool ruleBroken = zv::RuleBroken(Data.Schedule, r);
-    broken = broken || ruleBroken;
-    tip += QStringLiteral("\nFixo (restricoes.txt, linha %1): %2%3")
-               .arg(r.Line)
-               .arg(RuleShown(r))
-               .arg(ruleBroken ? QStringLiteral(" - não cumprida") : QString());
-  }
-  if (!fixed) return;
-  QFont font = item.font();
-  font.setBold(true);
-  item.setFont(font);
-  item.setToolTip(tip);
-  item.setData(Qt::UserRole, QStringLiteral("fixo"));
-  if (broken) item.setForeground(Qt::red);
-}
-
-void ShowBrokenRules(QWidget& window, QBoxLayout& rows) {
-  auto* value = window.findChild<QLabel*>(QStringLiteral("NR"));
-  if (!value) {
-    auto* row = new QHBoxLayout;
-    row->setSpacing(12);
-    auto* caption = new QLabel(QString::fromUtf8(kRulesCaption), &window);
-    caption->setObjectName(QStringLiteral("LBNR"));
-    caption->setProperty("role", QStringLiteral("caption"));
-    value = new QLabel(&window);
-    value->setObjectName(QStringLiteral("NR"));
-    value->setProperty("role", QStringLiteral("value"));
-    row->addWidget(caption);
-    row->addWidget(value);
-    // After NI3, before the run's times.
-    rows.insertLayout(std::min(4, rows.count()), row);
-    LetCaptionsWrap(window);
-  }
-  auto* caption = window.findChild<QLabel*>(QStringLiteral("LBNR"));
-  const bool shown = DataRules.Present;
-  caption->setVisible(shown);
-  value->setVisible(shown);
-  value->setText(QString::number(zv::CountBroken(Data.Schedule, DataRules)));
-}
 
 TRestricoes::TRestricoes(QWidget* parent) : QWidget(parent, Qt::Window) {
   ui.setupUi(this);
@@ -186,7 +119,7 @@ bool TRestricoes::SalvarClick() {
     DataRulesError.clear();
     ui.Texto->document()->setModified(false);
     // Every view that shows the rules (NR, the fixed games) follows at once.
-    if (Zuvodevezi) Zuvodevezi->RulesChanged();
+    emit RulesEdited();
     ListRules();
     dialogs().information(QStringLiteral("Restrições gravadas em restricoes.txt."));
   });
@@ -210,7 +143,7 @@ bool TRestricoes::MayDiscardText() {
 void TRestricoes::RecarregarClick() {
   if (!MayDiscardText()) return;
   LoadDataRules();
-  if (Zuvodevezi) Zuvodevezi->RulesChanged();
+  emit RulesEdited();
   FormShow();
 }
 

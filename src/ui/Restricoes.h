@@ -1,35 +1,12 @@
-// The planner's rules on the desktop: the rules in force, read from the
-// working directory, and the window "Restrições" that lists them, tells which
-// the current table breaks and edits the file.
+// The window "Restrições": lists the rules in force (rules_in_force.h), tells
+// which the current table breaks and edits the file.
 #pragma once
 
 #include <QString>
 #include <QWidget>
 
-#include "model/rules.h"
+#include "rules_in_force.h"
 #include "ui_Restricoes.h"
-
-class QBoxLayout;
-class QTableWidgetItem;
-
-// The rules in force; no rules (Present false) without a file or while the
-// file is refused.
-extern zv::Rules DataRules;
-// Why the file was refused when last read, or empty.
-extern QString DataRulesError;
-
-// Reads "restricoes.txt" of the working directory. A bad file leaves no rules
-// in force and is shown as an error.
-void LoadDataRules();
-// The rules for a search or an export: null without a file.
-const zv::Rules* RulesInForce();
-
-// Marks a cell of "Solução" whose game a rule fixes (bold, with a tooltip;
-// red when the table breaks that rule).
-void MarkFixedGame(QTableWidgetItem& item, const zv::GameSlot& cell);
-// The row "NR" of "Nossa FO", added to its value rows on first use and shown
-// only when a rules file exists.
-void ShowBrokenRules(QWidget& window, QBoxLayout& rows);
 
 class TRestricoes : public QWidget {
   Q_OBJECT
@@ -49,6 +26,10 @@ class TRestricoes : public QWidget {
   bool MayDiscardText();
 
   Ui::TRestricoes ui;
+
+ signals:
+  // The rules in force were saved or read again: every view of them follows.
+  void RulesEdited();
 
  protected:
   void showEvent(QShowEvent* event) override;

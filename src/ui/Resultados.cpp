@@ -4,7 +4,7 @@
 
 #include <QShowEvent>
 
-#include "Restricoes.h"
+#include "rules_in_force.h"
 #include "appdata.h"
 #include "league_rows.h"
 #include "window_places.h"

@@ -5,7 +5,7 @@
 #include <QShowEvent>
 #include <QTableWidgetItem>
 
-#include "Restricoes.h"
+#include "rules_in_force.h"
 #include "appdata.h"
 #include "fixed_cells.h"
 #include "window_places.h"
