@@ -52,13 +52,16 @@ constexpr double kCertainReject = 40;
 // stands (nothing when it is home), an away game takes it on to the venue, a
 // round without a game changes nothing. A run is capped one beyond its limit
 // (at one where runs are free), since a longer one counts the same from
-// there; home runs are followed only where they are limited.
+// there; home runs are followed only where they are limited. The 2002
+// league's runs (two away games at most, home runs free) take a form of
+// their own, the search's most frequent step.
+template <bool kLeagueRuns>
 inline void Step(const int64_t (&dist)[kMaxTeams + 1][kMaxTeams + 1], int club, int venue, int maxAway,
                  int maxHome, int64_t& travel, int32_t& ni3, int& at, int& streak) {
   if (venue == club) {
     travel += dist[at][club];
     at = club;
-    if (maxHome == 0) {
+    if (!kLeagueRuns || maxHome == 0) {
       streak = 0;
     } else {
       streak = streak < 0 ? std::max(streak - 1, -maxHome - 1) : -1;
@@ -67,8 +70,13 @@ inline void Step(const int64_t (&dist)[kMaxTeams + 1][kMaxTeams + 1], int club, 
   } else if (venue != 0) {
     travel += dist[at][venue];
     at = venue;
-    streak = std::min(std::max(streak, 0) + 1, maxAway + 1);
-    ni3 += maxAway > 0 && streak > maxAway;
+    if (!kLeagueRuns) {
+      streak = std::min(streak + 1, 3);
+      ni3 += streak > 2;
+    } else {
+      streak = std::min(std::max(streak, 0) + 1, maxAway + 1);
+      ni3 += maxAway > 0 && streak > maxAway;
+    }
   }
 }
 
@@ -81,6 +89,7 @@ void Chain::Init(const Tournament& t, const SearchRules* rules, uint64_t seed, i
   maxAway_ = t.league.MaxAwayRun;
   maxHome_ = t.league.MaxHomeRun;
   tripHome_ = t.league.TripHomeAtEnd;
+  leagueRuns_ = maxAway_ != 2 || maxHome_ != 0 || tripHome_;
   int64_t sum = 0;
   for (int x = 0; x <= clubs_; ++x)
     for (int y = 0; y <= clubs_; ++y) {
@@ -131,7 +140,7 @@ void Chain::Load(const ClubRounds& rounds) {
 
 void Chain::OfferBest(const ClubRounds& rounds, int32_t broken, int64_t distance) {
   if (!BetterThan(broken, distance)) return;
-  best_ = rounds;
+  CopyRounds(rounds, best_);
   bestDistance_ = distance;
   bestBroken_ = broken;
   hasBest_ = true;
@@ -140,7 +149,8 @@ void Chain::OfferBest(const ClubRounds& rounds, int32_t broken, int64_t distance
 // The club walk over the club's rounds: trips from home or from the last
 // venue, back home before a home game, and home at the end where the league
 // counts that trip. The club's steps are kept for later trials.
-Chain::Walk Chain::WalkClub(int club) {
+template <bool kLeagueRuns>
+Chain::Walk Chain::WalkClubAs(int club) {
   const uint8_t* venue = now_.venue[club];
   int64_t travel = 0;
   int32_t ni3 = 0;
@@ -148,18 +158,19 @@ Chain::Walk Chain::WalkClub(int club) {
   stepTravel_[club][0] = 0, stepNi3_[club][0] = 0;
   stepAt_[club][0] = uint8_t(club), stepStreak_[club][0] = 0;
   for (int k = 1; k <= rounds_; ++k) {
-    Step(dist_, club, venue[k], maxAway_, maxHome_, travel, ni3, at, streak);
+    Step<kLeagueRuns>(dist_, club, venue[k], maxAway_, maxHome_, travel, ni3, at, streak);
     stepTravel_[club][k] = travel, stepNi3_[club][k] = ni3;
     stepAt_[club][k] = uint8_t(at), stepStreak_[club][k] = int8_t(streak);
   }
-  return {travel + EndTrip(club, at), ni3};
+  return {travel + (kLeagueRuns ? EndTrip(club, at) : 0), ni3};
 }
 
 // The same walk for a trial that changed only the rounds in changed_: it
 // starts from the kept step before the first of them, and wherever it stands
 // as the kept walk did (same place, same run), the unchanged rounds up to the
 // next changed one, or to the end, cost what they cost before.
-Chain::Walk Chain::WalkChanged(int club) const {
+template <bool kLeagueRuns>
+Chain::Walk Chain::WalkChangedAs(int club) const {
   RoundSet rest = changed_;
   if (rest == 0) return {travel_[club], teamNi3_[club]};
   const uint8_t* venue = now_.venue[club];
@@ -173,11 +184,11 @@ Chain::Walk Chain::WalkChanged(int club) const {
   int32_t ni3 = stepNi3[k - 1];
   int at = stepAt[k - 1], streak = stepStreak[k - 1];
   for (;;) {
-    Step(dist_, club, venue[k], maxAway_, maxHome_, travel, ni3, at, streak);
+    Step<kLeagueRuns>(dist_, club, venue[k], maxAway_, maxHome_, travel, ni3, at, streak);
     if (at == stepAt[k] && streak == stepStreak[k]) {
       rest &= ~((RoundBit(k) << 1) - 1);
       if (rest == 0)
-        return {travel + stepTravel[last] - stepTravel[k] + EndTrip(club, stepAt[last]),
+        return {travel + stepTravel[last] - stepTravel[k] + (kLeagueRuns ? EndTrip(club, stepAt[last]) : 0),
                 ni3 + stepNi3[last] - stepNi3[k]};
       const int next = std::countr_zero(rest);
       travel += stepTravel[next - 1] - stepTravel[k];
@@ -185,9 +196,15 @@ Chain::Walk Chain::WalkChanged(int club) const {
       at = stepAt[next - 1], streak = stepStreak[next - 1];
       k = next;
     } else if (++k > last) {
-      return {travel + EndTrip(club, at), ni3};
+      return {travel + (kLeagueRuns ? EndTrip(club, at) : 0), ni3};
     }
   }
+}
+
+Chain::Walk Chain::WalkClub(int club) { return leagueRuns_ ? WalkClubAs<true>(club) : WalkClubAs<false>(club); }
+
+Chain::Walk Chain::WalkChanged(int club) const {
+  return leagueRuns_ ? WalkChangedAs<true>(club) : WalkChangedAs<false>(club);
 }
 
 void Chain::BeginTrial(RoundSet rounds) {
@@ -203,8 +220,9 @@ void Chain::Touch(int club) {
   touched_[nTouched_] = club;
   oldTravel_[nTouched_] = travel_[club];
   oldNi3_[nTouched_] = teamNi3_[club];
-  std::memcpy(savedOpponent_[nTouched_], now_.opponent[club], size_t(rounds_) + 1);
-  std::memcpy(savedVenue_[nTouched_], now_.venue[club], size_t(rounds_) + 1);
+  // Whole rows: a copy of a size known here is a few moves, not a call.
+  std::memcpy(savedOpponent_[nTouched_], now_.opponent[club], sizeof savedOpponent_[0]);
+  std::memcpy(savedVenue_[nTouched_], now_.venue[club], sizeof savedVenue_[0]);
   ++nTouched_;
 }
 
@@ -239,8 +257,8 @@ bool Chain::Settle(double temperature) {
     const int x = touched_[i];
     travel_[x] = oldTravel_[i];
     teamNi3_[x] = oldNi3_[i];
-    std::memcpy(now_.opponent[x], savedOpponent_[i], size_t(rounds_) + 1);
-    std::memcpy(now_.venue[x], savedVenue_[i], size_t(rounds_) + 1);
+    std::memcpy(now_.opponent[x], savedOpponent_[i], sizeof savedOpponent_[0]);
+    std::memcpy(now_.venue[x], savedVenue_[i], sizeof savedVenue_[0]);
   }
   for (int i = 0; i < nRecounted; ++i) ruleCount_[recounted_[i]] = oldCount_[i];
   total_ = oldTotal_, ni3_ = oldNi3Total_, broken_ = oldBroken_;

@@ -78,6 +78,10 @@ class Chain {
   };
   Walk WalkClub(int club);          // the whole walk; refreshes the club's steps
   Walk WalkChanged(int club) const;  // the walk of a trial, from its changed rounds
+  template <bool kLeagueRuns>
+  Walk WalkClubAs(int club);
+  template <bool kLeagueRuns>
+  Walk WalkChangedAs(int club) const;
   int64_t EndTrip(int club, int at) const { return tripHome_ ? dist_[at][club] : 0; }
   double Energy() const { return double(total_) + weight_ * double(ni3_ + broken_); }
 
@@ -112,6 +116,7 @@ class Chain {
   // counted where tripHome_.
   int clubs_ = 0, rounds_ = 0, maxAway_ = 2, maxHome_ = 0;
   bool tripHome_ = false;
+  bool leagueRuns_ = false;  // runs or a trip home other than the 2002 league's: the walk's general form
   RoundSet allRounds_ = 0;
   uint8_t roundOf_[kMaxTeams + 1][kMaxTeams + 1] = {};  // round of the game of two clubs
   RoundSet awayRounds_[kMaxTeams + 1] = {};             // the rounds of each club's away games

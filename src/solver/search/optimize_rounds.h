@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "model/tournament.h"
 #include "solver/search/optimize.h"
@@ -20,6 +21,14 @@ struct ClubRounds {
   uint8_t opponent[kMaxTeams + 1][kChainRounds + 1];  // 0: no game
   uint8_t venue[kMaxTeams + 1][kChainRounds + 1];     // the host club; 0: no game
 };
+
+// to = from, its rows 0..clubs only (the rest stay as they were).
+inline void CopyRounds(const ClubRounds& from, ClubRounds& to) {
+  to.clubs = from.clubs, to.rounds = from.rounds;
+  const size_t rows = sizeof from.opponent[0] * (size_t(from.clubs) + 1);
+  std::memcpy(to.opponent, from.opponent, rows);
+  std::memcpy(to.venue, from.venue, rows);
+}
 
 // The table has no surplus games, and no game beyond the clubs and rounds given.
 void ToClubRounds(const Table& table, int clubs, int rounds, ClubRounds& out);
