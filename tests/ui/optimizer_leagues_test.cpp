@@ -1,0 +1,77 @@
+// "OTIMIZAR" on leagues other than 2002: the best km while the search runs,
+// the gap to the league's bound and the convergence chart's points, as the
+// 2002 league has them.
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QtTest>
+#include <cmath>
+
+#include "Otimizar.h"
+#include "Principal.h"
+#include "appdata.h"
+#include "convergence.h"
+#include "work_folder.h"
+
+using uitest::Menu;
+
+namespace {
+
+// The 2024 clubs and distances as a league of one turn in 21 rounds: every
+// club rests in two, runs of two at most, home after the last game.
+const QByteArray kOneTurnLeague =
+    "nome; Um turno\r\nclubes; 20\r\nturnos; 1\r\nrodadas; 21\r\nfora-seguidos; 2\r\nvolta-ao-fim; sim\r\n";
+
+}  // namespace
+
+class OptimizerLeaguesTest : public QObject, protected uitest::WorkFolder {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { uitest::QuietenOffscreenNotices(); }
+  void init() { EnterWorkFolder(); }
+  void cleanup() { LeaveWorkFolder(); }
+
+  void bestKmGapAndChartOnAnotherLeague() {
+    const QString league = dir_->filePath(QStringLiteral("um-turno"));
+    QVERIFY(QDir().mkpath(league));
+    for (const char* name : {"times.txt", "Estadios.txt"})
+      QVERIFY(QFile::copy(QDir(QStringLiteral(ZV_LEAGUE_DIR)).filePath(QLatin1String(name)),
+                          QDir(league).filePath(QLatin1String(name))));
+    QFile liga(QDir(league).filePath(QStringLiteral("liga.txt")));
+    QVERIFY(liga.open(QIODevice::WriteOnly));
+    liga.write(kOneTurnLeague);
+    liga.close();
+
+    Start();
+    script_.folders = QStringList{league};
+    Menu("AbrirLiga1")->trigger();
+    QCOMPARE(script_.errors, QStringList());
+    QCOMPARE(Data.Teams(), 20);
+    const double start = Data.TotalDistance;
+
+    Menu("OTIMIZAR1")->trigger();
+    // A league of one turn whose runs are of two games has the relaxation's bound.
+    QTRY_VERIFY_WITH_TIMEOUT(Otimizar->LowerBound() > 0, 60000);
+    Otimizar->ui.Semente->setValue(1);
+    Otimizar->ui.Movimentos->setValue(400000);
+    Otimizar->ui.Threads->setValue(1);
+    QSignalSpy finished(Otimizar, &TOtimizar::SearchFinished);
+    Otimizar->ui.Iniciar->click();
+    if (finished.isEmpty()) QVERIFY(finished.wait(120000));
+    QCOMPARE(script_.errors, QStringList());
+    QVERIFY(Data.TotalDistance < start);
+    QCOMPARE(Data.NI2 + Data.NI3 + Data.LeagueBreaks(), 0);
+    QCOMPARE(Otimizar->ui.Melhor->text(), KmText(Data.TotalDistance));
+    QVERIFY(Otimizar->ui.Diferenca->text() != QStringLiteral("-"));
+    // Points heard while it ran, each with a best km, then the table taken.
+    QVERIFY(LastTrace.points.size() >= 2);
+    for (const ConvergencePoint& p : LastTrace.points) QVERIFY(std::isfinite(p.km) && p.km > 0);
+    QCOMPARE(LastTrace.points.back().km, Data.TotalDistance);
+    QVERIFY(LastTrace.lowerBound > 0);
+    Otimizar->close();
+  }
+};
+
+QTEST_MAIN(OptimizerLeaguesTest)
+#include "optimizer_leagues_test.moc"
