@@ -35,7 +35,7 @@ void MeasureClubs(const Tournament& t, ClubMeasures (&out)[kMaxTeams + 1]) {
         ++m.home;
       }
     });
-    if (t.league.TripHomeAtEnd && location != club) km += uint32_t(TeamDistance(t, location, club));
+    km += uint32_t(TripHomeKm(t, club, location));
     m.km = int32_t(km);
     m.byes = t.Rounds() - playedRounds;
     out[club] = m;

@@ -14,8 +14,7 @@ void ComputeLegs(const Tournament& t, CellLegs& legs) {
       legs.km[leg.slot][leg.round][club] = leg.km;
       last = leg;
     });
-    if (t.league.TripHomeAtEnd && last.round > 0 && last.to != club)
-      legs.km[last.slot][last.round][club] += TeamDistance(t, last.to, club);
+    if (last.round > 0) legs.km[last.slot][last.round][club] += TripHomeKm(t, club, last.to);
   }
 }
 

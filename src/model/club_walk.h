@@ -58,4 +58,11 @@ inline void WalkSeason(const Tournament& t, int32_t club, Visit&& visit) {
   }
 }
 
+// The km of the trip home from `location` after the club's last game, where
+// the league counts that trip (0 elsewhere, and when it ends at home): the
+// one place every walk of a whole season adds it.
+inline int32_t TripHomeKm(const Tournament& t, int32_t club, int32_t location) {
+  return t.league.TripHomeAtEnd && location != club ? TeamDistance(t, location, club) : 0;
+}
+
 }  // namespace zv

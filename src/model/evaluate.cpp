@@ -26,7 +26,7 @@ ClubWalk Walk(const Tournament& t, int32_t team, int32_t* ni2) {
     if (ni2 && leg.inRound > 1) ++*ni2;
     location = leg.to;
   });
-  if (t.league.TripHomeAtEnd && location != team) travel += uint32_t(TeamDistance(t, location, team));
+  travel += uint32_t(TripHomeKm(t, team, location));
   return ClubWalk{int32_t(travel), ni3, homeExcess};
 }
 
