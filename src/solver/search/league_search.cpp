@@ -85,9 +85,10 @@ constexpr double kCoolingMoves = 10000;
 constexpr int kWeightPeriod = 1000;  // moves between changes of the weight
 constexpr int kClockPeriod = 1024;   // moves between looks at the clock and the stop
 // Mending a broken start: the temperature in broken rules (a move that
-// breaks one more is taken about once in 30), the km then hardly counting;
-// at most this share of the budget.
-constexpr double kMendTemperature = 0.3;
+// breaks one more is taken about once in 800; at twice that a 26-club
+// league's start was seldom mended in two million moves, at this in 50,000
+// to 200,000), the km then hardly counting; at most this share of the budget.
+constexpr double kMendTemperature = 0.15;
 constexpr double kMendWeight = 100;  // mean distances a broken rule weighs meanwhile
 constexpr double kMendShare = 0.25;
 // Triples of rounds the circle method's table is regrouped by, per round.
@@ -269,7 +270,10 @@ class Chain {
 
   // The best standing so far as other threads see it (at most a clock
   // period behind while the chain runs).
-  Standing Shown() const { return {shownLeague_.load(), shownRules_.load(), shownKm_.load()}; }
+  Standing Shown() const {
+    std::lock_guard<std::mutex> lock(shownMu_);
+    return shown_;
+  }
 
   // One move, kept or not by the Metropolis rule at this temperature.
   void Step(double temperature) {
@@ -329,9 +333,8 @@ class Chain {
   int Broken() const { return curRuns_ + curAcross_ + curRules_; }
   Standing Now() const { return {curRuns_ + curAcross_, curRules_, curKm_}; }
   void Publish() {
-    shownLeague_ = best.league;
-    shownRules_ = best.rules;
-    shownKm_ = best.km;
+    std::lock_guard<std::mutex> lock(shownMu_);
+    shown_ = best;
   }
 
   // Two different numbers of 1..count (count >= 2), drawn in that order.
@@ -602,8 +605,8 @@ class Chain {
   double weight_ = 1;
   Rng rng_;
   std::unique_ptr<Tournament> check_;
-  std::atomic<int> shownLeague_{0}, shownRules_{0};
-  std::atomic<int64_t> shownKm_{0};
+  mutable std::mutex shownMu_;
+  Standing shown_;
 };
 
 }  // namespace
