@@ -290,20 +290,22 @@ class Chain {
       km += newKm_[i] - clubKm_[a];
       runs += b - clubBroken_[a];
     }
-    const int across = RepeatsAcross(*cur_);
+    const int across = s_.turns == 2 ? RepeatsAcross(*cur_) : 0;
     int rules = curRules_;
-    ++ruleStamp;
-    recounted_.clear();
-    for (int i = 0; i < touched_; ++i)
-      for (const int r : rules_.of[clubs_[i]])
-        if (ruleStamp_[size_t(r)] != ruleStamp) {
-          ruleStamp_[size_t(r)] = ruleStamp;
-          recounted_.push_back(r);
-          newRuleCount_[size_t(r)] = RuleCount(*cur_, rules_.list[size_t(r)]);
-          rules += newRuleCount_[size_t(r)] - ruleCount_[size_t(r)];
-        }
+    if (!rules_.list.empty()) {
+      ++ruleStamp;
+      recounted_.clear();
+      for (int i = 0; i < touched_; ++i)
+        for (const int r : rules_.of[clubs_[i]])
+          if (ruleStamp_[size_t(r)] != ruleStamp) {
+            ruleStamp_[size_t(r)] = ruleStamp;
+            recounted_.push_back(r);
+            newRuleCount_[size_t(r)] = RuleCount(*cur_, rules_.list[size_t(r)]);
+            rules += newRuleCount_[size_t(r)] - ruleCount_[size_t(r)];
+          }
+    }
     const int broken = runs + across + rules;
-    const double delta = double(km - curKm_) + weight_ * (broken - Broken());
+    const double delta = double(km - curKm_) + weight_ * (broken - curBroken_);
     if (delta > 0 && rng_.Unit() >= optimize::ExpNonPositive(-delta / temperature)) {
       Apply();  // every move undoes itself when made again
       if (check_) Check();
@@ -318,6 +320,7 @@ class Chain {
     curRuns_ = runs;
     curAcross_ = across;
     curRules_ = rules;
+    curBroken_ = broken;
     if (Now().Before(best)) {
       *best_ = *cur_;
       best = Now();
@@ -330,7 +333,7 @@ class Chain {
  private:
   enum class Move { SecondOrder, Rounds, Grounds, Schedules, ClubChain, RoundChain };
 
-  int Broken() const { return curRuns_ + curAcross_ + curRules_; }
+  int Broken() const { return curBroken_; }
   Standing Now() const { return {curRuns_ + curAcross_, curRules_, curKm_}; }
   void Publish() {
     std::lock_guard<std::mutex> lock(shownMu_);
@@ -515,6 +518,7 @@ class Chain {
     curAcross_ = RepeatsAcross(*cur_);
     curRules_ = 0;
     for (size_t r = 0; r < rules_.list.size(); ++r) curRules_ += ruleCount_[r] = RuleCount(*cur_, rules_.list[r]);
+    curBroken_ = curRuns_ + curAcross_ + curRules_;
   }
 
   // The first-turn round that season round k plays in turn tn; 0 when k is
@@ -575,7 +579,7 @@ class Chain {
       rules += n;
       same = same && (n > 0) == RuleBroken(e.Schedule, rule);
     }
-    if (!same || rules != curRules_) throw Error("the league search's measures differ from a full evaluation");
+    if (!same || rules != curRules_ || curBroken_ != curRuns_ + curAcross_ + curRules_) throw Error("the league search's measures differ from a full evaluation");
   }
 
   const Tournament& t_;
@@ -587,6 +591,7 @@ class Chain {
   int curRuns_ = 0;    // runs too long, and repeats in a season held whole
   int curAcross_ = 0;  // repeats across the turns
   int curRules_ = 0;   // the planner's rules, by RuleCount
+  int curBroken_ = 0;  // the three together
   int64_t clubKm_[kMaxTeams + 1] = {};  // [club 1..N]: its travel in the current table
   int clubBroken_[kMaxTeams + 1] = {};  // [club 1..N]: its runs too long and repeats
   std::vector<int> ruleCount_, newRuleCount_;  // [rule]: RuleCount in the current table, after the move
