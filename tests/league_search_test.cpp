@@ -279,3 +279,45 @@ TEST(LeagueSearchCheck, EveryMoveMeasuresAsTheFullEvaluation) {
 }
 
 }  // namespace
+
+#include "solver/search/league_season.h"
+
+namespace {
+
+// The circle method's table for 8 and 20 clubs (7 and 19 prime) links all
+// clubs through every two rounds, so no round chain moves; regrouped, it
+// keeps every game at its ground, each club once a round, and chains move.
+// Six clubs have one such table up to their names: never called rigid.
+TEST(LeagueSeason, RegroupingFreesARigidStart) {
+  for (const int clubs : {6, 8, 20}) {
+    SCOPED_TRACE(clubs);
+    auto t = Line(clubs, 2, 2 * (clubs - 1), true);
+    const league::Shape s = league::ShapeOf(*t);
+    const std::unique_ptr<league::Turn> start = league::StartOf(*t, s);
+    EXPECT_EQ(league::Rigid(*start, s), clubs > 6);
+    if (clubs == 6) continue;
+    auto x = std::make_unique<league::Turn>(*start);
+    optimize::Rng rng;
+    rng.Seed(3);
+    league::Regroup(*x, s, rng, 4 * s.turnRounds);
+    EXPECT_FALSE(league::Rigid(*x, s));
+    int hosts[kMaxTeams + 1][kMaxTeams + 1] = {};  // +1 for each game of the start, -1 for each regrouped
+    for (int r = 1; r <= s.turnRounds; ++r)
+      for (int a = 1; a <= clubs; ++a) {
+        if (const int b = start->opp[a][r]; b && start->home[a][r]) ++hosts[a][b];
+        if (const int b = x->opp[a][r]; b && x->home[a][r]) {
+          --hosts[a][b];
+          EXPECT_EQ(x->opp[b][r], a);
+          EXPECT_FALSE(x->home[b][r]);
+        }
+      }
+    for (int a = 1; a <= clubs; ++a)
+      for (int b = 1; b <= clubs; ++b) EXPECT_EQ(hosts[a][b], 0) << a << "-" << b;
+    // As a table it has the league's form.
+    league::ToTable(*x, s, *t);
+    auto back = std::make_unique<league::Turn>();
+    EXPECT_TRUE(league::FromTable(*t, s, *back));
+  }
+}
+
+}  // namespace

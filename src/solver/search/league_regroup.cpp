@@ -1,4 +1,4 @@
-// Regrouping three rounds of a season's first turn, for every league the
+// Regrouping four rounds of a season's first turn, for every league the
 // league search holds (one turn, two turns, a season held whole): the start
 // the search leaves the circle method's table by.
 #include <algorithm>
@@ -10,17 +10,22 @@ namespace zv::league {
 
 namespace {
 
-// A game of the three rounds: its clubs, the host first.
+// Rounds regrouped at a time: the games of three rounds of the circle
+// method's table for eight clubs can be put in them only as they are.
+constexpr int kGroup = 4;
+
+// A game of the rounds regrouped: its clubs, the host first.
 struct Game {
   uint8_t host, guest;
 };
 
-// Gives each game one of three rounds, no club twice in one, by depth-first
+// Gives each game one of the rounds, no club twice in one, by depth-first
 // search with the rounds tried in a drawn order; gives up after a number of
 // steps (the games then keep their rounds).
 class Colouring {
  public:
-  Colouring(const Game* games, int count, optimize::Rng& rng) : games_(games), count_(count), rng_(rng) {}
+  Colouring(const Game* games, int count, int rounds, optimize::Rng& rng)
+      : games_(games), count_(count), rounds_(rounds), rng_(rng) {}
 
   bool Solve(int* colour) {
     std::memset(busy_, 0, sizeof busy_);
@@ -36,9 +41,9 @@ class Colouring {
     if (i == count_) return true;
     if (++steps_ > kMaxSteps) return false;
     const Game& g = games_[i];
-    int first = rng_.Below(3);
-    for (int j = 0; j < 3; ++j) {
-      const int c = (first + j) % 3;
+    const int first = rng_.Below(rounds_);
+    for (int j = 0; j < rounds_; ++j) {
+      const int c = (first + j) % rounds_;
       const uint8_t bit = uint8_t(1u << c);
       if ((busy_[g.host] | busy_[g.guest]) & bit) continue;
       busy_[g.host] |= bit;
@@ -53,7 +58,7 @@ class Colouring {
   }
 
   const Game* games_;
-  int count_;
+  int count_, rounds_;
   optimize::Rng& rng_;
   uint8_t busy_[kMaxTeams + 1] = {};  // [club]: the rounds it plays in so far, as bits
   int* colour_ = nullptr;
@@ -84,20 +89,23 @@ bool Rigid(const Turn& x, const Shape& s) {
 }
 
 void Regroup(Turn& x, const Shape& s, optimize::Rng& rng, int times) {
-  if (s.turnRounds < 3) return;
-  Game games[3 * kMaxTeams / 2 + 3];
-  int colour[3 * kMaxTeams / 2 + 3];
+  const int size = std::min(kGroup, s.turnRounds);
+  if (size < 3) return;
+  Game games[kGroup * kMaxTeams / 2 + kGroup];
+  int colour[kGroup * kMaxTeams / 2 + kGroup];
   for (int i = 0; i < times; ++i) {
-    int rounds[3];
-    rounds[0] = 1 + rng.Below(s.turnRounds);
-    do rounds[1] = 1 + rng.Below(s.turnRounds);
-    while (rounds[1] == rounds[0]);
-    do rounds[2] = 1 + rng.Below(s.turnRounds);
-    while (rounds[2] == rounds[0] || rounds[2] == rounds[1]);
+    int rounds[kGroup];
+    for (int j = 0; j < size; ++j) {
+      bool again = true;
+      while (again) {
+        rounds[j] = 1 + rng.Below(s.turnRounds);
+        again = std::find(rounds, rounds + j, rounds[j]) != rounds + j;
+      }
+    }
     // The games in the order of a walk from club to club, so that each
     // game's clubs are mostly placed already and a dead end shows early.
     int count = 0;
-    bool taken[kMaxTeams + 1][3] = {};
+    bool taken[kMaxTeams + 1][kGroup] = {};
     int queue[kMaxTeams + 1], head = 0, tail = 0;
     bool queued[kMaxTeams + 1] = {};
     const int startClub = 1 + rng.Below(s.clubs);
@@ -108,7 +116,7 @@ void Regroup(Turn& x, const Shape& s, optimize::Rng& rng, int times) {
       queue[tail++] = c;
       while (head < tail) {
         const int a = queue[head++];
-        for (int j = 0; j < 3; ++j) {
+        for (int j = 0; j < size; ++j) {
           const int b = x.opp[a][rounds[j]];
           if (!b || taken[a][j]) continue;
           taken[a][j] = taken[b][j] = true;
@@ -121,10 +129,10 @@ void Regroup(Turn& x, const Shape& s, optimize::Rng& rng, int times) {
         }
       }
     }
-    Colouring colouring(games, count, rng);
+    Colouring colouring(games, count, size, rng);
     if (!colouring.Solve(colour)) continue;
     for (int a = 1; a <= s.clubs; ++a)
-      for (const int r : rounds) x.opp[a][r] = x.home[a][r] = 0;
+      for (int j = 0; j < size; ++j) x.opp[a][rounds[j]] = x.home[a][rounds[j]] = 0;
     for (int g = 0; g < count; ++g) {
       const int r = rounds[colour[g]];
       x.opp[games[g].host][r] = games[g].guest;

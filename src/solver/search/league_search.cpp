@@ -91,7 +91,7 @@ constexpr int kClockPeriod = 1024;   // moves between looks at the clock and the
 constexpr double kMendTemperature = 0.15;
 constexpr double kMendWeight = 100;  // mean distances a broken rule weighs meanwhile
 constexpr double kMendShare = 0.25;
-// Triples of rounds the circle method's table is regrouped by, per round.
+// Sets of rounds a rigid start is regrouped by, per round.
 constexpr int kRegroupsPerRound = 4;
 constexpr auto kPollPeriod = std::chrono::milliseconds(40);
 

@@ -65,9 +65,9 @@ std::unique_ptr<Turn> StartOf(const Tournament& t, const Shape& s);
 // table up to the clubs' names.
 bool Rigid(const Turn& x, const Shape& s);
 
-// Regroups the games of `times` drawn triples of first-turn rounds: each
-// game of the three rounds is given one of them anew, at its ground, each
-// club at most once a round. Of the circle method's table, whose every two
+// Regroups the games of `times` drawn sets of four first-turn rounds: each
+// game of the four is given one of them anew, at its ground, each club at
+// most once a round. Of the circle method's table, whose every two
 // rounds form one cycle through all clubs so that no chain of two rounds
 // can move fewer than all their games, it makes a table that chains move.
 // The runs and the planner's rules are left for the search to mend.
