@@ -98,6 +98,24 @@ TEST(LeagueSearchProgress, CarriesTheBestKm) {
   }
 }
 
+// With a time budget the chains reheat from the best table any of them has
+// posted: four clubs cool many times over in half a second. The table stays
+// valid and the progress ends on it.
+TEST(LeagueSearchProgress, ATimeBudgetSharesTheBestTable) {
+  auto t = Line(4, 2, 6, false);
+  t->league.MaxAwayRun = t->league.MaxHomeRun = 3;
+  t->league.TripHomeAtEnd = true;
+  OptimizeOptions o;
+  o.threads = 2;
+  o.seconds = 0.5;
+  Recorder hooks;
+  const OptimizeResult r = OptimizeLeague(*t, o, hooks);
+  EXPECT_TRUE(r.feasible);
+  ExpectValid(*t);
+  ASSERT_FALSE(hooks.seen.empty());
+  EXPECT_EQ(hooks.seen.back().bestDistance, t->TotalDistance);
+}
+
 // A league of one turn with more rounds than it needs has rests to place:
 // fixed games in the last rounds, beyond the N - 1 a round robin needs, are
 // kept, as are the fixed grounds, which a search that never counted them
