@@ -24,6 +24,7 @@
 #include "Tabela_2002.h"
 #include "appdata.h"
 #include "commands/tables.h"
+#include "convergence.h"
 #include "rodadas.h"
 #include "solver/bound/league_bound.h"
 #include "table_history.h"
@@ -211,6 +212,10 @@ class LeagueTest : public QObject, protected uitest::WorkFolder {
     QVERIFY(Data.TotalDistance < kPlayedKm);
     QCOMPARE(Data.NI2 + Data.NI3 + Data.LeagueBreaks(), 0);
     QVERIFY(Zuvodevezi->ui.StatusLine->text().contains(QString::fromUtf8(" · NI3 0 · liga 0 · NR ")));
+    // The search's progress carried its best km: the convergence chart has
+    // its points besides the table taken, and the best km shown is that table's.
+    QVERIFY(LastTrace.points.size() >= 2);
+    QCOMPARE(Otimizar->ui.Melhor->text(), KmText(Data.TotalDistance));
     // The report goes into the league's folder, beside its files.
     QCOMPARE(QDir(league_).entryList({QStringLiteral("otimizada-*.txt")}, QDir::Files).size(), 1);
     Otimizar->close();

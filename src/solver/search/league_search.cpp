@@ -2,73 +2,74 @@
 //
 // The problem: N clubs play a round robin of one or two turns; in two turns
 // each pair meets once at each ground and the second turn repeats the first
-// round by round with the grounds exchanged (a mirrored league plays it
-// after a gap of empty rounds, if any). A club travels from home to its
+// round by round with the grounds exchanged (a mirrored league plays it in
+// the same order, half the rounds later). A club travels from home to its
 // first away game, from venue to venue along a run of away games, home
 // before its next home game, and home after its last game where the league
 // counts that trip. No club may play more away (or home) games in a row than
-// the league allows; the planner's rules (a fixed game, rounds a club may
-// not host, two clubs never both at home) are kept where the search can.
-// Find the table of least travel.
+// the league allows; the planner's rules (a fixed game, a fixed ground,
+// rounds a club may not host, two clubs never both at home) are kept where
+// the search can. Find the table of least travel.
 //
-// The table is held as its first turn, each club's opponent and ground per
-// round, and the order in which the second turn plays the first turn's
-// rounds with the grounds exchanged (the same order in a mirrored league),
-// so every table the search visits is a double round robin with each pair
-// once at each ground. Its moves keep that: two rounds exchanged; a pair's
-// grounds exchanged (in both turns); two clubs exchanging their whole
-// schedules; two rounds exchanged for a club and the chain of clubs its
-// games there pull along; and, where the league is not mirrored, two rounds
-// of the second turn exchanged. A repeat (a pair in the last round of one
-// turn and the first of the next) counts as a broken rule where the league
-// has no-repeat. A league of two turns that is not mirrored and plays them
-// in as many rounds as they need is held whole instead, its season one
-// "turn" in which each pair meets twice: its two games then move freely
-// between the halves, a pair's grounds are exchanged in both its games at
-// once, and a pair in two rounds in a row anywhere is a repeat.
+// The table is held as a season (league_season.h), so every table the
+// search visits has the league's form. Its moves keep that: two rounds
+// exchanged; a pair's grounds exchanged (in both turns); two clubs
+// exchanging their whole schedules; two rounds exchanged for a club and the
+// chain of clubs its games there pull along; and, where the league is not
+// mirrored, two rounds of the second turn exchanged. A round of rest is a
+// round like any other, so games move into it and out of it. A repeat (a
+// pair in two rounds in a row) counts as a broken rule where the league has
+// no-repeat.
 //
-// Runs too long and rules broken are counted and weighed, the weight rising
-// while a chain stays among such tables and falling while it stays clear of
-// them, between a fifth of a mean distance and five, starting at five: cheap
-// enough, once it has fallen, that the chain crosses broken tables between
-// valid ones. The temperature falls geometrically from 0.6 to 0.1 mean
-// distances over a cooling whose length grows with the cube of the clubs;
-// then the chain reheats from the best
-// table it has seen, so that a small league is cooled many times over its
-// budget and a large one once, stretched to the end. Weight and temperature
-// are shares of the mean distance, so the search does not depend on the
-// unit of the distances. A move changes the table in place and measures
-// again only the clubs it touched; refused, it is made again, which undoes it.
-// Chains run on at most as many threads as there are cores; each is
-// deterministic for its seed, so a move budget gives the same table on
-// every machine for the same seed and thread count.
+// Runs too long, repeats and rules broken are counted and weighed, the
+// weight rising while a chain stays among such tables and falling while it
+// stays clear of them, between a fifth of a mean distance and five,
+// starting at five: cheap enough, once it has fallen, that the chain crosses
+// broken tables between valid ones. A chain that starts on a broken table
+// first mends it, weighing the broken rules alone, for at most a quarter of
+// its budget. A rigid start (the circle method's table, see Rigid) is
+// regrouped before that, each chain its own way. The temperature falls geometrically
+// from 0.6 to 0.1 mean distances over a cooling whose length grows with the
+// cube of the clubs; then the chain reheats from the best table the chains
+// have seen, so that a small league is cooled many times over its budget
+// and a large one once, stretched to the end. Weight and temperature are
+// shares of the mean distance, so the search does not depend on the unit of
+// the distances. A move changes the table in place and measures again only
+// the clubs it touched and the rules naming them; refused, it is made again,
+// which undoes it. Chains run on at most as many threads as there are
+// cores; for a move budget each is deterministic for its seed, so the
+// budget gives the same table on every machine for the same seed and thread
+// count (the chains then reheat from their own best).
 #include "solver/search/league_search.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <limits>
-#include <tuple>
 #include <memory>
+#include <mutex>
+#include <system_error>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "model/error.h"
 #include "model/evaluate.h"
-#include "solver/initial.h"
+#include "solver/search/league_conflicts.h"
+#include "solver/search/league_season.h"
 #include "solver/search/optimize_numbers.h"
 
 namespace zv {
 
 namespace {
 
+using league::Shape;
+using league::Turn;
 using optimize::Rng;
 using optimize::SplitMix;
 
-// Start and end temperature, floor and ceiling of the weight of a broken
-// rule, all in mean distances between two clubs.
 // Start and end temperature of a cooling, floor and ceiling of the weight
 // of a broken rule, all in mean distances between two clubs. Below the end
 // temperature hardly a move is taken; above the start the table is no
@@ -83,151 +84,52 @@ constexpr double kWeightCeiling = 5;
 constexpr double kCoolingMoves = 10000;
 constexpr int kWeightPeriod = 1000;  // moves between changes of the weight
 constexpr int kClockPeriod = 1024;   // moves between looks at the clock and the stop
+// Mending a broken start: the temperature in broken rules (a move that
+// breaks one more is taken about once in 800; at twice that a 26-club
+// league's start was seldom mended in two million moves, at this in 50,000
+// to 200,000), the km then hardly counting; at most this share of the budget.
+constexpr double kMendTemperature = 0.15;
+constexpr double kMendWeight = 100;  // mean distances a broken rule weighs meanwhile
+constexpr double kMendShare = 0.25;
+// Sets of rounds a rigid start is regrouped by, per round.
+constexpr int kRegroupsPerRound = 4;
+constexpr auto kPollPeriod = std::chrono::milliseconds(40);
 
-// The first turn: [club 1..N][round 1..T], opponent 0 for a rest; and
-// order[s], s in 1..T: the first-turn round the second turn plays s-th.
-struct Turn {
-  uint8_t opp[kMaxTeams + 1][kMaxRounds + 1];
-  uint8_t home[kMaxTeams + 1][kMaxRounds + 1];
-  uint8_t order[kMaxRounds + 1];
+// A table's standing: the league's rules broken (runs, repeats), then the
+// planner's, then the km; less is better in that order.
+struct Standing {
+  int league = 0, rules = 0;
+  int64_t km = 0;
+  bool Before(const Standing& o) const { return std::tie(league, rules, km) < std::tie(o.league, o.rules, o.km); }
 };
 
-// What the search needs of the league, built once.
-struct Shape {
-  int clubs = 0, turnRounds = 0, turns = 1, secondStart = 0;
-  int maxAway = 0, maxHome = 0;
-  bool tripHome = false, mirrored = false, noRepeat = false;
-  int meetings = 1;  // of each pair within the held "turn": 2 for a season held whole
-  double meanDistance = 1;
-  int cut[5] = {};  // [kind 0..4]: the moves' cumulative shares, in percent (SetShares)
+// The best table of every chain, shared: chains post theirs and, where the
+// search is not bound to a move budget, reheat from it.
+class Board {
+ public:
+  void Post(const Turn& x, const Standing& s) {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (has_ && !s.Before(standing_)) return;
+    if (!best_) best_ = std::make_unique<Turn>();
+    *best_ = x;
+    standing_ = s;
+    has_ = true;
+  }
+  // Copies the shared best into x when it is better than s.
+  bool Take(Turn& x, Standing& s) {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (!has_ || !standing_.Before(s)) return false;
+    x = *best_;
+    s = standing_;
+    return true;
+  }
+
+ private:
+  std::mutex mu_;
+  std::unique_ptr<Turn> best_;
+  Standing standing_;
+  bool has_ = false;
 };
-
-// The kinds of move, cumulative, in percent: at 8 clubs or fewer 10 %
-// second-turn round exchanges (else round exchanges), 15 % round exchanges,
-// 30 % a pair's grounds, 7 % schedules, 8 % club chains and 30 % round
-// chains. The moves that walk about every club's season (rounds, schedules,
-// round chains) cost as much as a pair's move times the clubs and are
-// seldom taken in a large league, so their shares fall as 8/N there, each
-// kind keeping its share of the time; the pair's grounds and the club
-// chains take the rest, 30 to 8.
-void SetShares(Shape& s) {
-  const double f = 8.0 / std::max(s.clubs, 8);
-  const double second = 10 * f, rounds = 15 * f, schedules = 7 * f, roundChain = 30 * f;
-  const double rest = 100 - second - rounds - schedules - roundChain;
-  double sum = 0;
-  int i = 0;
-  for (const double share : {second, rounds, rest * 30 / 38, schedules, rest * 8 / 38}) {
-    sum += share;
-    s.cut[i++] = int(sum + 0.5);
-  }
-}
-
-Shape ShapeOf(const Tournament& t) {
-  Shape s;
-  const League& l = t.league;
-  s.clubs = l.Clubs;
-  s.turnRounds = l.Clubs % 2 == 0 ? l.Clubs - 1 : l.Clubs;
-  s.turns = l.Turns;
-  s.secondStart = l.Mirrored ? l.Rounds / 2 + 1 : s.turnRounds + 1;
-  s.maxAway = l.MaxAwayRun;
-  s.maxHome = l.MaxHomeRun;
-  s.tripHome = l.TripHomeAtEnd;
-  s.mirrored = l.Mirrored;
-  s.noRepeat = l.NoRepeat;
-  if (l.OneSeason()) {
-    s.turns = 1;
-    s.turnRounds *= 2;
-    s.meetings = 2;
-  }
-  double sum = 0;
-  for (int a = 1; a <= s.clubs; ++a)
-    for (int b = a + 1; b <= s.clubs; ++b) sum += std::abs(double(TeamDistance(t, a, b)));
-  const double pairs = s.clubs * (s.clubs - 1) / 2.0;
-  s.meanDistance = sum > 0 ? sum / pairs : 1;
-  SetShares(s);
-  return s;
-}
-
-// The season round of first-turn round r in turn 0 or 1.
-int SeasonRound(const Shape& s, int turn, int r) { return turn == 0 ? r : s.secondStart + r - 1; }
-
-// The table's first turn when it has the league's form: every pair once in
-// rounds 1..T, each club at most once a round, each later round one of them
-// with the grounds exchanged (in the same order for a mirrored league), and
-// nothing else; false otherwise.
-bool FromTable(const Tournament& t, const Shape& s, Turn& turn) {
-  std::memset(&turn, 0, sizeof turn);
-  int met = 0;
-  for (int k = 1; k <= t.Rounds(); ++k)
-    for (int l = 1; l <= t.Slots(); ++l) {
-      const GameSlot& c = t.Schedule[l][k];
-      if (IsEmpty(c)) continue;
-      const int h = HostOf(c), g = GuestOf(c);
-      if (!IsLeagueClub(t, h) || !IsLeagueClub(t, g) || h == g || k > s.turnRounds) {
-        if (k <= s.turnRounds || s.turns == 1) return false;
-        continue;  // the second turn: checked below
-      }
-      if (turn.opp[h][k] || turn.opp[g][k]) return false;
-      turn.opp[h][k] = uint8_t(g);
-      turn.opp[g][k] = uint8_t(h);
-      turn.home[h][k] = 1;
-      ++met;
-    }
-  if (met != s.meetings * s.clubs * (s.clubs - 1) / 2) return false;
-  for (int a = 1; a <= s.clubs; ++a) {  // every pair once (twice: once at each ground)
-    std::vector<int> seen(size_t(s.clubs) + 1, 0), hosted(size_t(s.clubs) + 1, 0);
-    for (int r = 1; r <= s.turnRounds; ++r)
-      if (const int b = turn.opp[a][r]) {
-        if (++seen[size_t(b)] > s.meetings) return false;
-        if (turn.home[a][r] && ++hosted[size_t(b)] > 1) return false;
-      }
-  }
-  for (int r = 1; r <= s.turnRounds; ++r) turn.order[r] = uint8_t(r);
-  if (s.turns == 2) {
-    // Each second-turn round is a first-turn round with the grounds exchanged.
-    std::vector<bool> used(size_t(s.turnRounds) + 1, false);
-    int second = 0;
-    for (int k = s.turnRounds + 1; k <= t.Rounds(); ++k) {
-      const int pos = k - s.secondStart + 1;
-      int from = 0, games = 0;
-      for (int l = 1; l <= t.Slots(); ++l) {
-        const GameSlot& c = t.Schedule[l][k];
-        if (IsEmpty(c)) continue;
-        const int h = HostOf(c), g = GuestOf(c);
-        if (pos < 1 || pos > s.turnRounds || !IsLeagueClub(t, h) || !IsLeagueClub(t, g)) return false;
-        int r = 0;
-        for (int q = 1; q <= s.turnRounds && !r; ++q)
-          if (turn.opp[h][q] == g && turn.home[g][q]) r = q;
-        if (!r || (from && r != from)) return false;
-        from = r;
-        ++games;
-      }
-      if (!from) continue;
-      int inFirst = 0;
-      for (int a = 1; a <= s.clubs; ++a) inFirst += turn.opp[a][from] && turn.home[a][from];
-      if (games != inFirst || used[size_t(from)] || (s.mirrored && from != pos)) return false;
-      used[size_t(from)] = true;
-      turn.order[pos] = uint8_t(from);
-      second += games;
-    }
-    if (second != met) return false;
-  }
-  return true;
-}
-
-void ToTable(const Turn& turn, const Shape& s, Tournament& t) {
-  ClearSchedule(t);
-  for (int tn = 0; tn < s.turns; ++tn)
-    for (int pos = 1; pos <= s.turnRounds; ++pos) {
-      const int r = tn == 0 ? pos : turn.order[pos];
-      int slot = 1;
-      for (int a = 1; a <= s.clubs; ++a) {
-        const int b = turn.opp[a][r];
-        if (!b || !turn.home[a][r]) continue;
-        t.Schedule[slot++][SeasonRound(s, tn, pos)] = tn == 0 ? GameSlot{a, b} : GameSlot{b, a};
-      }
-    }
-}
 
 // Clubs a and b exchange their games of round r: each takes the other's
 // opponent and ground; their own game, if they meet then, changes ground.
@@ -242,50 +144,102 @@ void SwapClubsInRound(Turn& x, int a, int b, int r) {
   std::swap(x.home[a][r], x.home[b][r]);
 }
 
+// The planner's rules the search weighs: those inside the league (the
+// rules file refuses others), each listed with the clubs it names.
+struct LeagueRules {
+  std::vector<Rule> list;
+  std::vector<int> of[kMaxTeams + 1];  // [club]: indexes into list of the rules naming it
+
+  LeagueRules(const Rules* rules, const Tournament& t) {
+    if (!rules) return;
+    const auto club = [&](int32_t x) { return IsLeagueClub(t, x); };
+    for (const Rule& r : rules->List) {
+      const bool pair = r.Kind != RuleKind::NoHome;
+      if (!club(r.A) || (pair && (!club(r.B) || r.A == r.B))) continue;
+      if (r.Kind == RuleKind::Game && (r.First < 1 || r.First > t.Rounds())) continue;
+      const int i = int(list.size());
+      list.push_back(r);
+      of[r.A].push_back(i);
+      if (pair) of[r.B].push_back(i);
+    }
+  }
+};
+
 // One chain: the current table, changed in place by each move and changed
-// back when the move is refused; the travel and broken runs of each club
-// kept, so that a move measures only the clubs it touched.
+// back when the move is refused; the travel and broken runs of each club,
+// and the count of each rule, kept, so that a move measures only the clubs
+// it touched and the rules that name them.
 class Chain {
  public:
-  Chain(const Tournament& t, const Shape& s, const Rules* rules, const Turn& start, uint64_t seed)
+  Chain(const Tournament& t, const Shape& s, const LeagueRules& rules, const Turn& start, uint64_t seed,
+        bool regroup)
       : t_(t), s_(s), rules_(rules) {
     for (int a = 1; a <= s.clubs; ++a)
       for (int b = 1; b <= s.clubs; ++b) dist_[a][b] = TeamDistance(t, a, b);
     cur_ = std::make_unique<Turn>(start);
-    best_ = std::make_unique<Turn>(start);
     rng_.Seed(seed);
+    if (regroup) league::Regroup(*cur_, s, rng_, kRegroupsPerRound * s.turnRounds);
+    best_ = std::make_unique<Turn>(*cur_);
+    ruleCount_.assign(rules.list.size(), 0);
+    newRuleCount_.assign(rules.list.size(), 0);
+    ruleStamp_.assign(rules.list.size(), 0);
+    recounted_.reserve(rules.list.size());
     // From the ceiling: a chain leaves its valid start only as the weight
     // falls, so a short search does not end among broken tables.
     weight_ = kWeightCeiling * s.meanDistance;
     MeasureAll();
-    bestKm_ = curKm_;
-    bestBroken_ = curBroken_;
+    best = Now();
+    Publish();
   }
 
   // Runs until its moves are made, or the search's time budget from begin
-  // is spent, or stop() says so; returns the moves made.
+  // is spent, or stop() says so; returns the moves made. board (null: none)
+  // gives the table a reheat starts from when it is better than the chain's own.
   template <class Stop>
-  uint64_t Run(uint64_t maxMoves, std::chrono::steady_clock::time_point begin, double budgetSeconds, Stop stop) {
+  uint64_t Run(uint64_t maxMoves, std::chrono::steady_clock::time_point begin, double budgetSeconds, Stop stop,
+               Board* board) {
     using Clock = std::chrono::steady_clock;
+    const auto share = [&](uint64_t moves) {
+      const double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
+      return maxMoves > 0 ? double(moves) / double(maxMoves) : elapsed / std::max(budgetSeconds, 1e-9);
+    };
+    uint64_t moves = 0;
+    // A broken start is mended first, the km hardly counting.
+    if (Broken() > 0) {
+      weight_ = kMendWeight * s_.meanDistance;
+      const double mend = kMendTemperature * weight_;
+      for (; Broken() > 0; ++moves) {
+        if (maxMoves > 0 && moves >= maxMoves) break;
+        if (moves % kClockPeriod == 0) {
+          Publish();
+          if (share(moves) >= kMendShare || stop()) break;
+        }
+        Step(mend);
+      }
+      weight_ = kWeightCeiling * s_.meanDistance;
+    }
     const double t0 = kStartTemperature * s_.meanDistance;
     double temperature = t0;
     const double coolingMoves = kCoolingMoves * s_.clubs * s_.clubs * s_.clubs;
-    uint64_t moves = 0, coolingStart = 0;
+    uint64_t coolingStart = moves;
     int brokenMoves = 0;
     for (;; ++moves) {
       if (maxMoves > 0 && moves >= maxMoves) break;
       if (moves % kClockPeriod == 0) {
-        const double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
-        const double share =
-            maxMoves > 0 ? double(moves) / double(maxMoves) : elapsed / std::max(budgetSeconds, 1e-9);
-        if (share >= 1 || stop()) break;
+        Publish();
+        const double done = share(moves);
+        if (done >= 1 || stop()) break;
         // The moves the budget allows: exact for a move budget, else
         // estimated from the pace so far. A cooling with less than two
         // coolings' moves after its start is the last: it stretches to the end.
-        const double total = maxMoves > 0 ? double(maxMoves) : moves > 0 && share > 0 ? double(moves) / share : HUGE_VAL;
+        const double total = maxMoves > 0 ? double(maxMoves) : moves > 0 && done > 0 ? double(moves) / done : HUGE_VAL;
         const auto last = [&] { return total - double(coolingStart) < 2 * coolingMoves; };
         if (double(moves - coolingStart) >= coolingMoves && !last()) {
-          coolingStart = moves;  // reheat, from the best table this chain has seen
+          coolingStart = moves;  // reheat, from the best table the chains have seen
+          if (board) {
+            board->Post(*best_, best);
+            board->Take(*best_, best);
+          }
           *cur_ = *best_;
           MeasureAll();
         }
@@ -294,7 +248,7 @@ class Chain {
         temperature = t0 * optimize::ExpNonPositive(kLogCooling * std::min(progress, 1.0));
       }
       Step(temperature);
-      brokenMoves += curBroken_ > 0;
+      brokenMoves += Broken() > 0;
       if ((moves + 1) % kWeightPeriod == 0) {
         // Among tables that break rules the weight rises, clear of them it falls.
         weight_ *= brokenMoves > kWeightPeriod / 2 ? 1.05 : 0.98;
@@ -302,53 +256,89 @@ class Chain {
         brokenMoves = 0;
       }
     }
+    Publish();
+    if (board) board->Post(*best_, best);
     return moves;
   }
 
   const Turn& Best() const { return *best_; }
   const Turn& Current() const { return *cur_; }
   void SetWeight(double weight) { weight_ = weight; }
-  int64_t BestKm() const { return bestKm_; }
-  int BestBroken() const { return bestBroken_; }
+  // After every move taken or refused, the chain's measures are compared
+  // with a full evaluation of its table (slow: for tests).
+  void CheckEveryMove() { check_ = std::make_unique<Tournament>(t_); }
+
+  // The best standing so far as other threads see it (at most a clock
+  // period behind while the chain runs).
+  Standing Shown() const {
+    std::lock_guard<std::mutex> lock(shownMu_);
+    return shown_;
+  }
 
   // One move, kept or not by the Metropolis rule at this temperature.
   void Step(double temperature) {
     if (!Draw()) return;
     Apply();
-    // The clubs the move touched, measured again.
+    // The clubs the move touched, measured again, and the rules naming them.
     int64_t km = curKm_;
-    int broken = curBroken_ - curShared_;
+    int runs = curRuns_;
     for (int i = 0; i < touched_; ++i) {
       const int a = clubs_[i];
       int b = 0;
       newKm_[i] = ClubTravel(*cur_, a, b);
       newBroken_[i] = b;
       km += newKm_[i] - clubKm_[a];
-      broken += b - clubBroken_[a];
+      runs += b - clubBroken_[a];
     }
-    const int shared = SharedBroken(*cur_);
-    broken += shared;
+    const int across = s_.turns == 2 ? RepeatsAcross(*cur_) : 0;
+    int rules = curRules_;
+    if (!rules_.list.empty()) {
+      ++ruleStamp;
+      recounted_.clear();
+      for (int i = 0; i < touched_; ++i)
+        for (const int r : rules_.of[clubs_[i]])
+          if (ruleStamp_[size_t(r)] != ruleStamp) {
+            ruleStamp_[size_t(r)] = ruleStamp;
+            recounted_.push_back(r);
+            newRuleCount_[size_t(r)] = RuleCount(*cur_, rules_.list[size_t(r)]);
+            rules += newRuleCount_[size_t(r)] - ruleCount_[size_t(r)];
+          }
+    }
+    const int broken = runs + across + rules;
     const double delta = double(km - curKm_) + weight_ * (broken - curBroken_);
     if (delta > 0 && rng_.Unit() >= optimize::ExpNonPositive(-delta / temperature)) {
       Apply();  // every move undoes itself when made again
+      if (check_) Check();
       return;
     }
     for (int i = 0; i < touched_; ++i) {
       clubKm_[clubs_[i]] = newKm_[i];
       clubBroken_[clubs_[i]] = newBroken_[i];
     }
+    for (const int r : recounted_) ruleCount_[size_t(r)] = newRuleCount_[size_t(r)];
     curKm_ = km;
+    curRuns_ = runs;
+    curAcross_ = across;
+    curRules_ = rules;
     curBroken_ = broken;
-    curShared_ = shared;
-    if (broken < bestBroken_ || (broken == bestBroken_ && km < bestKm_)) {
+    if (Now().Before(best)) {
       *best_ = *cur_;
-      bestKm_ = km;
-      bestBroken_ = broken;
+      best = Now();
     }
+    if (check_) Check();
   }
+
+  Standing best;  // of the best table
 
  private:
   enum class Move { SecondOrder, Rounds, Grounds, Schedules, ClubChain, RoundChain };
+
+  int Broken() const { return curBroken_; }
+  Standing Now() const { return {curRuns_ + curAcross_, curRules_, curKm_}; }
+  void Publish() {
+    std::lock_guard<std::mutex> lock(shownMu_);
+    shown_ = best;
+  }
 
   // Two different numbers of 1..count (count >= 2), drawn in that order.
   std::pair<int, int> TwoOf(int count) {
@@ -478,7 +468,8 @@ class Chain {
   }
 
   // One club's travel over the season, and its games beyond the runs
-  // allowed and (a season held whole) its repeats, into broken.
+  // allowed and (a season held whole) its repeats, into broken. A round of
+  // rest breaks no run, as the measures count it.
   int64_t ClubTravel(const Turn& x, int a, int& broken) const {
     int64_t km = 0;
     broken = 0;
@@ -507,27 +498,27 @@ class Chain {
     return km;
   }
 
-  // What no single club's walk holds: a repeat across the turns and the planner's rules.
-  int SharedBroken(const Turn& x) const {
+  // The repeats no single club's walk holds: where the second turn opens
+  // with the first turn's last round, every pair of that round meets again.
+  int RepeatsAcross(const Turn& x) const {
     int broken = 0;
-    // Where the second turn follows at once and opens with the first turn's
-    // last round, every pair of that round meets again.
-    if (s_.noRepeat && s_.turns == 2 && s_.secondStart == s_.turnRounds + 1 && x.order[1] == s_.turnRounds)
+    if (s_.noRepeat && s_.turns == 2 && x.order[1] == s_.turnRounds)
       for (int a = 1; a <= s_.clubs; ++a) broken += x.opp[a][s_.turnRounds] && x.home[a][s_.turnRounds];
-    if (rules_) broken += RulesBroken(x);
     return broken;
   }
 
   void MeasureAll() {
     curKm_ = 0;
-    curBroken_ = 0;
+    curRuns_ = 0;
     for (int a = 1; a <= s_.clubs; ++a) {
       clubKm_[a] = ClubTravel(*cur_, a, clubBroken_[a]);
       curKm_ += clubKm_[a];
-      curBroken_ += clubBroken_[a];
+      curRuns_ += clubBroken_[a];
     }
-    curShared_ = SharedBroken(*cur_);
-    curBroken_ += curShared_;
+    curAcross_ = RepeatsAcross(*cur_);
+    curRules_ = 0;
+    for (size_t r = 0; r < rules_.list.size(); ++r) curRules_ += ruleCount_[r] = RuleCount(*cur_, rules_.list[r]);
+    curBroken_ = curRuns_ + curAcross_ + curRules_;
   }
 
   // The first-turn round that season round k plays in turn tn; 0 when k is
@@ -545,42 +536,68 @@ class Chain {
     return false;
   }
 
-  int RulesBroken(const Turn& x) const {
+  // How broken one rule is: 0 kept; else 1, or the rounds that break it.
+  int RuleCount(const Turn& x, const Rule& rule) const {
+    const int last = s_.turns == 2 ? league::SeasonRound(s_, 1, s_.turnRounds) : s_.turnRounds;
     int broken = 0;
-    const int last = s_.turns == 2 ? SeasonRound(s_, 1, s_.turnRounds) : s_.turnRounds;
-    for (const Rule& rule : rules_->List) {
-      switch (rule.Kind) {
-        case RuleKind::Game: {
-          const int k = rule.First;
-          bool played = false;
-          for (int tn = 0; tn < s_.turns && !played; ++tn)
-            if (const int r = HeldRound(x, tn, k))
-              played = x.opp[rule.A][r] == rule.B && (x.home[rule.A][r] != 0) == (tn == 0);
-          broken += !played;
-          break;
-        }
-        case RuleKind::Venue:
-          break;  // no venue rule in two turns; in one, the pair's ground
-        case RuleKind::NoHome:
-          for (int k = rule.First; k <= rule.Last && k <= last; ++k) broken += Hosts(x, rule.A, k);
-          break;
-        case RuleKind::NotTogether:
-          for (int k = 1; k <= last; ++k) broken += Hosts(x, rule.A, k) && Hosts(x, rule.B, k);
-          break;
+    switch (rule.Kind) {
+      case RuleKind::Game: {
+        const int k = rule.First;
+        for (int tn = 0; tn < s_.turns; ++tn)
+          if (const int r = HeldRound(x, tn, k); r && x.opp[rule.A][r] == rule.B && (x.home[rule.A][r] != 0) == (tn == 0))
+            return 0;
+        return 1;
       }
+      case RuleKind::Venue:  // one turn only: the pair's one game at A's ground
+        for (int r = 1; r <= s_.turnRounds; ++r)
+          if (x.opp[rule.A][r] == rule.B) return x.home[rule.A][r] ? 0 : 1;
+        return 1;
+      case RuleKind::NoHome:
+        for (int k = std::max(1, rule.First); k <= rule.Last && k <= last; ++k) broken += Hosts(x, rule.A, k);
+        return broken;
+      case RuleKind::NotTogether:
+        for (int k = 1; k <= last; ++k) broken += Hosts(x, rule.A, k) && Hosts(x, rule.B, k);
+        return broken;
     }
-    return broken;
+    return 0;
+  }
+
+  // The chain's measures against a full evaluation of its table.
+  void Check() {
+    Tournament& e = *check_;
+    league::ToTable(*cur_, s_, e);
+    EvaluateSchedule(e);
+    int games = 0;
+    for (int k = 1; k <= e.Rounds(); ++k)
+      for (int l = 1; l <= e.Slots(); ++l) games += !IsEmpty(e.Schedule[l][k]);
+    const int repeats = e.Repeats * (s_.meetings == 2 ? 2 : 1);  // a season held whole: seen by both clubs
+    bool same = games == e.league.Games() && e.NI2 == 0 && e.SameVenuePairs == 0 && e.UnmirroredRounds == 0 &&
+                double(curKm_) == e.TotalDistance && curRuns_ + curAcross_ == e.NI3 + e.HomeRunExcess + repeats;
+    int rules = 0;
+    for (const Rule& rule : rules_.list) {
+      const int n = RuleCount(*cur_, rule);
+      rules += n;
+      same = same && (n > 0) == RuleBroken(e.Schedule, rule);
+    }
+    if (!same || rules != curRules_ || curBroken_ != curRuns_ + curAcross_ + curRules_) throw Error("the league search's measures differ from a full evaluation");
   }
 
   const Tournament& t_;
   const Shape& s_;
-  const Rules* rules_;
+  const LeagueRules& rules_;
   int32_t dist_[kMaxTeams + 1][kMaxTeams + 1] = {};  // [club 1..N][club 1..N]
   std::unique_ptr<Turn> cur_, best_;
-  int64_t curKm_ = 0, bestKm_ = 0;
-  int curBroken_ = 0, bestBroken_ = 0, curShared_ = 0;
+  int64_t curKm_ = 0;
+  int curRuns_ = 0;    // runs too long, and repeats in a season held whole
+  int curAcross_ = 0;  // repeats across the turns
+  int curRules_ = 0;   // the planner's rules, by RuleCount
+  int curBroken_ = 0;  // the three together
   int64_t clubKm_[kMaxTeams + 1] = {};  // [club 1..N]: its travel in the current table
   int clubBroken_[kMaxTeams + 1] = {};  // [club 1..N]: its runs too long and repeats
+  std::vector<int> ruleCount_, newRuleCount_;  // [rule]: RuleCount in the current table, after the move
+  std::vector<uint32_t> ruleStamp_;           // [rule]: the move that last recounted it
+  std::vector<int> recounted_;                // the rules the move recounted
+  uint32_t ruleStamp = 0;
   // The drawn move: its kind, two clubs or rounds, the chain of rounds it moves.
   Move move_ = Move::Rounds;
   int p1_ = 0, p2_ = 0, size_ = 0;
@@ -592,60 +609,76 @@ class Chain {
   uint32_t mark_[kMaxTeams + 1] = {}, stamp_ = 0;  // [club 1..N]: touched by the move stamped so
   double weight_ = 1;
   Rng rng_;
+  std::unique_ptr<Tournament> check_;
+  mutable std::mutex shownMu_;
+  Standing shown_;
 };
-
-// The table's first turn, or the circle method's when the table has not the league's form.
-std::unique_ptr<Turn> StartOf(const Tournament& t, const Shape& shape) {
-  auto start = std::make_unique<Turn>();
-  if (!FromTable(t, shape, *start)) {
-    auto fresh = std::make_unique<Tournament>();
-    fresh->league = t.league;
-    GenerateRoundRobin(*fresh);
-    if (!FromTable(*fresh, shape, *start)) throw Error("the league's round robin could not be built");
-  }
-  return start;
-}
 
 }  // namespace
 
 void AnnealLeague(Tournament& t, int32_t SAmax, double Alfa, double T0, AnnealHooks& hooks) {
-  const Shape shape = ShapeOf(t);
-  const std::unique_ptr<Turn> start = StartOf(t, shape);
+  const Shape shape = league::ShapeOf(t);
+  const std::unique_ptr<Turn> start = league::StartOf(t, shape);
   uint64_t seed = t.RandomState;
-  auto chain = std::make_unique<Chain>(t, shape, nullptr, *start, SplitMix(seed));
+  const LeagueRules none(nullptr, t);
+  auto chain = std::make_unique<Chain>(t, shape, none, *start, SplitMix(seed), false);
   chain->SetWeight(kWeightNI3);
   for (double T = T0; T > kFinalTemperature; T *= Alfa) {
     for (int32_t i = 0; i < SAmax; ++i) chain->Step(T);
     hooks.SetProgress(ProgressPosition(T));
   }
   t.RandomState = uint32_t(SplitMix(seed));
-  ToTable(chain->Current(), shape, t);
+  league::ToTable(chain->Current(), shape, t);
   CopyTable(t.Schedule, t.SavedSchedule);
   EvaluateSchedule(t);
   ComputeObjective(t, kWeightNI2, kWeightNI3);
 }
 
-OptimizeResult OptimizeLeague(Tournament& t, const OptimizeOptions& options, OptimizeHooks& hooks) {
+OptimizeResult OptimizeLeague(Tournament& t, const OptimizeOptions& options, OptimizeHooks& hooks,
+                              bool checkEveryMove) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point begin = Clock::now();
   OptimizeResult result;
   result.seed = options.seed;
   const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
   result.threads = options.threads > 0 ? options.threads : cores;
-  const Shape shape = ShapeOf(t);
-  const std::unique_ptr<Turn> start = StartOf(t, shape);
+  const Shape shape = league::ShapeOf(t);
+  const std::unique_ptr<Turn> start = league::StartOf(t, shape);
+  const bool rigid = league::Rigid(*start, shape);
+  const double startObjective = t.FO;
+
+  // Rules that contradict each other are named; the search weighs the others.
+  Rules keepable;
+  if (options.rules) {
+    keepable = *options.rules;
+    result.rulesConflict = league::SetAsideConflicts(keepable, t);
+  }
+  const LeagueRules rules(options.rules ? &keepable : nullptr, t);
 
   // The chains, each with its own seed; at most one system thread a core.
   const int count = result.threads;
   std::vector<std::unique_ptr<Chain>> chains;
   uint64_t mix = options.seed;
-  for (int i = 0; i < count; ++i) chains.push_back(std::make_unique<Chain>(t, shape, options.rules, *start, SplitMix(mix)));
+  for (int i = 0; i < count; ++i) {
+    chains.push_back(std::make_unique<Chain>(t, shape, rules, *start, SplitMix(mix), rigid));
+    if (checkEveryMove) chains.back()->CheckEveryMove();
+  }
+  // A move budget keeps each chain's table its own, the same on every run.
+  Board board;
+  Board* shared = options.moves > 0 ? nullptr : &board;
   std::atomic<bool> stop{false};
   std::atomic<int> next{0};
   std::atomic<uint64_t> moves{0};
+  std::mutex failureMu;
+  std::exception_ptr failure;
   const auto work = [&] {
-    for (int i = next++; i < count; i = next++)
-      moves += chains[size_t(i)]->Run(options.moves, begin, options.seconds, [&] { return stop.load(); });
+    for (int i = next++; i < count; i = next++) try {
+        moves += chains[size_t(i)]->Run(options.moves, begin, options.seconds, [&] { return stop.load(); }, shared);
+      } catch (...) {
+        std::lock_guard<std::mutex> lock(failureMu);
+        if (!failure) failure = std::current_exception();
+        stop = true;
+      }
   };
   std::vector<std::thread> workers;
   try {
@@ -655,33 +688,49 @@ OptimizeResult OptimizeLeague(Tournament& t, const OptimizeOptions& options, Opt
     for (std::thread& w : workers) w.join();
     throw Error("a thread of the search could not be started");
   }
+  // The best chain: fewest league rules broken, then planner's rules, then
+  // least travel, then the lowest index.
+  const auto bestChain = [&](auto standing) {
+    size_t best = 0;
+    for (size_t i = 1; i < chains.size(); ++i)
+      if (standing(*chains[i]).Before(standing(*chains[best]))) best = i;
+    return best;
+  };
+  const auto report = [&](auto standing) {
+    const Standing s = standing(*chains[bestChain(standing)]);
+    OptimizeProgress p;
+    p.seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+    p.bestDistance = s.league == 0 ? double(s.km) : std::numeric_limits<double>::infinity();
+    p.bestFO = s.league == 0 ? double(s.km) : startObjective;
+    p.moves = moves.load();
+    hooks.Progress(p);
+  };
   // The calling thread polls the cancel and reports progress while they run.
   std::atomic<int> running{int(workers.size())};
   std::thread waiter([&] {
     for (std::thread& w : workers) w.join();
     running = 0;
   });
-  while (running.load() > 0) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(40));
-    if (hooks.Cancelled()) {
-      stop = true;
-      result.cancelled = true;
+  try {
+    while (running.load() > 0) {
+      std::this_thread::sleep_for(kPollPeriod);
+      if (hooks.Cancelled()) {
+        stop = true;
+        result.cancelled = true;
+      }
+      report([](const Chain& c) { return c.Shown(); });
     }
-    OptimizeProgress p;
-    p.seconds = std::chrono::duration<double>(Clock::now() - begin).count();
-    p.bestDistance = std::numeric_limits<double>::infinity();
-    p.moves = moves.load();
-    hooks.Progress(p);
+  } catch (...) {
+    stop = true;
+    waiter.join();
+    throw;
   }
   waiter.join();
+  if (failure) std::rethrow_exception(failure);
+  report([](const Chain& c) { return c.best; });
 
-  // The best chain: fewest rules broken, then least travel, then the lowest index.
-  size_t best = 0;
-  for (size_t i = 1; i < chains.size(); ++i)
-    if (chains[i]->BestBroken() < chains[best]->BestBroken() ||
-        (chains[i]->BestBroken() == chains[best]->BestBroken() && chains[i]->BestKm() < chains[best]->BestKm()))
-      best = i;
-  ToTable(chains[best]->Best(), shape, t);
+  const size_t best = bestChain([](const Chain& c) { return c.best; });
+  league::ToTable(chains[best]->Best(), shape, t);
   EvaluateSchedule(t);
   ComputeObjective(t, kWeightNI2, kWeightNI3);
   CopyTable(t.Schedule, t.SavedSchedule);

@@ -7,13 +7,18 @@
 
 namespace zv {
 
-// Searches from t.Schedule when it is a round robin of the league's form (the
-// first turn in its first rounds, the second its mirror), else from the
-// circle method's table. On return Schedule and SavedSchedule hold the best
-// table found, with its measures and FO; feasible tells whether it keeps
-// every rule of the league (no run too long); the planner's rules are kept
-// as far as the search could, the rest counted in rulesBroken.
-OptimizeResult OptimizeLeague(Tournament& t, const OptimizeOptions& options, OptimizeHooks& hooks);
+// Searches from t.Schedule when it is a round robin of the league's form
+// (see league_season.h), else from the circle method's table. On return
+// Schedule and SavedSchedule hold the best table found, with its measures
+// and FO; feasible tells whether it keeps every rule of the league (no run
+// too long, no repeat); the planner's rules are kept as far as the search
+// could, the rest counted in rulesBroken, and rules that cannot all be kept
+// are named in rulesConflict. The progress carries the best km once a table
+// keeping the league's rules is found. checkEveryMove (for tests) compares
+// the search's measures with a full evaluation after every move and throws
+// Error where they differ.
+OptimizeResult OptimizeLeague(Tournament& t, const OptimizeOptions& options, OptimizeHooks& hooks,
+                              bool checkEveryMove = false);
 
 // The run ("EXECUTAR") on such a league: the same moves at the run's own
 // temperatures (T0, then Alfa times it after every SAmax moves, down to the
