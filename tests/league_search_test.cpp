@@ -152,7 +152,7 @@ TEST(LeagueSearchRules, KeptInEveryRoundOfOneTurn) {
       ExpectValid(*t);
       EXPECT_EQ(CountBroken(t->Schedule, rules), 0);
       EXPECT_EQ(r.rulesBroken, 0);
-      EXPECT_TRUE(r.rulesConflict.empty()) << r.rulesConflict;
+      EXPECT_TRUE(r.rulesConflict.empty()) << r.rulesConflict.English();
     }
   }
 }
@@ -255,7 +255,7 @@ TEST(LeagueSearchRules, NamesRulesThatCannotAllBeKept) {
     o.rules = &rules;
     OptimizeHooks quiet;
     const OptimizeResult r = OptimizeLeague(*t, o, quiet);
-    EXPECT_EQ(r.rulesConflict, c.why);
+    EXPECT_EQ(r.rulesConflict.English(), c.why);
     EXPECT_EQ(r.brokenLines, c.broken);
   }
 }

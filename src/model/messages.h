@@ -122,6 +122,7 @@
   X(FixedHomeForbidden, "{1} fix a home game of {2} in round {3} and forbid it")                             \
   X(FixedHomesApart, "{1} fix home games of {2} and {3} in round {4} and forbid them both at home")          \
   X(TooFewRoundsToMeet, "{1} leave {2} too few rounds to meet {3}")                                          \
+  X(LeagueSearchMeasuresDiffer, "the league search's measures differ from a full evaluation")             \
   X(OptimizerRounds, "the optimizer holds leagues of one turn in at most {1} rounds")                       \
   X(ThreeFixedAway, "{1} leave {2} three away games in a row (rounds {3}, {4} and {5})")                     \
   X(FixedAwayBeyondRun, "{1} leave {2} {3} away games in a row (rounds {4})")                                 \

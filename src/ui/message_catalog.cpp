@@ -119,6 +119,7 @@ const char* PortugueseForm(zv::MessageId id) {
     case FixedHomesApart: return "{1} fixam jogos em casa de {2} e {3} na rodada {4} e proíbem os dois em casa juntos";
     case TooFewRoundsToMeet: return "{1} deixam {2} com rodadas de menos para enfrentar {3}";
     case ThreeFixedAway: return "{1} deixam {2} com três jogos seguidos fora de casa (rodadas {3}, {4} e {5})";
+    case LeagueSearchMeasuresDiffer: return "as medidas da busca da liga diferem de uma avaliação completa";
     case OptimizerRounds: return "o otimizador trata ligas de um turno com até {1} rodadas";
     case NoBoundFor: return "ainda não se calcula limite inferior para {1}";
     case NoBoundOneTurnLongRuns: return "uma liga de um turno com sequências fora de casa maiores que dois jogos ou livres";

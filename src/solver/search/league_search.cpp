@@ -57,7 +57,7 @@
 
 #include "model/error.h"
 #include "model/evaluate.h"
-#include "solver/search/league_conflicts.h"
+#include "solver/search/optimize_rules.h"
 #include "solver/search/league_season.h"
 #include "solver/search/optimize_numbers.h"
 
@@ -579,7 +579,7 @@ class Chain {
       rules += n;
       same = same && (n > 0) == RuleBroken(e.Schedule, rule);
     }
-    if (!same || rules != curRules_ || curBroken_ != curRuns_ + curAcross_ + curRules_) throw Error("the league search's measures differ from a full evaluation");
+    if (!same || rules != curRules_ || curBroken_ != curRuns_ + curAcross_ + curRules_) throw Error(Message(MessageId::LeagueSearchMeasuresDiffer));
   }
 
   const Tournament& t_;
@@ -651,7 +651,9 @@ OptimizeResult OptimizeLeague(Tournament& t, const OptimizeOptions& options, Opt
   Rules keepable;
   if (options.rules) {
     keepable = *options.rules;
-    result.rulesConflict = league::SetAsideConflicts(keepable, t);
+    // Only in one turn: a league of two turns is refused what contradicts
+    // itself when its rules are read.
+    if (t.league.Turns == 1) result.rulesConflict = optimize::SetAsideConflicts(keepable, t);
   }
   const LeagueRules rules(options.rules ? &keepable : nullptr, t);
 
