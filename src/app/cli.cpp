@@ -50,7 +50,8 @@ constexpr const char* kStdoutName = "standard output";
 
 constexpr const char* kUsage =
     "usage: zuvodevezi-cli [--dir DIR] [--json] [--seed N] [--threads K]\n"
-    "                      [--seconds S | --moves N] [STEP ...]\n"
+    "                      [--seconds S | --moves N] [--search beam|anneal]\n"
+    "                      [--width W] [STEP ...]\n"
     "       zuvodevezi-cli import robinx FILE.xml DIR [--solution FILE.xml]\n"
     "\n"
     "Reads times.txt from DIR (default: the working directory), builds the\n"
@@ -76,6 +77,11 @@ constexpr const char* kUsage =
     "cores), --seconds S (default 30), --moves N (per thread; replaces the time\n"
     "limit, and makes the result the same for the same seed and threads).\n"
     "--seconds S also gives bound's end-aware part S seconds (default 55).\n"
+    "--search beam|anneal chooses the search; by default the beam search where\n"
+    "the league allows it (two turns in one season, away runs up to 3, no rules),\n"
+    "else the annealing. --width W gives the beam one search of that width (the\n"
+    "same table for the same seed, whatever the threads); without it the width\n"
+    "grows until the time is spent.\n"
     "After start-up and each step but table, bound, clubs, rules and export it\n"
     "prints the measures (NR, the broken rules, when DIR has restricoes.txt);\n"
     "--json prints every line as one JSON object.\n";
@@ -507,8 +513,20 @@ void FinishOptimize(zv::Tournament& t, zv::OptimizeRun& run, const Options& o, s
   r.Whole("Seed", run.result.seed)
       .Whole("Threads", run.result.threads)
       .Whole("Moves", run.result.moves)
-      .Formatted("Seconds", seconds)
-      .Text("StartTime", t.StartTime)
+      .Formatted("Seconds", seconds);
+  if (!zv::Is2002(t.league)) {
+    // Which search ran; for the beam, its widest search and its bound tables.
+    r.Text("Search", run.usedBeam ? "beam" : "anneal");
+    if (run.usedBeam) {
+      char tableSeconds[32];
+      std::snprintf(tableSeconds, sizeof tableSeconds, "%.3f", run.beamReport.tableSeconds);
+      r.Whole("Width", run.beamReport.widest)
+          .Whole("Searches", run.beamReport.searches)
+          .Formatted("TableSeconds", tableSeconds)
+          .Whole("TableBytes", run.beamReport.tableBytes);
+    }
+  }
+  r.Text("StartTime", t.StartTime)
       .Text("EndTime", t.EndTime);
   if (reportError) r.Null("report");
   else r.File("report", report);
@@ -545,6 +563,8 @@ void RunLeagueOptimize(zv::Tournament& t, const Options& o) {
   zv::OptimizeOptions options = o.optimize;
   options.rules = RulesInForce();
   zv::OptimizeRun run = zv::StartOptimize(options);
+  run.search = o.search;
+  run.beam.width = o.width;
   zv::OptimizeHooks quiet;
   zv::Search(t, run, quiet);
   const std::optional<double> bound = zv::TripBound(t);
@@ -560,6 +580,8 @@ void RunLeagueOptimize(zv::Tournament& t, const Options& o) {
 // with "report": null and the error told; the later steps run on the table.
 void RunOptimize(zv::Tournament& t, const Options& o) {
   if (!zv::Is2002(t.league)) return RunLeagueOptimize(t, o);
+  if (o.search == zv::SearchKind::Beam)
+    throw zv::Error("the beam search cannot plan " + zv::WhyNoBeam(t.league, nullptr) + "; use --search anneal");
   using Clock = zv::BoundProcess::Clock;
   const Clock::time_point begin = Clock::now();
   zv::CheckSearchDistances(t, zv::JoinPath(o.dir, zv::kTeamsFile));

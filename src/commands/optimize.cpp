@@ -6,6 +6,7 @@
 #include "commands/tables.h"
 #include "io/formats.h"
 #include "io/optimized_report.h"
+#include "model/error.h"
 #include "solver/search/league_search.h"
 
 namespace zv {
@@ -19,7 +20,15 @@ OptimizeRun StartOptimize(const OptimizeOptions& options) {
 
 void Search(Tournament& table, OptimizeRun& run, OptimizeHooks& hooks) {
   RequireClubs(table);
-  run.result = Is2002(table.league) ? Optimize(table, run.options, hooks) : OptimizeLeague(table, run.options, hooks);
+  const std::string whyNoBeam = WhyNoBeam(table.league, run.options.rules, run.beam.maxTableBytes);
+  if (run.search == SearchKind::Beam && !whyNoBeam.empty())
+    throw Error("the beam search cannot plan " + whyNoBeam + "; use --search anneal");
+  run.usedBeam = run.search == SearchKind::Beam ||
+                 (run.search == SearchKind::Auto && whyNoBeam.empty() && (run.options.moves == 0 || run.beam.width > 0));
+  if (run.usedBeam)
+    run.result = OptimizeBeam(table, run.options, hooks, run.beam, &run.beamReport);
+  else
+    run.result = Is2002(table.league) ? Optimize(table, run.options, hooks) : OptimizeLeague(table, run.options, hooks);
 }
 
 void TakeTable(Tournament& to, const Tournament& from) {

@@ -1,0 +1,323 @@
+// The driver of the beam search: the bound tables once, then one search of a
+// given width, or searches of growing width (1, 2, 4, ...) each pruned by the
+// best complete table so far, until the time is spent; the best table built
+// into the league's table and measured by the full evaluation before it is
+// returned. A step's children are produced and built on all threads in
+// blocks of fixed size and ranked by a total order, so the table found does
+// not depend on the number of threads.
+#include "solver/search/beam/beam.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <thread>
+#include <unordered_set>
+
+#include "model/error.h"
+#include "model/evaluate.h"
+#include "solver/search/beam/expand.h"
+#include "solver/search/league_search.h"
+
+namespace zv {
+
+namespace beam {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int64_t kNoKm = std::numeric_limits<int64_t>::max();
+constexpr size_t kBlock = 64;  // parents (or children) per task
+
+struct Found {
+  int64_t km = kNoKm;
+  std::vector<Game> games;  // in step order
+};
+
+struct Link {
+  uint32_t parent = 0;
+  Game game;
+};
+
+// f(i) for i in 0..count-1, spread over up to `threads` threads.
+template <typename F>
+void Parallel(int threads, size_t count, F&& f) {
+  if (threads <= 1 || count <= 1) {
+    for (size_t i = 0; i < count; ++i) f(i);
+    return;
+  }
+  std::atomic<size_t> next{0};
+  const auto loop = [&] {
+    for (size_t i = next++; i < count; i = next++) f(i);
+  };
+  std::vector<std::thread> pool;
+  try {
+    for (int i = 1; i < threads && size_t(i) < count; ++i) pool.emplace_back(loop);
+  } catch (const std::system_error&) {
+    // fewer threads: the calling one does the rest
+  }
+  loop();
+  for (std::thread& th : pool) th.join();
+}
+
+// The clock, the cancel and the progress, looked at between steps.
+struct Control {
+  OptimizeHooks* hooks = nullptr;
+  Clock::time_point begin, deadline, lastLook;
+  bool timed = false, cancelled = false;
+  uint64_t children = 0;
+  int64_t bestKm = kNoKm;
+
+  bool Stop() {
+    if (cancelled) return true;
+    const Clock::time_point now = Clock::now();
+    if (now - lastLook >= std::chrono::milliseconds(50)) {
+      lastLook = now;
+      if (hooks->Cancelled()) cancelled = true;
+      OptimizeProgress p;
+      p.seconds = std::chrono::duration<double>(now - begin).count();
+      p.bestDistance = bestKm == kNoKm ? std::numeric_limits<double>::infinity() : double(bestKm);
+      p.bestFO = p.bestDistance;
+      p.moves = children;
+      hooks->Progress(p);
+    }
+    return cancelled || (timed && now >= deadline);
+  }
+};
+
+uint64_t Salt(uint64_t seed, uint64_t search) {
+  uint64_t x = seed * 0x9e3779b97f4a7c15ull + search + 1;
+  x = (x ^ (x >> 31)) * 0xbf58476d1ce4e5b9ull;
+  return x ^ (x >> 29);
+}
+
+// One beam search of the given width; none when the clock or the cancel
+// stopped it, or every partial table was pruned.
+Found Search(const Shape& shape, uint64_t width, double noise, uint64_t salt, int64_t cutoff, int threads,
+             Control& control) {
+  width = std::min<uint64_t>(width, uint64_t(1) << 40);
+  std::vector<State> layer{Root(shape)}, next;
+  std::vector<std::vector<Link>> links(size_t(shape.steps));
+  std::vector<Candidate> candidates;
+  for (int step = 0; step < shape.steps; ++step) {
+    if (control.Stop()) return {};
+    const bool last = step + 1 == shape.steps;
+    const size_t blocks = (layer.size() + kBlock - 1) / kBlock;
+    std::vector<std::vector<Candidate>> parts(blocks);
+    Parallel(threads, blocks, [&](size_t b) {
+      const size_t end = std::min(layer.size(), (b + 1) * kBlock);
+      for (size_t p = b * kBlock; p < end; ++p) Expand(shape, layer[p], uint32_t(p), noise, salt, cutoff, parts[b]);
+    });
+    candidates.clear();
+    size_t total = 0;
+    for (const auto& part : parts) total += part.size();
+    candidates.reserve(total);
+    for (const auto& part : parts) candidates.insert(candidates.end(), part.begin(), part.end());
+    parts.clear();
+    control.children += candidates.size();
+
+    // The best children that pass the checks, equal partial tables once.
+    next.clear();
+    std::vector<Link>& kept = links[size_t(step)];
+    std::unordered_set<uint64_t> seen;
+    size_t from = 0;
+    while (next.size() < width && from < candidates.size()) {
+      const size_t need = size_t(width - next.size());
+      const size_t take = std::min(candidates.size() - from, need + need / 4 + 16);
+      const auto first = candidates.begin() + std::ptrdiff_t(from), cut = first + std::ptrdiff_t(take);
+      if (cut != candidates.end()) std::nth_element(first, cut, candidates.end(), Better);
+      std::sort(first, cut, Better);
+      std::vector<size_t> picks;
+      for (size_t i = from; i < from + take; ++i)
+        if (seen.insert(candidates[i].hash).second) picks.push_back(i);
+      std::vector<State> built(picks.size());
+      std::vector<uint8_t> ok(picks.size());
+      Parallel(threads, (picks.size() + kBlock - 1) / kBlock, [&](size_t b) {
+        const size_t end = std::min(picks.size(), (b + 1) * kBlock);
+        for (size_t j = b * kBlock; j < end; ++j) {
+          const Candidate& k = candidates[picks[j]];
+          ok[j] = Apply(shape, layer[k.parent], k.game, last, built[j]);
+        }
+      });
+      for (size_t j = 0; j < picks.size() && next.size() < width; ++j)
+        if (ok[j]) {
+          next.push_back(built[j]);
+          kept.push_back({candidates[picks[j]].parent, candidates[picks[j]].game});
+        }
+      from += take;
+    }
+    if (next.empty()) return {};
+    layer.swap(next);
+  }
+  // Complete tables: the bound left is each club's trip home, where counted.
+  size_t best = 0;
+  for (size_t i = 1; i < layer.size(); ++i)
+    if (layer[i].km + layer[i].bound < layer[best].km + layer[best].bound) best = i;
+  Found f;
+  f.km = layer[best].km + layer[best].bound;
+  f.games.resize(size_t(shape.steps));
+  uint32_t at = uint32_t(best);
+  for (int step = shape.steps - 1; step >= 0; --step) {
+    const Link& l = links[size_t(step)][at];
+    f.games[size_t(step)] = l.game;
+    at = l.parent;
+  }
+  return f;
+}
+
+// The games into t's table, round by round in step order.
+void Write(const Shape& shape, const Found& f, Tournament& t) {
+  ClearSchedule(t);
+  for (int step = 0; step < shape.steps; ++step) {
+    const Game g = f.games[size_t(step)];
+    t.Schedule[step % shape.perRound + 1][step / shape.perRound + 1] = {g.host + 1, g.guest + 1};
+  }
+  CopyTable(t.Schedule, t.SavedSchedule);
+  EvaluateSchedule(t);
+  ComputeObjective(t, kWeightNI2, kWeightNI3);
+  t.SavedDistance = t.TotalDistance;
+}
+
+}  // namespace
+}  // namespace beam
+
+namespace {
+
+// Every pair once at each ground, every club once a round, and no rule of
+// the league broken by the full evaluation.
+bool KeepsEveryRule(const Tournament& t) {
+  if (t.NI2 != 0 || t.NI3 != 0 || t.LeagueBreaks() != 0) return false;
+  const int n = t.Teams();
+  std::vector<int> games(size_t(n + 1) * size_t(n + 1), 0);
+  for (int k = 1; k <= t.Rounds(); ++k) {
+    std::vector<int> plays(size_t(n + 1), 0);
+    for (int s = 1; s <= t.Slots(); ++s) {
+      const GameSlot& c = t.Schedule[s][k];
+      const int h = HostOf(c), g = GuestOf(c);
+      if (!IsLeagueClub(t, h) || !IsLeagueClub(t, g) || h == g) return false;
+      ++games[size_t(h) * size_t(n + 1) + size_t(g)];
+      if (++plays[size_t(h)] > 1 || ++plays[size_t(g)] > 1) return false;
+    }
+  }
+  for (int h = 1; h <= n; ++h)
+    for (int g = 1; g <= n; ++g)
+      if (h != g && games[size_t(h) * size_t(n + 1) + size_t(g)] != 1) return false;
+  return true;
+}
+
+}  // namespace
+
+std::string WhyNoBeam(const League& l, const Rules* rules, size_t maxTableBytes) {
+  if (rules && !rules->List.empty()) return "the planner's rules, which the beam search does not keep";
+  if (l.Turns != 2) return "a league of one turn";
+  if (l.Mirrored) return "a mirrored league";
+  if (!l.OneSeason()) return "a league of more rounds than its two turns need";
+  if (l.Clubs % 2 != 0) return "a league of an odd number of clubs";
+  if (l.Clubs > beam::kMaxBeamClubs) return "a league of more than " + std::to_string(beam::kMaxBeamClubs) + " clubs";
+  return beam::WhyNoTripTables(l, maxTableBytes);
+}
+
+OptimizeResult OptimizeBeam(Tournament& t, const OptimizeOptions& options, OptimizeHooks& hooks,
+                            const BeamOptions& opts, BeamReport* report) {
+  using beam::Clock;
+  const Clock::time_point begin = Clock::now();
+  const std::string why = WhyNoBeam(t.league, options.rules, opts.maxTableBytes);
+  if (!why.empty()) throw Error("the beam search cannot plan " + why);
+  for (int a = 1; a <= t.Teams(); ++a)
+    for (int b = a + 1; b <= t.Teams(); ++b)
+      if (TeamDistance(t, a, b) < 0) throw Error("the beam search cannot plan a league with negative distances");
+  BeamReport local;
+  BeamReport& rep = report ? *report : local;
+  rep = {};
+  OptimizeResult result;
+  result.seed = options.seed;
+  const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+  result.threads = options.threads > 0 ? options.threads : cores;
+
+  const beam::TripTables tables = beam::BuildTripTables(t, result.threads);
+  rep.tableBytes = beam::TripTableBytes(t.league.Clubs, t.league.MaxAwayRun);
+  rep.tableSeconds = std::chrono::duration<double>(Clock::now() - begin).count();
+  beam::Rules rules{t.league.Clubs, t.league.MaxAwayRun, t.league.MaxHomeRun, t.league.NoRepeat};
+  const beam::Shape shape(rules, tables);
+
+  beam::Control control;
+  control.hooks = &hooks;
+  control.begin = begin;
+  const bool byWidth = opts.width > 0;
+  const double beamSeconds = options.seconds * (1 - std::clamp(opts.polishShare, 0.0, 1.0));
+  control.timed = !byWidth;
+  control.deadline = begin + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(beamSeconds));
+
+  beam::Found best;
+  if (byWidth) {
+    // A dead end (every partial table pruned) tries again with other draws.
+    for (uint64_t s = 0; s < 8 && best.km == beam::kNoKm && !control.cancelled; ++s) {
+      best = beam::Search(shape, opts.width, s == 0 ? 0 : opts.noise, beam::Salt(options.seed, s), beam::kNoKm,
+                          result.threads, control);
+      ++rep.searches;
+      if (best.km != beam::kNoKm) rep.widest = opts.width;
+    }
+  } else {
+    uint64_t width = 1;
+    double perWidth = 0;  // seconds per unit of width, of the last search that ended
+    for (uint64_t s = 0; !control.Stop(); ++s) {
+      const double left = std::chrono::duration<double>(control.deadline - Clock::now()).count();
+      // A search that would not end in the time left is narrowed to one that would.
+      if (perWidth > 0 && perWidth * double(width) > left)
+        width = std::max<uint64_t>(1, uint64_t(0.9 * left / perWidth));
+      const Clock::time_point start = Clock::now();
+      beam::Found f = beam::Search(shape, width, s == 0 ? 0 : opts.noise, beam::Salt(options.seed, s), best.km,
+                                   result.threads, control);
+      ++rep.searches;
+      const bool ended = !(control.cancelled || Clock::now() >= control.deadline) || f.km != beam::kNoKm;
+      if (ended && f.km != beam::kNoKm) {
+        perWidth = std::chrono::duration<double>(Clock::now() - start).count() / double(width);
+        rep.widest = std::max(rep.widest, width);
+      }
+      if (f.km < best.km) {
+        best = std::move(f);
+        control.bestKm = best.km;
+      }
+      width *= 2;
+    }
+  }
+  result.cancelled = control.cancelled;
+  if (best.km != beam::kNoKm) {
+    beam::Write(shape, best, t);
+    result.feasible = KeepsEveryRule(t) && t.TotalDistance == double(best.km);
+    rep.beamKm = t.TotalDistance;
+  } else {
+    EvaluateSchedule(t);
+    ComputeObjective(t, kWeightNI2, kWeightNI3);
+  }
+
+  // The league search from the beam's table (or from the start table when
+  // the beam found none) for the time left, kept only when better.
+  const double spent = std::chrono::duration<double>(Clock::now() - begin).count();
+  if (!byWidth && !control.cancelled && options.seconds - spent > 0.05 && (opts.polishShare > 0 || !result.feasible)) {
+    auto copy = std::make_unique<Tournament>(t);
+    OptimizeOptions polish = options;
+    polish.seconds = options.seconds - spent;
+    polish.moves = 0;
+    const OptimizeResult r = OptimizeLeague(*copy, polish, hooks);
+    result.moves += r.moves;
+    result.cancelled = result.cancelled || r.cancelled;
+    if (r.feasible && KeepsEveryRule(*copy) && (!result.feasible || copy->TotalDistance < t.TotalDistance)) {
+      CopyTable(copy->Schedule, t.Schedule);
+      CopyTable(copy->Schedule, t.SavedSchedule);
+      EvaluateSchedule(t);
+      ComputeObjective(t, kWeightNI2, kWeightNI3);
+      t.SavedDistance = t.TotalDistance;
+      result.feasible = true;
+      rep.polished = true;
+    }
+  }
+  result.moves += control.children;
+  result.seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+  result.rulesBroken = 0;
+  result.rulesMet = true;
+  return result;
+}
+
+}  // namespace zv
