@@ -31,6 +31,7 @@ constexpr int64_t kNoKm = std::numeric_limits<int64_t>::max();
 constexpr size_t kBlock = 64;  // parents (or children) per task
 
 struct Found {
+  bool whole = false;  // no partial table was left out for want of width: none better exists
   int64_t km = kNoKm;
   std::vector<Game> games;  // in step order
 };
@@ -100,6 +101,7 @@ Found Search(const Shape& shape, uint64_t width, double noise, uint64_t salt, in
   std::vector<State> layer{Root(shape)}, next;
   std::vector<std::vector<Link>> links(size_t(shape.steps));
   std::vector<Candidate> candidates;
+  bool whole = true;
   for (int step = 0; step < shape.steps; ++step) {
     if (control.Stop()) return {};
     const bool last = step + 1 == shape.steps;
@@ -140,14 +142,23 @@ Found Search(const Shape& shape, uint64_t width, double noise, uint64_t salt, in
           ok[j] = Apply(shape, layer[k.parent], k.game, last, built[j]);
         }
       });
-      for (size_t j = 0; j < picks.size() && next.size() < width; ++j)
-        if (ok[j]) {
-          next.push_back(built[j]);
-          kept.push_back({candidates[picks[j]].parent, candidates[picks[j]].game});
+      for (size_t j = 0; j < picks.size(); ++j) {
+        if (!ok[j]) continue;
+        if (next.size() == width) {
+          whole = false;
+          break;
         }
+        next.push_back(built[j]);
+        kept.push_back({candidates[picks[j]].parent, candidates[picks[j]].game});
+      }
       from += take;
     }
-    if (next.empty()) return {};
+    whole = whole && from >= candidates.size();
+    if (next.empty()) {
+      Found none;
+      none.whole = whole;
+      return none;
+    }
     layer.swap(next);
   }
   // Complete tables: the bound left is each club's trip home, where counted.
@@ -155,6 +166,7 @@ Found Search(const Shape& shape, uint64_t width, double noise, uint64_t salt, in
   for (size_t i = 1; i < layer.size(); ++i)
     if (layer[i].km + layer[i].bound < layer[best].km + layer[best].bound) best = i;
   Found f;
+  f.whole = whole;
   f.km = layer[best].km + layer[best].bound;
   f.games.resize(size_t(shape.steps));
   uint32_t at = uint32_t(best);
@@ -249,38 +261,39 @@ OptimizeResult OptimizeBeam(Tournament& t, const OptimizeOptions& options, Optim
   control.timed = !byWidth;
   control.deadline = begin + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(beamSeconds));
 
+  // Widths 1, 2, 4, ... each pruned by the best complete table so far: up to
+  // the width asked for (each search's draws from the seed alone), or while
+  // the time lasts, a search that would not end in the time left narrowed
+  // to one that would.
   beam::Found best;
-  if (byWidth) {
-    // A dead end (every partial table pruned) tries again with other draws.
-    for (uint64_t s = 0; s < 8 && best.km == beam::kNoKm && !control.cancelled; ++s) {
-      best = beam::Search(shape, opts.width, s == 0 ? 0 : opts.noise, beam::Salt(options.seed, s), beam::kNoKm,
-                          result.threads, control);
-      ++rep.searches;
-      if (best.km != beam::kNoKm) rep.widest = opts.width;
+  uint64_t width = 1;
+  double perWidth = 0;  // seconds per unit of width, of the last search that found a table
+  for (uint64_t s = 0; !control.Stop(); ++s) {
+    if (byWidth) width = std::min(width, opts.width);
+    const double left = std::chrono::duration<double>(control.deadline - Clock::now()).count();
+    if (!byWidth && perWidth > 0 && perWidth * double(width) > left)
+      width = std::max<uint64_t>(1, uint64_t(0.9 * left / perWidth));
+    const Clock::time_point start = Clock::now();
+    beam::Found f = beam::Search(shape, width, s == 0 ? 0 : opts.noise, beam::Salt(options.seed, s), best.km,
+                                 result.threads, control);
+    ++rep.searches;
+    if (f.km != beam::kNoKm) {
+      perWidth = std::chrono::duration<double>(Clock::now() - start).count() / double(width);
+      rep.widest = std::max(rep.widest, width);
     }
-  } else {
-    uint64_t width = 1;
-    double perWidth = 0;  // seconds per unit of width, of the last search that ended
-    for (uint64_t s = 0; !control.Stop(); ++s) {
-      const double left = std::chrono::duration<double>(control.deadline - Clock::now()).count();
-      // A search that would not end in the time left is narrowed to one that would.
-      if (perWidth > 0 && perWidth * double(width) > left)
-        width = std::max<uint64_t>(1, uint64_t(0.9 * left / perWidth));
-      const Clock::time_point start = Clock::now();
-      beam::Found f = beam::Search(shape, width, s == 0 ? 0 : opts.noise, beam::Salt(options.seed, s), best.km,
-                                   result.threads, control);
-      ++rep.searches;
-      const bool ended = !(control.cancelled || Clock::now() >= control.deadline) || f.km != beam::kNoKm;
-      if (ended && f.km != beam::kNoKm) {
-        perWidth = std::chrono::duration<double>(Clock::now() - start).count() / double(width);
-        rep.widest = std::max(rep.widest, width);
-      }
-      if (f.km < best.km) {
-        best = std::move(f);
-        control.bestKm = best.km;
-      }
-      width *= 2;
+    const bool whole = f.whole;
+    if (f.km < best.km) {
+      best = std::move(f);
+      control.bestKm = best.km;
     }
+    if (whole) {
+      rep.proven = best.km != beam::kNoKm;
+      break;
+    }
+    // By width: the widest search done, or a few more draws at it while
+    // none has found a table.
+    if (byWidth && width == opts.width && (best.km != beam::kNoKm || s >= 64)) break;
+    if (width < (uint64_t(1) << 40)) width *= 2;
   }
   result.cancelled = control.cancelled;
   if (best.km != beam::kNoKm) {

@@ -20,7 +20,9 @@ struct BeamOptions {
   // for the seed, whatever the threads and the clock); 0: widths 1, 2, 4, ...
   // until the time is spent.
   uint64_t width = 0;
-  double noise = 0.002;      // the bound's random share in every search after the first
+  // The bound's random share, drawn from the seed: in every search of a
+  // given width, in every search after the first when the width grows.
+  double noise = 0.002;
   double polishShare = 0;    // of the time, left to the league search from the beam's best table
   size_t maxTableBytes = size_t(2) << 30;  // the bound tables may take this much memory
 };
@@ -33,6 +35,7 @@ struct BeamReport {
   uint64_t widest = 0;      // the widest one that ended
   double beamKm = 0;        // its best complete table's km; 0 if none
   bool polished = false;    // the league search improved on it
+  bool proven = false;      // a search left no partial table out: its table is optimal
 };
 
 // Why the beam cannot search this league (with these rules), or empty.
