@@ -37,8 +37,10 @@ State Root(const Shape& shape) {
   for (int c = 0; c < n; ++c) {
     ClubState& cs = s.c[c];
     cs.home = cs.away = shape.all & ~(uint32_t(1) << c);
+    cs.homeLeft = cs.awayLeft = uint8_t(n - 1);
     cs.pos = uint8_t(c);
-    s.bound += shape.trips->Remaining(c, c, 0, cs.away);
+    cs.ahead = shape.trips->Remaining(c, c, 0, cs.away);
+    s.bound += cs.ahead;
     s.hash ^= ClubHash(shape, c, cs);
   }
   return s;
@@ -60,18 +62,20 @@ Effect EffectOf(const Shape& shape, const State& s, int h, int g) {
   Effect e;
   e.host = a;
   e.host.home &= ~(uint32_t(1) << g);
+  --e.host.homeLeft;
   e.host.pos = uint8_t(h);
   e.host.run = int8_t(shape.order.AfterHome(a.run));
   e.host.last = uint8_t(g);
   e.guest = b;
   e.guest.away &= ~(uint32_t(1) << h);
+  --e.guest.awayLeft;
   e.guest.pos = uint8_t(h);
   e.guest.run = int8_t(shape.order.AfterAway(b.run));
   e.guest.last = uint8_t(h);
   e.km = int64_t(a.pos == h ? 0 : T.D(a.pos, h)) + int64_t(T.D(b.pos, h));
-  e.bound = int64_t(T.Remaining(h, h, 0, e.host.away)) - int64_t(T.Remaining(h, a.pos, AwayRun(a), a.away)) +
-            int64_t(T.Remaining(g, h, AwayRun(e.guest), e.guest.away)) -
-            int64_t(T.Remaining(g, b.pos, AwayRun(b), b.away));
+  e.host.ahead = T.Remaining(h, h, 0, e.host.away);
+  e.guest.ahead = T.Remaining(g, h, AwayRun(e.guest), e.guest.away);
+  e.bound = int64_t(e.host.ahead) - int64_t(a.ahead) + int64_t(e.guest.ahead) - int64_t(b.ahead);
   const uint32_t busy = s.busy | uint32_t(1) << h | uint32_t(1) << g;
   const uint32_t nextBusy = busy == shape.all ? 0 : busy;
   e.hash = s.hash ^ ClubHash(shape, h, a) ^ ClubHash(shape, h, e.host) ^ ClubHash(shape, g, b) ^

@@ -32,8 +32,8 @@ bool GameAllowed(const State& s, const Rules& r, const OrderTable& order, int ho
   if (!(h.home >> guest & 1)) return false;
   if (r.noRepeat && h.last == guest) return false;
   if (!order.HomeAllowed(h.run) || !order.AwayAllowed(g.run)) return false;
-  return order.Ok(__builtin_popcount(h.home) - 1, __builtin_popcount(h.away), order.AfterHome(h.run)) &&
-         order.Ok(__builtin_popcount(g.home), __builtin_popcount(g.away) - 1, order.AfterAway(g.run));
+  return order.Ok(h.homeLeft - 1, h.awayLeft, order.AfterHome(h.run)) &&
+         order.Ok(g.homeLeft, g.awayLeft - 1, order.AfterAway(g.run));
 }
 
 namespace {

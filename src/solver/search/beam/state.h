@@ -9,15 +9,18 @@ namespace zv::beam {
 constexpr int kMaxBeamClubs = 24;
 
 // One club: the games it still hosts and the grounds it still visits (masks
-// over the clubs), where it stands, its run (+k: k home games in a row, -k:
-// k away, 0: no game yet) and its last opponent (for the no-repeat rule).
+// over the clubs) and how many of each, where it stands, its run (+k: k
+// home games in a row, -k: k away, 0: no game yet) and its last opponent
+// (for the no-repeat rule); and its least km still ahead.
 struct ClubState {
   uint32_t home = 0;
   uint32_t away = 0;
+  uint32_t ahead = 0;
+  uint8_t homeLeft = 0;
+  uint8_t awayLeft = 0;
   uint8_t pos = 0;
   int8_t run = 0;
   uint8_t last = 0xff;
-  uint8_t pad = 0;
 };
 
 struct State {
