@@ -41,10 +41,12 @@ struct Link {
   Game game;
 };
 
-// f(i) for i in 0..count-1, spread over up to `threads` threads.
+// f(i) for i in 0..count-1, spread over up to `threads` threads; on the
+// calling thread alone for fewer blocks than pay for starting threads.
+constexpr size_t kBlocksForThreads = 32;
 template <typename F>
 void Parallel(int threads, size_t count, F&& f) {
-  if (threads <= 1 || count <= 1) {
+  if (threads <= 1 || count < kBlocksForThreads) {
     for (size_t i = 0; i < count; ++i) f(i);
     return;
   }
@@ -111,13 +113,38 @@ Found Search(const Shape& shape, uint64_t width, double noise, uint64_t salt, in
       const size_t end = std::min(layer.size(), (b + 1) * kBlock);
       for (size_t p = b * kBlock; p < end; ++p) Expand(shape, layer[p], uint32_t(p), noise, salt, cutoff, parts[b]);
     });
-    candidates.clear();
+    // The children in block order, those whose score is at most a threshold
+    // first (drawn from a sample so that about twice the width pass): only
+    // they are ranked unless too few of them are kept.
     size_t total = 0;
     for (const auto& part : parts) total += part.size();
-    candidates.reserve(total);
-    for (const auto& part : parts) candidates.insert(candidates.end(), part.begin(), part.end());
+    control.children += total;
+    double threshold = std::numeric_limits<double>::infinity();
+    if (total > 4 * width + 4096) {
+      std::vector<double> sample;
+      const size_t stride = total / 4096;
+      size_t index = 0;
+      for (const auto& part : parts)
+        for (const Candidate& k : part)
+          if (index++ % stride == 0) sample.push_back(k.score);
+      std::sort(sample.begin(), sample.end());
+      const size_t rank = std::min(sample.size() - 1, size_t(2.0 * double(width) / double(total) * double(sample.size())) + 8);
+      threshold = sample[rank];
+    }
+    std::vector<size_t> low(blocks + 1, 0), high(blocks + 1, 0);
+    for (size_t b = 0; b < blocks; ++b) {
+      size_t n = 0;
+      for (const Candidate& k : parts[b]) n += k.score <= threshold;
+      low[b + 1] = low[b] + n;
+      high[b + 1] = high[b] + parts[b].size() - n;
+    }
+    const size_t split = low[blocks];
+    candidates.resize(total);
+    Parallel(threads, blocks, [&](size_t b) {
+      size_t l = low[b], h = split + high[b];
+      for (const Candidate& k : parts[b]) candidates[k.score <= threshold ? l++ : h++] = k;
+    });
     parts.clear();
-    control.children += candidates.size();
 
     // The best children that pass the checks, equal partial tables once.
     next.clear();
@@ -126,31 +153,37 @@ Found Search(const Shape& shape, uint64_t width, double noise, uint64_t salt, in
     size_t from = 0;
     while (next.size() < width && from < candidates.size()) {
       const size_t need = size_t(width - next.size());
-      const size_t take = std::min(candidates.size() - from, need + need / 4 + 16);
+      const size_t end = from < split ? split : candidates.size();
+      const size_t take = std::min(end - from, need + need / 4 + 16);
       const auto first = candidates.begin() + std::ptrdiff_t(from), cut = first + std::ptrdiff_t(take);
-      if (cut != candidates.end()) std::nth_element(first, cut, candidates.end(), Better);
+      const auto stop = candidates.begin() + std::ptrdiff_t(end);
+      if (cut != stop) std::nth_element(first, cut, stop, Better);
       std::sort(first, cut, Better);
       std::vector<size_t> picks;
       for (size_t i = from; i < from + take; ++i)
         if (seen.insert(candidates[i].hash).second) picks.push_back(i);
-      std::vector<State> built(picks.size());
+      const size_t base = next.size();
+      next.resize(base + picks.size());
       std::vector<uint8_t> ok(picks.size());
       Parallel(threads, (picks.size() + kBlock - 1) / kBlock, [&](size_t b) {
-        const size_t end = std::min(picks.size(), (b + 1) * kBlock);
-        for (size_t j = b * kBlock; j < end; ++j) {
+        const size_t stopAt = std::min(picks.size(), (b + 1) * kBlock);
+        for (size_t j = b * kBlock; j < stopAt; ++j) {
           const Candidate& k = candidates[picks[j]];
-          ok[j] = Apply(shape, layer[k.parent], k.game, last, built[j]);
+          ok[j] = Apply(shape, layer[k.parent], k.game, last, next[base + j]);
         }
       });
+      size_t to = base;
       for (size_t j = 0; j < picks.size(); ++j) {
         if (!ok[j]) continue;
-        if (next.size() == width) {
+        if (to == width) {
           whole = false;
           break;
         }
-        next.push_back(built[j]);
+        if (to != base + j) next[to] = next[base + j];
+        ++to;
         kept.push_back({candidates[picks[j]].parent, candidates[picks[j]].game});
       }
+      next.resize(to);
       from += take;
     }
     whole = whole && from >= candidates.size();
