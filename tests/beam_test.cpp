@@ -61,7 +61,8 @@ std::unique_ptr<zv::Tournament> League(const Variant& v, unsigned seed,
     y[size_t(c)] = int(rng() % 1000);
   }
   for (int a = 1; a <= v.clubs; ++a) {
-    t->TeamNames[a] = "C" + std::to_string(a);
+    t->TeamNames[a] = "C";
+    t->TeamNames[a] += std::to_string(a);
     for (int b = a + 1; b <= v.clubs; ++b) {
       const double dx = x[size_t(a - 1)] - x[size_t(b - 1)], dy = y[size_t(a - 1)] - y[size_t(b - 1)];
       t->Distances[a][b] = matrix.empty() ? int(std::lround(std::sqrt(dx * dx + dy * dy))) + 1
@@ -227,7 +228,9 @@ TEST(BeamChecks, KeepEveryValidTableOfFourClubs) {
     wide.width = uint64_t(1) << 40;
     const zv::OptimizeResult r = zv::OptimizeBeam(*t, options, quiet, wide);
     EXPECT_EQ(r.feasible, valid > 0);
-    if (valid > 0) EXPECT_EQ(t->TotalDistance, least);
+    if (valid > 0) {
+      EXPECT_EQ(t->TotalDistance, least);
+    }
   }
 }
 
