@@ -14,6 +14,10 @@
 #include <vector>
 
 #include "app/cli_args.h"
+#include "cli_fixture.h"
+#include "commands/import.h"
+#include "commands/tables.h"
+#include "json_value.h"
 #include "model/error.h"
 #include "model/evaluate.h"
 #include "solver/search/beam/beam.h"
@@ -387,6 +391,71 @@ TEST(BeamArguments, ParseTheSearchAndItsWidth) {
     EXPECT_EQ(o.search, c.search);
     EXPECT_EQ(o.width, c.width);
   }
+}
+
+// A travelling tournament instance (RobinX) of the NL6 distances: runs up to
+// three, no repeat.
+std::string Nl6Instance() {
+  std::string d, teams, slots;
+  for (int a = 0; a < 6; ++a) {
+    teams += "<team id=\"" + std::to_string(a) + "\" league=\"0\" name=\"T" + std::to_string(a) + "\"/>";
+    for (int b = 0; b < 6; ++b)
+      d += "<distance dist=\"" + std::to_string(kNl6[size_t(a)][size_t(b)]) + "\" team1=\"" + std::to_string(a) +
+           "\" team2=\"" + std::to_string(b) + "\"/>";
+  }
+  for (int i = 0; i < 10; ++i) slots += "<slot id=\"" + std::to_string(i) + "\" name=\"S" + std::to_string(i) + "\"/>";
+  const std::string ca3 = "<CA3 intp=\"4\" max=\"3\" min=\"0\" mode2=\"GAMES\" penalty=\"1\" teamGroups1=\"0\" "
+                          "teamGroups2=\"0\" type=\"HARD\" mode1=";
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Instance><MetaData><InstanceName>NL6</InstanceName></MetaData>"
+         "<Structure><Format leagueIds=\"0\"><numberRoundRobin>2</numberRoundRobin><compactness>C</compactness>"
+         "</Format></Structure><Data><Distances>" + d + "</Distances></Data><Resources><Teams>" + teams +
+         "</Teams><Slots>" + slots + "</Slots></Resources><Constraints><CapacityConstraints>" + ca3 + "\"H\"/>" + ca3 +
+         "\"A\"/></CapacityConstraints><SeparationConstraints><SE1 max=\"10\" min=\"1\" penalty=\"1\" "
+         "teamGroups=\"0\" type=\"HARD\"/></SeparationConstraints></Constraints></Instance>";
+}
+
+// The JSON line of a step, parsed; empty (and the test failed) when none.
+zvtest::JsonValue StepOf(const std::string& out, const std::string& step) {
+  size_t at = 0;
+  for (size_t end; (end = out.find('\n', at)) != std::string::npos; at = end + 1) {
+    const std::string l = out.substr(at, end - at);
+    if (l.rfind("{\"step\": \"" + step + "\"", 0) == 0)
+      if (const auto v = zvtest::JsonReader::Parse(l)) return *v;
+  }
+  ADD_FAILURE() << "no " << step << " line in " << out;
+  return {};
+}
+
+class BeamCommand : public zvtest::CliFixture {};
+
+// The command line's optimize with the beam: its line gives the table's km,
+// the search and its tables; the table exported as RobinX reads back to the
+// same km; the beam asked for a league it cannot plan fails, naming why.
+TEST_F(BeamCommand, OptimizesAndExportsATableThatReadsBackToItsKm) {
+  Put("nl6.xml", Nl6Instance());
+  zv::ImportRobinX(P("nl6.xml"), P("liga"));
+  const zvtest::CliResult r = RunArgs("--dir '" + P("liga") + "' --json --threads 2 --seconds 20 --search beam optimize "
+                                      "export robinx '" + P("s.xml") + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const zvtest::JsonValue line = StepOf(r.out, "optimize");
+  ASSERT_FALSE(line.IsNull());
+  EXPECT_EQ(line["TotalDistance"].number, kNl6Optimum);
+  EXPECT_EQ(line["Search"].text, "beam");
+  EXPECT_GT(line["TableBytes"].number, 0);
+  zv::ImportRobinX(P("nl6.xml"), P("again"), P("s.xml"));
+  auto u = std::make_unique<zv::Tournament>();
+  zv::PrepareSolution(*u, P("again"));
+  zv::LoadOfficialTable(*u, P("again"));
+  EXPECT_EQ(u->TotalDistance, kNl6Optimum);
+  EXPECT_EQ(u->NI3 + u->LeagueBreaks(), 0);
+
+  const zvtest::CliResult annealed = RunArgs("--dir '" + P("liga") + "' --json --threads 1 --moves 2000 optimize");
+  const zvtest::JsonValue other = StepOf(annealed.out, "optimize");
+  ASSERT_FALSE(other.IsNull());
+  EXPECT_EQ(other["Search"].text, "anneal");
+  const zvtest::CliResult refused = Run("--search beam optimize");
+  EXPECT_NE(refused.status, 0);
+  EXPECT_NE(refused.err.find("the beam search cannot plan a league of one turn"), std::string::npos) << refused.err;
 }
 
 }  // namespace
