@@ -14,11 +14,11 @@
 #include <limits>
 #include <memory>
 #include <thread>
-#include <unordered_set>
 
 #include "model/error.h"
 #include "model/evaluate.h"
 #include "solver/search/beam/expand.h"
+#include "solver/search/beam/pool.h"
 #include "solver/search/league_search.h"
 
 namespace zv {
@@ -41,28 +41,41 @@ struct Link {
   Game game;
 };
 
-// f(i) for i in 0..count-1, spread over up to `threads` threads; on the
-// calling thread alone for fewer blocks than pay for starting threads.
-constexpr size_t kBlocksForThreads = 32;
-template <typename F>
-void Parallel(int threads, size_t count, F&& f) {
-  if (threads <= 1 || count < kBlocksForThreads) {
-    for (size_t i = 0; i < count; ++i) f(i);
-    return;
+// A set of hashes, open addressing; grows as it fills.
+class HashSet {
+ public:
+  void Clear(size_t expected) {
+    size_t n = 64;
+    while (n < 2 * expected) n *= 2;
+    slots_.assign(n, 0);
+    used_ = 0;
   }
-  std::atomic<size_t> next{0};
-  const auto loop = [&] {
-    for (size_t i = next++; i < count; i = next++) f(i);
-  };
-  std::vector<std::thread> pool;
-  try {
-    for (int i = 1; i < threads && size_t(i) < count; ++i) pool.emplace_back(loop);
-  } catch (const std::system_error&) {
-    // fewer threads: the calling one does the rest
+  bool Insert(uint64_t h) {
+    if (h == 0) h = 1;  // 0 marks an empty slot
+    if (2 * (used_ + 1) > slots_.size()) Grow();
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = size_t(h) & mask;; i = (i + 1) & mask) {
+      if (slots_[i] == h) return false;
+      if (slots_[i] == 0) {
+        slots_[i] = h;
+        ++used_;
+        return true;
+      }
+    }
   }
-  loop();
-  for (std::thread& th : pool) th.join();
-}
+
+ private:
+  void Grow() {
+    std::vector<uint64_t> old;
+    old.swap(slots_);
+    slots_.assign(old.size() * 2, 0);
+    used_ = 0;
+    for (const uint64_t h : old)
+      if (h) Insert(h);
+  }
+  std::vector<uint64_t> slots_ = std::vector<uint64_t>(64, 0);
+  size_t used_ = 0;
+};
 
 // The clock, the cancel and the progress, looked at between steps.
 struct Control {
@@ -97,19 +110,20 @@ uint64_t Salt(uint64_t seed, uint64_t search) {
 
 // One beam search of the given width; none when the clock or the cancel
 // stopped it, or every partial table was pruned.
-Found Search(const Shape& shape, uint64_t width, double noise, uint64_t salt, int64_t cutoff, int threads,
+Found Search(const Shape& shape, uint64_t width, double noise, uint64_t salt, int64_t cutoff, Pool& pool,
              Control& control) {
   width = std::min<uint64_t>(width, uint64_t(1) << 40);
   std::vector<State> layer{Root(shape)}, next;
   std::vector<std::vector<Link>> links(size_t(shape.steps));
   std::vector<Candidate> candidates;
+  HashSet seen;
   bool whole = true;
   for (int step = 0; step < shape.steps; ++step) {
     if (control.Stop()) return {};
     const bool last = step + 1 == shape.steps;
     const size_t blocks = (layer.size() + kBlock - 1) / kBlock;
     std::vector<std::vector<Candidate>> parts(blocks);
-    Parallel(threads, blocks, [&](size_t b) {
+    pool.Run(blocks, [&](size_t b) {
       const size_t end = std::min(layer.size(), (b + 1) * kBlock);
       for (size_t p = b * kBlock; p < end; ++p) Expand(shape, layer[p], uint32_t(p), noise, salt, cutoff, parts[b]);
     });
@@ -120,27 +134,31 @@ Found Search(const Shape& shape, uint64_t width, double noise, uint64_t salt, in
     for (const auto& part : parts) total += part.size();
     control.children += total;
     double threshold = std::numeric_limits<double>::infinity();
+    std::vector<size_t> offset(blocks + 1, 0);
+    for (size_t b = 0; b < blocks; ++b) offset[b + 1] = offset[b] + parts[b].size();
     if (total > 4 * width + 4096) {
       std::vector<double> sample;
       const size_t stride = total / 4096;
-      size_t index = 0;
-      for (const auto& part : parts)
-        for (const Candidate& k : part)
-          if (index++ % stride == 0) sample.push_back(k.score);
+      for (size_t b = 0; b < blocks; ++b)
+        for (size_t i = (offset[b] + stride - 1) / stride * stride; i < offset[b + 1]; i += stride)
+          sample.push_back(parts[b][i - offset[b]].score);
       std::sort(sample.begin(), sample.end());
       const size_t rank = std::min(sample.size() - 1, size_t(2.0 * double(width) / double(total) * double(sample.size())) + 8);
       threshold = sample[rank];
     }
     std::vector<size_t> low(blocks + 1, 0), high(blocks + 1, 0);
-    for (size_t b = 0; b < blocks; ++b) {
+    pool.Run(blocks, [&](size_t b) {
       size_t n = 0;
       for (const Candidate& k : parts[b]) n += k.score <= threshold;
-      low[b + 1] = low[b] + n;
-      high[b + 1] = high[b] + parts[b].size() - n;
+      low[b + 1] = n;
+    });
+    for (size_t b = 0; b < blocks; ++b) {
+      high[b + 1] = high[b] + parts[b].size() - low[b + 1];
+      low[b + 1] += low[b];
     }
     const size_t split = low[blocks];
     candidates.resize(total);
-    Parallel(threads, blocks, [&](size_t b) {
+    pool.Run(blocks, [&](size_t b) {
       size_t l = low[b], h = split + high[b];
       for (const Candidate& k : parts[b]) candidates[k.score <= threshold ? l++ : h++] = k;
     });
@@ -149,7 +167,7 @@ Found Search(const Shape& shape, uint64_t width, double noise, uint64_t salt, in
     // The best children that pass the checks, equal partial tables once.
     next.clear();
     std::vector<Link>& kept = links[size_t(step)];
-    std::unordered_set<uint64_t> seen;
+    seen.Clear(std::min<size_t>(candidates.size(), size_t(width) + size_t(width) / 4 + 16));
     size_t from = 0;
     while (next.size() < width && from < candidates.size()) {
       const size_t need = size_t(width - next.size());
@@ -161,11 +179,11 @@ Found Search(const Shape& shape, uint64_t width, double noise, uint64_t salt, in
       std::sort(first, cut, Better);
       std::vector<size_t> picks;
       for (size_t i = from; i < from + take; ++i)
-        if (seen.insert(candidates[i].hash).second) picks.push_back(i);
+        if (seen.Insert(candidates[i].hash)) picks.push_back(i);
       const size_t base = next.size();
       next.resize(base + picks.size());
       std::vector<uint8_t> ok(picks.size());
-      Parallel(threads, (picks.size() + kBlock - 1) / kBlock, [&](size_t b) {
+      pool.Run((picks.size() + kBlock - 1) / kBlock, [&](size_t b) {
         const size_t stopAt = std::min(picks.size(), (b + 1) * kBlock);
         for (size_t j = b * kBlock; j < stopAt; ++j) {
           const Candidate& k = candidates[picks[j]];
@@ -285,6 +303,7 @@ OptimizeResult OptimizeBeam(Tournament& t, const OptimizeOptions& options, Optim
   rep.tableSeconds = std::chrono::duration<double>(Clock::now() - begin).count();
   beam::Rules rules{t.league.Clubs, t.league.MaxAwayRun, t.league.MaxHomeRun, t.league.NoRepeat};
   const beam::Shape shape(rules, tables);
+  beam::Pool pool(result.threads);
 
   beam::Control control;
   control.hooks = &hooks;
@@ -308,7 +327,7 @@ OptimizeResult OptimizeBeam(Tournament& t, const OptimizeOptions& options, Optim
       width = std::max<uint64_t>(1, uint64_t(0.9 * left / perWidth));
     const Clock::time_point start = Clock::now();
     beam::Found f = beam::Search(shape, width, s == 0 ? 0 : opts.noise, beam::Salt(options.seed, s), best.km,
-                                 result.threads, control);
+                                 pool, control);
     ++rep.searches;
     if (f.km != beam::kNoKm) {
       perWidth = std::chrono::duration<double>(Clock::now() - start).count() / double(width);
