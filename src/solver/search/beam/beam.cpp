@@ -110,7 +110,7 @@ uint64_t Salt(uint64_t seed, uint64_t search) {
 
 // One beam search of the given width; none when the clock or the cancel
 // stopped it, or every partial table was pruned.
-Found Search(const Shape& shape, uint64_t width, double noise, uint64_t salt, int64_t cutoff, Pool& pool,
+Found Search(const Shape& shape, uint64_t width, double noise, bool shuffle, uint64_t salt, int64_t cutoff, Pool& pool,
              Control& control) {
   width = std::min<uint64_t>(width, uint64_t(1) << 40);
   std::vector<State> layer{Root(shape)}, next;
@@ -118,6 +118,17 @@ Found Search(const Shape& shape, uint64_t width, double noise, uint64_t salt, in
   std::vector<Candidate> candidates;
   HashSet seen;
   bool whole = true;
+  // The order in which the clubs of a round get their opponents: by number
+  // in the first search, drawn from the salt in the others.
+  uint8_t order[kMaxBeamClubs];
+  for (int c = 0; c < kMaxBeamClubs; ++c) order[c] = uint8_t(c);
+  if (shuffle) {
+    uint64_t x = salt;
+    for (int c = shape.rules.clubs - 1; c > 0; --c) {
+      x = x * 6364136223846793005ull + 1442695040888963407ull;
+      std::swap(order[c], order[size_t((x >> 33) % uint64_t(c + 1))]);
+    }
+  }
   for (int step = 0; step < shape.steps; ++step) {
     if (control.Stop()) return {};
     const bool last = step + 1 == shape.steps;
@@ -125,7 +136,7 @@ Found Search(const Shape& shape, uint64_t width, double noise, uint64_t salt, in
     std::vector<std::vector<Candidate>> parts(blocks);
     pool.Run(blocks, [&](size_t b) {
       const size_t end = std::min(layer.size(), (b + 1) * kBlock);
-      for (size_t p = b * kBlock; p < end; ++p) Expand(shape, layer[p], uint32_t(p), noise, salt, cutoff, parts[b]);
+      for (size_t p = b * kBlock; p < end; ++p) Expand(shape, layer[p], uint32_t(p), noise, salt, cutoff, parts[b], order);
     });
     // The children in block order, those whose score is at most a threshold
     // first (drawn from a sample so that about twice the width pass): only
@@ -326,7 +337,8 @@ OptimizeResult OptimizeBeam(Tournament& t, const OptimizeOptions& options, Optim
     if (!byWidth && perWidth > 0 && perWidth * double(width) > left)
       width = std::max<uint64_t>(1, uint64_t(0.9 * left / perWidth));
     const Clock::time_point start = Clock::now();
-    beam::Found f = beam::Search(shape, width, s == 0 ? 0 : opts.noise, beam::Salt(options.seed, s), best.km,
+    beam::Found f = beam::Search(shape, width, byWidth || s > 0 ? opts.noise : 0, opts.shuffle && s > 0,
+                                 beam::Salt(options.seed, s), best.km,
                                  pool, control);
     ++rep.searches;
     if (f.km != beam::kNoKm) {

@@ -23,6 +23,7 @@ struct BeamOptions {
   // The bound's random share, drawn from the seed: in every search of a
   // given width, in every search after the first when the width grows.
   double noise = 0.002;
+  bool shuffle = true;       // the clubs of a round take their opponents in an order drawn from the seed (after the first search)
   double polishShare = 0;    // of the time, left to the league search from the beam's best table
   size_t maxTableBytes = size_t(2) << 30;  // the bound tables may take this much memory
 };

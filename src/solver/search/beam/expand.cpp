@@ -86,11 +86,17 @@ Effect EffectOf(const Shape& shape, const State& s, int h, int g) {
 }  // namespace
 
 void Expand(const Shape& shape, const State& s, uint32_t parent, double noise, uint64_t salt, int64_t cutoff,
-            std::vector<Candidate>& out) {
+            std::vector<Candidate>& out, const uint8_t* order) {
   const uint32_t free = shape.all & ~s.busy;
   if (!free) return;
-  const int c = __builtin_ctz(free);
-  for (uint32_t m = free & (free - 1); m; m &= m - 1) {
+  int c = __builtin_ctz(free);
+  if (order)
+    for (int i = 0;; ++i)
+      if (free >> order[i] & 1) {
+        c = order[i];
+        break;
+      }
+  for (uint32_t m = free & ~(uint32_t(1) << c); m; m &= m - 1) {
     const int o = __builtin_ctz(m);
     for (int side = 0; side < 2; ++side) {
       const int h = side == 0 ? c : o, g = side == 0 ? o : c;

@@ -49,9 +49,10 @@ State Root(const Shape& shape);
 
 // Appends s's children whose km plus bound stays below `cutoff`; the bound
 // is scaled by 1 + noise * u, u in [-1, 1) drawn from the child's hash and
-// salt, so that equal partial tables rank alike.
+// salt, so that equal partial tables rank alike. The club that gets an
+// opponent is the first free one in `order` (null: the lowest free one).
 void Expand(const Shape& shape, const State& s, uint32_t parent, double noise, uint64_t salt, int64_t cutoff,
-            std::vector<Candidate>& out);
+            std::vector<Candidate>& out, const uint8_t* order = nullptr);
 
 // The child of s with game g; false when its round (or, once the round is
 // full, the next one) can no longer be paired. lastStep: no round follows.
