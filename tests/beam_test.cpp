@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -22,6 +23,7 @@
 #include "model/evaluate.h"
 #include "solver/search/beam/beam.h"
 #include "solver/search/beam/expand.h"
+#include "solver/search/beam/pool.h"
 #include "solver/search/beam/trip_tables.h"
 #include "solver/search/league_search.h"
 
@@ -359,6 +361,25 @@ TEST(BeamSearch, RefusesLeaguesItCannotPlan) {
     EXPECT_THROW(zv::OptimizeBeam(*t, options, quiet), zv::Error);
   }
   EXPECT_EQ(zv::WhyNoBeam(League(Ttp(8), 1)->league, nullptr), "");
+}
+
+// The threads of a step: every block once per step over many steps, the
+// small ones on the calling thread, a block's exception thrown again.
+TEST(BeamPool, RunsEveryBlockOnceAndPassesExceptionsOn) {
+  zv::beam::Pool pool(4);
+  for (const size_t count : {size_t(0), size_t(3), size_t(40), size_t(1000)})
+    for (int step = 0; step < 200; ++step) {
+      std::vector<std::atomic<int>> runs(count);
+      pool.Run(count, [&](size_t i) { ++runs[i]; });
+      for (size_t i = 0; i < count; ++i) ASSERT_EQ(runs[i].load(), 1) << "block " << i << " of " << count;
+    }
+  EXPECT_THROW(pool.Run(100, [](size_t i) {
+    if (i == 77) throw zv::Error("block 77");
+  }),
+               zv::Error);
+  std::atomic<int> after{0};
+  pool.Run(100, [&](size_t) { ++after; });
+  EXPECT_EQ(after.load(), 100);
 }
 
 TEST(BeamArguments, ParseTheSearchAndItsWidth) {

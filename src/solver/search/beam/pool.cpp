@@ -32,17 +32,29 @@ bool Pool::Claim(uint64_t& word, size_t& index) {
   return false;
 }
 
+void Pool::Call(size_t index) {
+  try {
+    call_(ctx_, index);
+  } catch (...) {
+    const std::lock_guard<std::mutex> hold(failedLock_);
+    if (!failed_) failed_ = std::current_exception();
+  }
+  done_.fetch_add(1, std::memory_order_acq_rel);
+}
+
 void Pool::Start(size_t count) {
   done_.store(0, std::memory_order_relaxed);
   ++generation_;
   word_.store(generation_ << 40 | uint64_t(count) << 20, std::memory_order_release);
   uint64_t word = word_.load(std::memory_order_acquire);
   size_t index;
-  while (Claim(word, index)) {
-    call_(ctx_, index);
-    done_.fetch_add(1, std::memory_order_acq_rel);
-  }
+  while (Claim(word, index)) Call(index);
   while (done_.load(std::memory_order_acquire) < count) std::this_thread::yield();
+  if (failed_) {
+    std::exception_ptr e;
+    std::swap(e, failed_);
+    std::rethrow_exception(e);
+  }
 }
 
 void Pool::Work() {
@@ -51,8 +63,7 @@ void Pool::Work() {
     uint64_t word = word_.load(std::memory_order_acquire);
     size_t index;
     if (Claim(word, index)) {
-      call_(ctx_, index);
-      done_.fetch_add(1, std::memory_order_acq_rel);
+      Call(index);
       idle = 0;
     } else if (++idle < 2000) {
       std::this_thread::yield();

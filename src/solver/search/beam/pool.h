@@ -1,12 +1,15 @@
 // The beam's threads, kept for the whole search: each step hands them blocks
 // of work and the calling thread takes blocks too, waiting at the end only
 // for blocks already begun, so a thread that the machine has not scheduled
-// yet never holds a step up. Idle threads poll, then nap briefly.
+// yet never holds a step up. Idle threads poll, then nap briefly. An
+// exception in a block is thrown again on the calling thread.
 #pragma once
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
+#include <mutex>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -40,6 +43,7 @@ class Pool {
   void Start(size_t count);
   bool Claim(uint64_t& word, size_t& index);
   void Work();
+  void Call(size_t index);
 
   // The job: generation (bits 40..), count (20..39) and next index (0..19).
   std::atomic<uint64_t> word_{0};
@@ -47,6 +51,8 @@ class Pool {
   std::atomic<bool> quit_{false};
   void* ctx_ = nullptr;
   void (*call_)(void*, size_t) = nullptr;
+  std::mutex failedLock_;
+  std::exception_ptr failed_;  // the first exception of a block, thrown again by Run
   uint64_t generation_ = 0;
   std::vector<std::thread> workers_;
 };
