@@ -25,6 +25,7 @@
 #include "solver/search/beam/expand.h"
 #include "solver/search/beam/pool.h"
 #include "solver/search/beam/trip_tables.h"
+#include "solver/bound/league_bound.h"
 #include "solver/search/league_search.h"
 
 namespace {
@@ -111,6 +112,10 @@ TEST(BeamTripTables, EqualTheCheapestRouteFromEveryPlaceAndRun) {
     const auto t = League(v, 7);
     const zv::beam::TripTables T = zv::beam::BuildTripTables(*t, 3);
     const uint32_t all = (1u << v.clubs) - 1;
+    // From home over every ground, summed over the clubs: the trips bound.
+    double season = 0;
+    for (int c = 0; c < v.clubs; ++c) season += T.Remaining(c, c, 0, all & ~(1u << c));
+    EXPECT_EQ(season, zv::TripBound(*t).value());
     for (int c = 0; c < v.clubs; ++c)
       for (uint32_t set = 0; set <= all; ++set) {
         if (set >> c & 1) continue;
