@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Runs the optimizer on the travelling tournament instances of bench/ttp and
 # prints, per instance: N, the best-known value and lower bound published,
-# the program's own bound, the median, best and worst km over the seeds and
-# the median's gap to the best-known. Every table is re-measured apart from the
-# optimizer (bench/ttp_check.py, from its RobinX export); a table that
-# breaks a rule stops the benchmark.
-#   bench/ttp_bench.sh [CLI] [SECONDS] [SEEDS] [MAX_N] [THREADS] [MIN_N]
+# the program's own bound, and for each search (the annealing and the beam
+# search, the same time and threads) the median, best and worst km over the
+# seeds and the median's gap to the best-known. Every table is re-measured
+# apart from the optimizer (bench/ttp_check.py, from its RobinX export); a
+# table that breaks a rule stops the benchmark.
+#   bench/ttp_bench.sh [CLI] [SECONDS] [SEEDS] [MAX_N] [THREADS] [MIN_N] [SEARCHES] [FAMILIES]
+# SEARCHES: "anneal beam" by default; FAMILIES: "nl circ con gal" by default.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cli="$(realpath "${1:-$root/build/zuvodevezi-cli}")"
@@ -14,12 +16,19 @@ seeds="${3:-3}"
 max_n="${4:-20}"
 threads="${5:-2}"
 min_n="${6:-4}"
+searches="${7:-anneal beam}"
+families="${8:-nl circ con gal}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-printf '| instance | N | best known | lower bound | our bound | our median | our best | our worst | gap of the median |\n'
-printf '|---|---|---|---|---|---|---|---|---|\n'
-for family in nl circ con gal; do
+header='| instance | N | best known | lower bound | our bound |'
+rule='|---|---|---|---|---|'
+for search in $searches; do
+  header+=" $search median | $search best | $search worst | $search gap |"
+  rule+='---|---|---|---|'
+done
+printf '%s\n%s\n' "$header" "$rule"
+for family in $families; do
   for n in 4 6 8 10 12 14 16 18 20; do
     name="$family$n"
     file="$root/bench/ttp/$name.xml"
@@ -29,19 +38,22 @@ for family in nl circ con gal; do
     best_known=$(echo "$record" | awk -F'|' '{gsub(/ /,"",$4); print $4}')
     published_lb=$(echo "$record" | awk -F'|' '{gsub(/ /,"",$5); print $5}')
     "$cli" import robinx "$file" "$work/$name" > /dev/null
-    kms=()
     bound=-
-    for seed in $(seq 1 "$seeds"); do
-      line=$(cd "$work" && "$cli" --dir "$name" --json --seed "$seed" --threads "$threads" --seconds "$seconds" \
-        optimize export robinx "$name-$seed.xml" 2>/dev/null | grep '"step": "optimize"')
-      bound=$(echo "$line" | python3 -c 'import sys,json; b=json.load(sys.stdin)["LowerBound"]; print("-" if b is None else int(b))')
-      km=$(python3 "$root/bench/ttp_check.py" "$file" "$work/$name-$seed.xml") || { echo "$name seed $seed: $km" >&2; exit 1; }
-      kms+=("$km")
-      rm -f "$work/$name"/otimizada-*.txt
+    row=""
+    for search in $searches; do
+      kms=()
+      for seed in $(seq 1 "$seeds"); do
+        line=$(cd "$work" && "$cli" --dir "$name" --json --seed "$seed" --threads "$threads" --seconds "$seconds" \
+          --search "$search" optimize export robinx "$name-$seed.xml" 2>/dev/null | grep '"step": "optimize"')
+        bound=$(echo "$line" | python3 -c 'import sys,json; b=json.load(sys.stdin)["LowerBound"]; print("-" if b is None else int(b))')
+        km=$(python3 "$root/bench/ttp_check.py" "$file" "$work/$name-$seed.xml") || { echo "$name $search seed $seed: $km" >&2; exit 1; }
+        kms+=("$km")
+        rm -f "$work/$name"/otimizada-*.txt "$work/$name-$seed.xml"
+      done
+      read -r median best worst < <(printf '%s\n' "${kms[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)], a[1], a[NR]}')
+      gap=$(python3 -c "print(f'{100 * ($median - $best_known) / $best_known:.1f} %')")
+      row+=" $median | $best | $worst | $gap |"
     done
-    read -r median best worst < <(printf '%s\n' "${kms[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)], a[1], a[NR]}')
-    gap=$(python3 -c "print(f'{100 * ($median - $best_known) / $best_known:.1f} %')")
-    printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' "$name" "$n" "$best_known" "$published_lb" "$bound" \
-      "$median" "$best" "$worst" "$gap"
+    printf '| %s | %s | %s | %s | %s |%s\n' "$name" "$n" "$best_known" "$published_lb" "$bound" "$row"
   done
 done

@@ -12,6 +12,7 @@
 
 #include "commands/export.h"
 #include "commands/moves.h"
+#include "commands/optimize.h"
 #include "model/tournament.h"
 #include "commands/optimize.h"
 
@@ -31,6 +32,8 @@ struct Options {
   std::vector<Step> steps;
   OptimizeOptions optimize;  // the optimizer's budget and randomness
   bool secondsGiven = false;  // --seconds was named: it also limits `bound`
+  SearchKind search = SearchKind::Auto;  // --search beam|anneal
+  uint64_t width = 0;                    // --width W: the beam's width, 0 grows with the time
 };
 
 // The steps the command line knows and how many words follow each.
@@ -82,7 +85,7 @@ inline bool ParseSeconds(const std::string& text, double& out) {
 // false when a[i] is none of them; a missing or bad value goes into problem.
 inline bool ParseBudgetOption(const std::vector<std::string>& a, size_t& i, Options& o,
                               Parsed& problem) {
-  static const char* const kNames[] = {"--seed", "--threads", "--seconds", "--moves"};
+  static const char* const kNames[] = {"--seed", "--threads", "--seconds", "--moves", "--search", "--width"};
   const std::string& s = a[i];
   for (const char* name : kNames) {
     const std::string n = name;
@@ -100,6 +103,18 @@ inline bool ParseBudgetOption(const std::vector<std::string>& a, size_t& i, Opti
     }
     uint64_t count = 0;
     bool ok;
+    if (n == "--search") {
+      ok = value == "beam" || value == "anneal";
+      if (ok) o.search = value == "beam" ? SearchKind::Beam : SearchKind::Anneal;
+      if (!ok) problem = {Outcome::Usage, "--search needs beam or anneal, not '" + value + "'"};
+      return true;
+    }
+    if (n == "--width") {
+      ok = ParseCount(value, uint64_t(1) << 40, count) && count >= 1;
+      if (ok) o.width = count;
+      else problem = {Outcome::Usage, "--width needs a whole number from 1 to 2^40, not '" + value + "'"};
+      return true;
+    }
     if (n == "--seconds") {
       ok = ParseSeconds(value, o.optimize.seconds);
       o.secondsGiven = ok;

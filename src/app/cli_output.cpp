@@ -22,7 +22,8 @@ namespace zv::cli {
 
 const char* const kUsage =
     "usage: zuvodevezi-cli [--dir DIR] [--json] [--seed N] [--threads K]\n"
-    "                      [--seconds S | --moves N] [STEP ...]\n"
+    "                      [--seconds S | --moves N] [--search beam|anneal]\n"
+    "                      [--width W] [STEP ...]\n"
     "       zuvodevezi-cli import robinx FILE.xml DIR [--solution FILE.xml]\n"
     "\n"
     "Reads times.txt from DIR (default: the working directory), builds the\n"
@@ -48,6 +49,11 @@ const char* const kUsage =
     "cores), --seconds S (default 30), --moves N (per thread; replaces the time\n"
     "limit, and makes the result the same for the same seed and threads).\n"
     "--seconds S also gives bound's end-aware part S seconds (default 55).\n"
+    "--search beam|anneal chooses the search; by default the beam search where\n"
+    "the league allows it (two turns in one season, away runs up to 3, no rules),\n"
+    "else the annealing. --width W gives the beam one search of that width (the\n"
+    "same table for the same seed, whatever the threads); without it the width\n"
+    "grows until the time is spent.\n"
     "After start-up and each step but table, bound, clubs, rules and export it\n"
     "prints the measures (NR, the broken rules, when DIR has restricoes.txt);\n"
     "--json prints every line as one JSON object.\n";

@@ -169,8 +169,20 @@ void FinishOptimize(Session& session, zv::Tournament& t, zv::OptimizeRun& run, c
   r.Whole("Seed", run.result.seed)
       .Whole("Threads", run.result.threads)
       .Whole("Moves", run.result.moves)
-      .Formatted("Seconds", seconds)
-      .Text("StartTime", t.StartTime)
+      .Formatted("Seconds", seconds);
+  if (!zv::Is2002(t.league)) {
+    // Which search ran; for the beam, its widest search and its bound tables.
+    r.Text("Search", run.usedBeam ? "beam" : "anneal");
+    if (run.usedBeam) {
+      char tableSeconds[32];
+      std::snprintf(tableSeconds, sizeof tableSeconds, "%.3f", run.beamReport.tableSeconds);
+      r.Whole("Width", run.beamReport.widest)
+          .Whole("Searches", run.beamReport.searches)
+          .Formatted("TableSeconds", tableSeconds)
+          .Whole("TableBytes", run.beamReport.tableBytes);
+    }
+  }
+  r.Text("StartTime", t.StartTime)
       .Text("EndTime", t.EndTime);
   if (reportError) r.Null("report");
   else r.File("report", report);
@@ -212,6 +224,8 @@ void RunOptimize(Session& session, zv::Tournament& t, const Options& o) {
   zv::OptimizeOptions options = o.optimize;
   options.rules = session.RulesInForce();
   zv::OptimizeRun run = zv::StartOptimize(options);
+  run.search = o.search;
+  run.beam.width = o.width;
   // The search gets what is left of the budget; the report names the budget asked for.
   if (run.options.moves == 0) run.options.seconds = std::max(0.0, o.optimize.seconds - std::chrono::duration<double>(Clock::now() - begin).count());
   OptimizeProgressLine progress(isatty(STDERR_FILENO), bound);

@@ -6,6 +6,7 @@
 #include "commands/tables.h"
 #include "io/formats.h"
 #include "io/optimized_report.h"
+#include "model/error.h"
 #include "solver/search/league_search.h"
 
 namespace zv {
@@ -31,8 +32,19 @@ bool UsesRestSearch(const League& l) {
 
 void Search(Tournament& table, OptimizeRun& run, OptimizeHooks& hooks) {
   RequireClubs(table);
-  run.result = UsesRestSearch(table.league) ? Optimize(table, run.options, hooks)
-                                            : OptimizeLeague(table, run.options, hooks);
+  const Message whyNoBeam = WhyNoBeam(table.league, run.options.rules, run.beam.maxTableBytes);
+  if (run.search == SearchKind::Beam && !whyNoBeam.empty())
+    throw Error(Message(MessageId::BeamCannotPlanUseAnneal, whyNoBeam));
+  // The beam search where the league allows it and the budget is time or
+  // width; a move budget is the annealing's.
+  run.usedBeam = run.search == SearchKind::Beam ||
+                 (run.search == SearchKind::Auto && whyNoBeam.empty() && (run.options.moves == 0 || run.beam.width > 0));
+  if (run.usedBeam)
+    run.result = OptimizeBeam(table, run.options, hooks, run.beam, &run.beamReport);
+  else if (UsesRestSearch(table.league))
+    run.result = Optimize(table, run.options, hooks);
+  else
+    run.result = OptimizeLeague(table, run.options, hooks);
 }
 
 void TakeTable(Tournament& to, const Tournament& from) {

@@ -9,12 +9,21 @@
 
 #include "io/readers.h"
 #include "model/tournament.h"
+#include "solver/search/beam/beam.h"
 #include "solver/search/optimize.h"
 
 namespace zv {
 
+// Which search optimizes: Auto takes the beam search where the league allows
+// it and the budget is time or width, the annealing elsewhere.
+enum class SearchKind { Auto, Beam, Anneal };
+
 struct OptimizeRun {
   OptimizeOptions options;
+  SearchKind search = SearchKind::Auto;
+  BeamOptions beam;         // its width (0: grows with the time)
+  bool usedBeam = false;    // the beam search ran
+  BeamReport beamReport;    // what it did, when it ran
   std::string startTime;  // long time format, when the search was started
   OptimizeResult result;  // what the search reported
   std::tm endClock = {};  // when its table was taken
@@ -29,7 +38,8 @@ OptimizeRun StartOptimize(const OptimizeOptions& options);
 bool UsesRestSearch(const League& l);
 
 // Searches from table.Schedule (the shared table or a copy of it); a table
-// without clubs is refused.
+// without clubs is refused, and so is the beam search asked for a league it
+// cannot plan.
 void Search(Tournament& table, OptimizeRun& run, OptimizeHooks& hooks);
 
 // Makes the searched table and its measures current in t (the run's generator

@@ -123,6 +123,15 @@
   X(FixedHomesApart, "{1} fix home games of {2} and {3} in round {4} and forbid them both at home")          \
   X(TooFewRoundsToMeet, "{1} leave {2} too few rounds to meet {3}")                                          \
   X(LeagueSearchMeasuresDiffer, "the league search's measures differ from a full evaluation")             \
+  X(BeamCannotPlan, "the beam search cannot plan {1}")                                                       \
+  X(BeamCannotPlanUseAnneal, "the beam search cannot plan {1}; use --search anneal")                         \
+  X(BeamCannotGuide, "the beam search cannot guide {1}")                                                     \
+  X(BeamNoRules, "the planner's rules, which the beam search does not keep")                                 \
+  X(BeamMirrored, "a mirrored league")                                                                       \
+  X(BeamSpareRounds, "a league of more rounds than its two turns need")                                      \
+  X(BeamOddClubs, "a league of an odd number of clubs")                                                      \
+  X(BeamNegativeDistances, "a league with negative distances")                                               \
+  X(BeamTablesTooLarge, "its bound tables would take {1} MiB, more than the {2} MiB allowed")                \
   X(OptimizerRounds, "the optimizer holds leagues of one turn in at most {1} rounds")                       \
   X(ThreeFixedAway, "{1} leave {2} three away games in a row (rounds {3}, {4} and {5})")                     \
   X(FixedAwayBeyondRun, "{1} leave {2} {3} away games in a row (rounds {4})")                                 \

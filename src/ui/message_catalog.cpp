@@ -120,6 +120,15 @@ const char* PortugueseForm(zv::MessageId id) {
     case TooFewRoundsToMeet: return "{1} deixam {2} com rodadas de menos para enfrentar {3}";
     case ThreeFixedAway: return "{1} deixam {2} com três jogos seguidos fora de casa (rodadas {3}, {4} e {5})";
     case LeagueSearchMeasuresDiffer: return "as medidas da busca da liga diferem de uma avaliação completa";
+    case BeamCannotPlan: return "a busca em feixe não planeja {1}";
+    case BeamCannotPlanUseAnneal: return "a busca em feixe não planeja {1}; escolha o recozimento";
+    case BeamCannotGuide: return "a busca em feixe não se orienta em {1}";
+    case BeamNoRules: return "as restrições do planejador, que a busca em feixe não cumpre";
+    case BeamMirrored: return "uma liga espelhada";
+    case BeamSpareRounds: return "uma liga com mais rodadas do que seus dois turnos precisam";
+    case BeamOddClubs: return "uma liga com número ímpar de clubes";
+    case BeamNegativeDistances: return "uma liga com distâncias negativas";
+    case BeamTablesTooLarge: return "suas tabelas de limite ocupariam {1} MiB, mais que os {2} MiB permitidos";
     case OptimizerRounds: return "o otimizador trata ligas de um turno com até {1} rodadas";
     case NoBoundFor: return "ainda não se calcula limite inferior para {1}";
     case NoBoundOneTurnLongRuns: return "uma liga de um turno com sequências fora de casa maiores que dois jogos ou livres";

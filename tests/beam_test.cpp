@@ -1,0 +1,487 @@
+// The beam search: its bound tables against routes tried one by one, its
+// checks against every table of small leagues (and tables of the annealing),
+// its results against known optima, and its determinism.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/cli_args.h"
+#include "cli_fixture.h"
+#include "commands/import.h"
+#include "commands/tables.h"
+#include "json_value.h"
+#include "model/error.h"
+#include "model/evaluate.h"
+#include "solver/search/beam/beam.h"
+#include "solver/search/beam/expand.h"
+#include "solver/search/beam/pool.h"
+#include "solver/search/beam/trip_tables.h"
+#include "solver/bound/league_bound.h"
+#include "solver/search/league_search.h"
+
+namespace {
+
+using zv::beam::Candidate;
+using zv::beam::Game;
+using zv::beam::Shape;
+using zv::beam::State;
+
+struct Variant {
+  int clubs, maxAway, maxHome;
+  bool noRepeat, tripHome;
+};
+
+std::string Name(const Variant& v) {
+  return std::to_string(v.clubs) + " clubs, away " + std::to_string(v.maxAway) + ", home " +
+         std::to_string(v.maxHome) + (v.noRepeat ? ", no repeat" : "") + (v.tripHome ? ", trip home" : "");
+}
+
+// A season of two turns with the variant's rules; distances from points on a
+// plane (seeded), or from the matrix given.
+std::unique_ptr<zv::Tournament> League(const Variant& v, unsigned seed,
+                                       const std::vector<std::vector<int>>& matrix = {}) {
+  auto t = std::make_unique<zv::Tournament>();
+  zv::League& l = t->league;
+  l.Name = "test";
+  l.Clubs = v.clubs;
+  l.Turns = 2;
+  l.Rounds = l.MinRounds();
+  l.Mirrored = false;
+  l.MaxAwayRun = v.maxAway;
+  l.MaxHomeRun = v.maxHome;
+  l.NoRepeat = v.noRepeat;
+  l.TripHomeAtEnd = v.tripHome;
+  l.FixturesFile.clear();
+  std::mt19937 rng(seed);
+  std::vector<int> x(size_t(v.clubs)), y(size_t(v.clubs));
+  for (int c = 0; c < v.clubs; ++c) {
+    x[size_t(c)] = int(rng() % 1000);
+    y[size_t(c)] = int(rng() % 1000);
+  }
+  for (int a = 1; a <= v.clubs; ++a) {
+    t->TeamNames[a] = "C";
+    t->TeamNames[a] += std::to_string(a);
+    for (int b = a + 1; b <= v.clubs; ++b) {
+      const double dx = x[size_t(a - 1)] - x[size_t(b - 1)], dy = y[size_t(a - 1)] - y[size_t(b - 1)];
+      t->Distances[a][b] = matrix.empty() ? int(std::lround(std::sqrt(dx * dx + dy * dy))) + 1
+                                          : matrix[size_t(a - 1)][size_t(b - 1)];
+    }
+  }
+  return t;
+}
+
+// The travelling-tournament rules: runs up to three, no repeat, home at the end.
+Variant Ttp(int clubs) { return {clubs, 3, 3, true, true}; }
+
+// The NL4 and NL6 instances' distances (the RobinX travel repository, the
+// files nl4.xml and nl6.xml) and their proven optima.
+const std::vector<std::vector<int>> kNl4 = {{0, 745, 665, 929}, {745, 0, 80, 337}, {665, 80, 0, 380}, {929, 337, 380, 0}};
+const std::vector<std::vector<int>> kNl6 = {{0, 745, 665, 929, 605, 521},   {745, 0, 80, 337, 1090, 315},
+                                            {665, 80, 0, 380, 1020, 257},   {929, 337, 380, 0, 1380, 408},
+                                            {605, 1090, 1020, 1380, 0, 1010}, {521, 315, 257, 408, 1010, 0}};
+constexpr double kNl4Optimum = 8276, kNl6Optimum = 23916;
+
+// Club c's least km by trying every route: from pos, k games into a trip,
+// through every ground of set (over all clubs), home at the end if counted.
+int64_t BruteRoute(const zv::beam::TripTables& T, int c, int pos, int k, uint32_t set) {
+  if (!set) return pos != c && T.tripHome ? T.D(pos, c) : 0;
+  int64_t best = std::numeric_limits<int64_t>::max();
+  if (pos != c) best = T.D(pos, c) + BruteRoute(T, c, c, 0, set);
+  for (uint32_t m = set; m; m &= m - 1) {
+    const int j = __builtin_ctz(m);
+    if (pos != c && k >= T.run) break;
+    best = std::min(best, int64_t(T.D(pos, j)) + BruteRoute(T, c, j, pos == c ? 1 : k + 1, set & ~(1u << j)));
+  }
+  return best;
+}
+
+TEST(BeamTripTables, EqualTheCheapestRouteFromEveryPlaceAndRun) {
+  const Variant variants[] = {{5, 1, 0, false, false}, {5, 2, 0, false, true}, {6, 3, 0, false, true},
+                              {6, 3, 0, false, false}, {7, 2, 0, false, false}, {7, 3, 0, false, true}};
+  for (const Variant& v : variants) {
+    SCOPED_TRACE(Name(v));
+    const auto t = League(v, 7);
+    const zv::beam::TripTables T = zv::beam::BuildTripTables(*t, 3);
+    const uint32_t all = (1u << v.clubs) - 1;
+    // From home over every ground, summed over the clubs: the trips bound.
+    double season = 0;
+    for (int c = 0; c < v.clubs; ++c) season += T.Remaining(c, c, 0, all & ~(1u << c));
+    EXPECT_EQ(season, zv::TripBound(*t).value());
+    for (int c = 0; c < v.clubs; ++c)
+      for (uint32_t set = 0; set <= all; ++set) {
+        if (set >> c & 1) continue;
+        ASSERT_EQ(T.Remaining(c, c, 0, set), BruteRoute(T, c, c, 0, set)) << "club " << c << " set " << set;
+        for (int p = 0; p < v.clubs; ++p)
+          for (int k = 1; k <= v.maxAway && p != c && !(set >> p & 1); ++k)
+            ASSERT_EQ(T.Remaining(c, p, k, set), BruteRoute(T, c, p, k, set))
+                << "club " << c << " at " << p << " run " << k << " set " << set;
+      }
+  }
+}
+
+TEST(BeamTripTables, MemoryGrowsAsPlannedAndIsRefusedBeyondTheCap) {
+  EXPECT_EQ(zv::beam::TripTableBytes(4, 3), size_t(4) * 8 * (1 + 3 * 2) * 4);
+  EXPECT_EQ(zv::beam::TripTableBytes(16, 3), size_t(16) * 32768 * 31 * 4);
+  zv::League l = League(Ttp(16), 1)->league;
+  EXPECT_TRUE(zv::beam::WhyNoTripTables(l, size_t(2) << 30).empty());
+  EXPECT_NE(zv::beam::WhyNoTripTables(l, size_t(10) << 20).English().find("MiB"), std::string::npos);
+  l.MaxAwayRun = 4;
+  EXPECT_FALSE(zv::beam::WhyNoTripTables(l, size_t(2) << 30).empty());
+}
+
+// The games of a complete table in the beam's order: round by round, within
+// a round by the lowest club of each game.
+std::vector<Game> StepOrder(const zv::Tournament& t) {
+  std::vector<Game> games;
+  for (int k = 1; k <= t.Rounds(); ++k) {
+    std::vector<Game> round;
+    for (int s = 1; s <= t.Slots(); ++s)
+      round.push_back({uint8_t(zv::HostOf(t.Schedule[s][k]) - 1), uint8_t(zv::GuestOf(t.Schedule[s][k]) - 1)});
+    std::sort(round.begin(), round.end(),
+              [](Game a, Game b) { return std::min(a.host, a.guest) < std::min(b.host, b.guest); });
+    games.insert(games.end(), round.begin(), round.end());
+  }
+  return games;
+}
+
+// A table that keeps every rule, walked step by step: every game of it is a
+// child the beam offers and keeps, and no partial table's km plus bound
+// exceeds the table's km (the bound never discards it, the checks never
+// prune it); at the end the two agree.
+void ExpectBeamKeeps(const Shape& shape, const zv::Tournament& t) {
+  const std::vector<Game> games = StepOrder(t);
+  ASSERT_EQ(int(games.size()), shape.steps);
+  State s = zv::beam::Root(shape);
+  std::vector<Candidate> children;
+  for (int step = 0; step < shape.steps; ++step) {
+    ASSERT_LE(s.km + s.bound, int64_t(t.TotalDistance)) << "step " << step;
+    children.clear();
+    zv::beam::Expand(shape, s, 0, 0, 0, std::numeric_limits<int64_t>::max(), children);
+    const Game g = games[size_t(step)];
+    ASSERT_TRUE(std::any_of(children.begin(), children.end(),
+                            [&](const Candidate& c) { return c.game.host == g.host && c.game.guest == g.guest; }))
+        << "step " << step << ": game " << int(g.host) << "-" << int(g.guest) << " not offered";
+    State child;
+    ASSERT_TRUE(zv::beam::Apply(shape, s, g, step + 1 == shape.steps, child)) << "step " << step << " pruned";
+    s = child;
+  }
+  EXPECT_EQ(s.km + s.bound, int64_t(t.TotalDistance));
+}
+
+// Every double round robin of four clubs, each game at either ground, in
+// every order of its rounds; calls keep(t) for those the full evaluation
+// finds keeping every rule.
+int EveryValidTable(zv::Tournament& t, const std::function<void(const zv::Tournament&)>& keep) {
+  const int pairings[3][2][2] = {{{1, 2}, {3, 4}}, {{1, 3}, {2, 4}}, {{1, 4}, {2, 3}}};
+  int valid = 0;
+  bool used[5][5] = {};
+  std::function<void(int)> round = [&](int k) {
+    if (k > t.Rounds()) {
+      zv::EvaluateSchedule(t);
+      if (t.NI2 == 0 && t.NI3 == 0 && t.LeagueBreaks() == 0) {
+        ++valid;
+        keep(t);
+      }
+      return;
+    }
+    for (const auto& p : pairings)
+      for (int venues = 0; venues < 4; ++venues) {
+        int h[2], g[2];
+        bool ok = true;
+        for (int i = 0; i < 2; ++i) {
+          h[i] = venues >> i & 1 ? p[i][1] : p[i][0];
+          g[i] = venues >> i & 1 ? p[i][0] : p[i][1];
+          ok = ok && !used[h[i]][g[i]];
+        }
+        if (!ok) continue;
+        for (int i = 0; i < 2; ++i) {
+          used[h[i]][g[i]] = true;
+          t.Schedule[i + 1][k] = {h[i], g[i]};
+        }
+        round(k + 1);
+        for (int i = 0; i < 2; ++i) used[h[i]][g[i]] = false;
+      }
+  };
+  round(1);
+  return valid;
+}
+
+TEST(BeamChecks, KeepEveryValidTableOfFourClubs) {
+  std::vector<Variant> variants;
+  for (int away = 1; away <= 3; ++away)
+    for (int home = 0; home <= 3; ++home)
+      for (int flags = 0; flags < 4; ++flags) variants.push_back({4, away, home, (flags & 1) != 0, (flags & 2) != 0});
+  for (const Variant& v : variants) {
+    SCOPED_TRACE(Name(v));
+    auto t = League(v, 3);
+    const zv::beam::TripTables T = zv::beam::BuildTripTables(*t, 1);
+    const Shape shape({v.clubs, v.maxAway, v.maxHome, v.noRepeat}, T);
+    double least = std::numeric_limits<double>::infinity();
+    const int valid = EveryValidTable(*t, [&](const zv::Tournament& x) {
+      least = std::min(least, x.TotalDistance);
+      ExpectBeamKeeps(shape, x);
+    });
+    if (testing::Test::HasFatalFailure()) return;
+    // And an unlimited beam finds the least of them (none when none is valid).
+    zv::OptimizeHooks quiet;
+    zv::OptimizeOptions options;
+    options.threads = 2;
+    zv::BeamOptions wide;
+    wide.width = uint64_t(1) << 40;
+    const zv::OptimizeResult r = zv::OptimizeBeam(*t, options, quiet, wide);
+    EXPECT_EQ(r.feasible, valid > 0);
+    if (valid > 0) {
+      EXPECT_EQ(t->TotalDistance, least);
+    }
+  }
+}
+
+TEST(BeamChecks, KeepTheAnnealingsTablesOfLargerLeagues) {
+  const Variant variants[] = {Ttp(6), Ttp(8), {6, 2, 2, false, false}, {8, 3, 0, false, false}, {8, 2, 3, true, true}};
+  for (const Variant& v : variants)
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+      SCOPED_TRACE(Name(v) + ", seed " + std::to_string(seed));
+      auto t = League(v, seed);
+      zv::OptimizeHooks quiet;
+      zv::OptimizeOptions options;
+      options.threads = 1;
+      options.seed = seed;
+      options.moves = 20000;
+      const zv::OptimizeResult r = zv::OptimizeLeague(*t, options, quiet);
+      if (!r.feasible) continue;
+      const zv::beam::TripTables T = zv::beam::BuildTripTables(*t, 1);
+      ExpectBeamKeeps(Shape({v.clubs, v.maxAway, v.maxHome, v.noRepeat}, T), *t);
+      if (testing::Test::HasFatalFailure()) return;
+    }
+}
+
+zv::OptimizeResult Beam(zv::Tournament& t, uint64_t width, int threads, uint64_t seed = 1) {
+  zv::OptimizeHooks quiet;
+  zv::OptimizeOptions options;
+  options.threads = threads;
+  options.seed = seed;
+  zv::BeamOptions b;
+  b.width = width;
+  return zv::OptimizeBeam(t, options, quiet, b);
+}
+
+TEST(BeamSearch, NarrowFindsAValidTableAndUnlimitedTheOptimum) {
+  struct Case {
+    const std::vector<std::vector<int>>* matrix;
+    int clubs;
+    double optimum;
+  };
+  for (const Case& c : {Case{&kNl4, 4, kNl4Optimum}, Case{&kNl6, 6, kNl6Optimum}}) {
+    SCOPED_TRACE(std::to_string(c.clubs) + " clubs");
+    for (const uint64_t width : {uint64_t(1), uint64_t(1) << 40}) {
+      auto t = League(Ttp(c.clubs), 1, *c.matrix);
+      const zv::OptimizeResult r = Beam(*t, width, 2);
+      ASSERT_TRUE(r.feasible) << "width " << width;
+      // The table as returned, measured again.
+      auto again = std::make_unique<zv::Tournament>(*t);
+      zv::EvaluateSchedule(*again);
+      EXPECT_EQ(again->NI2 + again->NI3 + again->LeagueBreaks(), 0);
+      EXPECT_EQ(again->TotalDistance, t->TotalDistance);
+      if (width == 1) EXPECT_GE(t->TotalDistance, c.optimum);
+      else EXPECT_EQ(t->TotalDistance, c.optimum);
+    }
+  }
+}
+
+TEST(BeamSearch, SameTableForTheSameSeedAndWidthWhateverTheThreads) {
+  for (const int clubs : {8, 10}) {
+    SCOPED_TRACE(std::to_string(clubs) + " clubs");
+    auto one = League(Ttp(clubs), 5), four = League(Ttp(clubs), 5), other = League(Ttp(clubs), 5);
+    ASSERT_TRUE(Beam(*one, 300, 1, 9).feasible);
+    ASSERT_TRUE(Beam(*four, 300, 4, 9).feasible);
+    EXPECT_EQ(std::memcmp(one->Schedule, four->Schedule, sizeof one->Schedule), 0);
+    EXPECT_EQ(one->TotalDistance, four->TotalDistance);
+    // Another seed draws the bound's noise anew.
+    ASSERT_TRUE(Beam(*other, 300, 2, 10).feasible);
+    EXPECT_NE(std::memcmp(one->Schedule, other->Schedule, sizeof one->Schedule), 0);
+  }
+}
+
+class CancelAtOnce : public zv::OptimizeHooks {
+ public:
+  bool Cancelled() override { return true; }
+};
+
+TEST(BeamSearch, TimedSearchReportsItsBestAndStopsWhenCancelled) {
+  auto t = League(Ttp(8), 2);
+  struct Count : zv::OptimizeHooks {
+    double best = std::numeric_limits<double>::infinity();
+    void Progress(const zv::OptimizeProgress& p) override { best = std::min(best, p.bestDistance); }
+  } count;
+  zv::OptimizeOptions options;
+  options.threads = 2;
+  options.seconds = 0.5;
+  const zv::OptimizeResult r = zv::OptimizeBeam(*t, options, count);
+  ASSERT_TRUE(r.feasible);
+  EXPECT_GE(count.best, t->TotalDistance);
+  EXPECT_FALSE(r.cancelled);
+
+  auto c = League(Ttp(8), 2);
+  CancelAtOnce cancel;
+  options.seconds = 30;
+  const zv::OptimizeResult s = zv::OptimizeBeam(*c, options, cancel);
+  EXPECT_TRUE(s.cancelled);
+  EXPECT_LT(s.seconds, 5);
+}
+
+TEST(BeamSearch, RefusesLeaguesItCannotPlan) {
+  zv::Rules rules;
+  rules.Present = true;
+  rules.List.push_back({zv::RuleKind::NoHome, 1, 0, 1, 1, 1});
+  struct Case {
+    const char* what;
+    std::function<void(zv::League&)> change;
+    bool withRules;
+  };
+  const Case cases[] = {
+      {"one turn", [](zv::League& l) { l.Turns = 1, l.Rounds = l.MinRounds(); }, false},
+      {"mirrored", [](zv::League& l) { l.Mirrored = true; }, false},
+      {"more rounds", [](zv::League& l) { l.Rounds += 2; }, false},
+      {"odd clubs", [](zv::League& l) { l.Clubs = 7, l.Rounds = l.MinRounds(); }, false},
+      {"free runs", [](zv::League& l) { l.MaxAwayRun = 0; }, false},
+      {"rules", [](zv::League&) {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto t = League(Ttp(8), 1);
+    c.change(t->league);
+    EXPECT_FALSE(zv::WhyNoBeam(t->league, c.withRules ? &rules : nullptr).empty());
+    zv::OptimizeHooks quiet;
+    zv::OptimizeOptions options;
+    options.rules = c.withRules ? &rules : nullptr;
+    EXPECT_THROW(zv::OptimizeBeam(*t, options, quiet), zv::Error);
+  }
+  EXPECT_TRUE(zv::WhyNoBeam(League(Ttp(8), 1)->league, nullptr).empty());
+}
+
+// The threads of a step: every block once per step over many steps, the
+// small ones on the calling thread, a block's exception thrown again.
+TEST(BeamPool, RunsEveryBlockOnceAndPassesExceptionsOn) {
+  zv::beam::Pool pool(4);
+  for (const size_t count : {size_t(0), size_t(3), size_t(40), size_t(1000)})
+    for (int step = 0; step < 200; ++step) {
+      std::vector<std::atomic<int>> runs(count);
+      pool.Run(count, [&](size_t i) { ++runs[i]; });
+      for (size_t i = 0; i < count; ++i) ASSERT_EQ(runs[i].load(), 1) << "block " << i << " of " << count;
+    }
+  EXPECT_THROW(pool.Run(100, [](size_t i) {
+    if (i == 77) throw zv::Error("block 77");
+  }),
+               zv::Error);
+  std::atomic<int> after{0};
+  pool.Run(100, [&](size_t) { ++after; });
+  EXPECT_EQ(after.load(), 100);
+}
+
+TEST(BeamArguments, ParseTheSearchAndItsWidth) {
+  struct Case {
+    std::vector<std::string> args;
+    bool ok;
+    zv::SearchKind search;
+    uint64_t width;
+  };
+  const Case cases[] = {
+      {{"optimize"}, true, zv::SearchKind::Auto, 0},
+      {{"--search", "beam", "--width", "500", "optimize"}, true, zv::SearchKind::Beam, 500},
+      {{"--search=anneal"}, true, zv::SearchKind::Anneal, 0},
+      {{"--search", "tabu"}, false, {}, 0},
+      {{"--search"}, false, {}, 0},
+      {{"--width", "0"}, false, {}, 0},
+      {{"--width", "-3"}, false, {}, 0},
+      {{"--width=x"}, false, {}, 0},
+  };
+  for (const Case& c : cases) {
+    zv::cli::Options o;
+    const zv::cli::Parsed p = zv::cli::ParseArgs(c.args, o);
+    SCOPED_TRACE(c.args[0]);
+    if (!c.ok) {
+      EXPECT_EQ(p.outcome, zv::cli::Outcome::Usage);
+      EXPECT_NE(p.problem.find(c.args[0].substr(0, c.args[0].find('='))), std::string::npos);
+      continue;
+    }
+    ASSERT_EQ(p.outcome, zv::cli::Outcome::Run) << p.problem;
+    EXPECT_EQ(o.search, c.search);
+    EXPECT_EQ(o.width, c.width);
+  }
+}
+
+// A travelling tournament instance (RobinX) of the NL6 distances: runs up to
+// three, no repeat.
+std::string Nl6Instance() {
+  std::string d, teams, slots;
+  for (int a = 0; a < 6; ++a) {
+    teams += "<team id=\"" + std::to_string(a) + "\" league=\"0\" name=\"T" + std::to_string(a) + "\"/>";
+    for (int b = 0; b < 6; ++b)
+      d += "<distance dist=\"" + std::to_string(kNl6[size_t(a)][size_t(b)]) + "\" team1=\"" + std::to_string(a) +
+           "\" team2=\"" + std::to_string(b) + "\"/>";
+  }
+  for (int i = 0; i < 10; ++i) slots += "<slot id=\"" + std::to_string(i) + "\" name=\"S" + std::to_string(i) + "\"/>";
+  const std::string ca3 = "<CA3 intp=\"4\" max=\"3\" min=\"0\" mode2=\"GAMES\" penalty=\"1\" teamGroups1=\"0\" "
+                          "teamGroups2=\"0\" type=\"HARD\" mode1=";
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Instance><MetaData><InstanceName>NL6</InstanceName></MetaData>"
+         "<Structure><Format leagueIds=\"0\"><numberRoundRobin>2</numberRoundRobin><compactness>C</compactness>"
+         "</Format></Structure><Data><Distances>" + d + "</Distances></Data><Resources><Teams>" + teams +
+         "</Teams><Slots>" + slots + "</Slots></Resources><Constraints><CapacityConstraints>" + ca3 + "\"H\"/>" + ca3 +
+         "\"A\"/></CapacityConstraints><SeparationConstraints><SE1 max=\"10\" min=\"1\" penalty=\"1\" "
+         "teamGroups=\"0\" type=\"HARD\"/></SeparationConstraints></Constraints></Instance>";
+}
+
+// The JSON line of a step, parsed; empty (and the test failed) when none.
+zvtest::JsonValue StepOf(const std::string& out, const std::string& step) {
+  size_t at = 0;
+  for (size_t end; (end = out.find('\n', at)) != std::string::npos; at = end + 1) {
+    const std::string l = out.substr(at, end - at);
+    if (l.rfind("{\"step\": \"" + step + "\"", 0) == 0)
+      if (const auto v = zvtest::JsonReader::Parse(l)) return *v;
+  }
+  ADD_FAILURE() << "no " << step << " line in " << out;
+  return {};
+}
+
+class BeamCommand : public zvtest::CliFixture {};
+
+// The command line's optimize with the beam: its line gives the table's km,
+// the search and its tables; the table exported as RobinX reads back to the
+// same km; the beam asked for a league it cannot plan fails, naming why.
+TEST_F(BeamCommand, OptimizesAndExportsATableThatReadsBackToItsKm) {
+  Put("nl6.xml", Nl6Instance());
+  zv::ImportRobinX(P("nl6.xml"), P("liga"));
+  const zvtest::CliResult r = RunArgs("--dir '" + P("liga") + "' --json --threads 2 --seconds 20 --search beam optimize "
+                                      "export robinx '" + P("s.xml") + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const zvtest::JsonValue line = StepOf(r.out, "optimize");
+  ASSERT_FALSE(line.IsNull());
+  EXPECT_EQ(line["TotalDistance"].number, kNl6Optimum);
+  EXPECT_EQ(line["Search"].text, "beam");
+  EXPECT_GT(line["TableBytes"].number, 0);
+  zv::ImportRobinX(P("nl6.xml"), P("again"), P("s.xml"));
+  auto u = std::make_unique<zv::Tournament>();
+  zv::PrepareSolution(*u, P("again"));
+  zv::LoadOfficialTable(*u, P("again"));
+  EXPECT_EQ(u->TotalDistance, kNl6Optimum);
+  EXPECT_EQ(u->NI3 + u->LeagueBreaks(), 0);
+
+  const zvtest::CliResult annealed = RunArgs("--dir '" + P("liga") + "' --json --threads 1 --moves 2000 optimize");
+  const zvtest::JsonValue other = StepOf(annealed.out, "optimize");
+  ASSERT_FALSE(other.IsNull());
+  EXPECT_EQ(other["Search"].text, "anneal");
+  const zvtest::CliResult refused = Run("--search beam optimize");
+  EXPECT_NE(refused.status, 0);
+  EXPECT_NE(refused.err.find("the beam search cannot plan a league of one turn"), std::string::npos) << refused.err;
+}
+
+}  // namespace
