@@ -292,6 +292,10 @@ void TOtimizar::IniciarClick() {
   s->rules = DataRules;
   if (s->rules.Present) options.rules = &s->rules;
   s->run = zv::StartOptimize(options);
+  // In the order of the combo box: automatic, the beam, the annealing.
+  static constexpr zv::SearchKind kSearches[] = {zv::SearchKind::Auto, zv::SearchKind::Beam, zv::SearchKind::Anneal};
+  s->run.search = kSearches[std::clamp(ui.Busca->currentIndex(), 0, 2)];
+  s->run.beam.width = uint64_t(ui.Largura->value());
   if (options.moves == 0)
     s->hooks.deadlineNs = SearchHooks::Now() + int64_t(options.seconds * 1e9);
   OptimizerSearch* p = s.get();

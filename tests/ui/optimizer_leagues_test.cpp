@@ -10,6 +10,7 @@
 #include "Otimizar.h"
 #include "Principal.h"
 #include "appdata.h"
+#include "commands/import.h"
 #include "convergence.h"
 #include "work_folder.h"
 
@@ -53,6 +54,19 @@ class OptimizerLeaguesTest : public QObject, protected uitest::WorkFolder {
     Menu("OTIMIZAR1")->trigger();
     // A league of one turn whose runs are of two games has the relaxation's bound.
     QTRY_VERIFY_WITH_TIMEOUT(Otimizar->LowerBound() > 0, 60000);
+    // The beam asked for a league it cannot plan: told in Portuguese, the table kept.
+    {
+      const double before = Data.TotalDistance;
+      Otimizar->ui.Busca->setCurrentIndex(1);
+      QSignalSpy refused(Otimizar, &TOtimizar::SearchFinished);
+      Otimizar->ui.Iniciar->click();
+      if (refused.isEmpty()) QVERIFY(refused.wait(60000));
+      QCOMPARE(script_.errors, QStringList{QString::fromUtf8(
+                                   "A busca em feixe não planeja uma liga de um turno; escolha o recozimento.")});
+      QCOMPARE(Data.TotalDistance, before);
+      script_.errors.clear();
+      Otimizar->ui.Busca->setCurrentIndex(0);
+    }
     Otimizar->ui.Semente->setValue(1);
     Otimizar->ui.Movimentos->setValue(400000);
     Otimizar->ui.Threads->setValue(1);
@@ -69,6 +83,29 @@ class OptimizerLeaguesTest : public QObject, protected uitest::WorkFolder {
     for (const ConvergencePoint& p : LastTrace.points) QVERIFY(std::isfinite(p.km) && p.km > 0);
     QCOMPARE(LastTrace.points.back().km, Data.TotalDistance);
     QVERIFY(LastTrace.lowerBound > 0);
+    Otimizar->close();
+  }
+
+  // A travelling-tournament instance searched by the beam chosen in the
+  // window, with a width: a valid table, its km shown as the best.
+  void beamChosenInTheWindow() {
+    const QString league = dir_->filePath(QStringLiteral("circ6"));
+    zv::ImportRobinX(ZV_SOURCE_DIR "/bench/ttp/circ6.xml", league.toStdString());
+    Start();
+    script_.folders = QStringList{league};
+    Menu("AbrirLiga1")->trigger();
+    QCOMPARE(script_.errors, QStringList());
+    QCOMPARE(Data.Teams(), 6);
+    Menu("OTIMIZAR1")->trigger();
+    Otimizar->ui.Busca->setCurrentIndex(1);
+    Otimizar->ui.Largura->setValue(64);
+    Otimizar->ui.Threads->setValue(2);
+    QSignalSpy finished(Otimizar, &TOtimizar::SearchFinished);
+    Otimizar->ui.Iniciar->click();
+    if (finished.isEmpty()) QVERIFY(finished.wait(120000));
+    QCOMPARE(script_.errors, QStringList());
+    QCOMPARE(Data.NI2 + Data.NI3 + Data.LeagueBreaks(), 0);
+    QCOMPARE(Otimizar->ui.Melhor->text(), KmText(Data.TotalDistance));
     Otimizar->close();
   }
 };
