@@ -260,8 +260,28 @@ TEST_F(PlayedTable, BadTablesAsPlayedAreRefusedAtTheirLine) {
       {"A\r\nB\r\n\r\nB\r\nA\r\n\r\nA\r\nB\r\n", "", "line 7: A and B meet a third time (rounds 1, 2 and 3)"},
       {"A\r\nB\r\nC\r\nD\r\nA\r\nC\r\n", "", "more games than the league's 6 rounds of 2 games hold"},
       {"A\r\nA\r\n", "", "line 1: A cannot play itself"},
+      // Spare rounds leave the season one: no half of it is a turn.
+      {"A\r\nB\r\n\r\n\r\n\r\nB\r\nA\r\n", "rodadas; 10\r\n", ""},
+      {"A\r\nB\r\n\r\nB\r\nA\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\nA\r\nB\r\n", "rodadas; 10\r\n",
+       "line 14: A and B meet a third time (rounds 1, 2 and 10)"},
+      {"A\r\nB\r\n\r\n\r\n\r\nB\r\nA\r\n", "rodadas; 10\r\nespelhado; sim\r\n",
+       "line 6: B and A meet again in one turn (round 1 and round 4)"},
   };
   for (const auto& c : cases) EXPECT_EQ(Refusal(c.games, c.league), c.message) << c.games << c.league;
+}
+
+// The start table of two turns with spare rounds, saved, opens again as the
+// table as played.
+TEST_F(PlayedTable, AStartTableWithSpareRoundsOpensAgain) {
+  for (const char* more : {"rodadas; 10\r\n", "rodadas; 7\r\n", "rodadas; 10\r\nespelhado; sim\r\n"}) {
+    PutLeague(more);
+    auto t = std::make_unique<Tournament>();
+    PrepareSolution(*t, dir_.string());
+    SaveTable(*t, (dir_ / "jogos.txt").string());
+    auto u = std::make_unique<Tournament>(*t);
+    EXPECT_NO_THROW(LoadOfficialTable(*u, dir_.string())) << more;
+    EXPECT_TRUE(SameGames(*t, *u)) << more;
+  }
 }
 
 TEST_F(PlayedTable, BadRoundDatesStopTheStart) {

@@ -1,23 +1,22 @@
 // The import of a RobinX instance: checked whole, then written as one set.
 #include "commands/import.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <filesystem>
+#include <memory>
 #include <set>
-#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "io/encoding.h"
 #include "io/file_error.h"
 #include "io/league_file.h"
+#include "io/line_fields.h"
 #include "io/readers.h"
 #include "io/robinx_reader.h"
 #include "io/safe_write.h"
+#include "commands/tables.h"
 #include "model/error.h"
 #include "model/league.h"
+#include "model/tournament.h"
 
 namespace zv {
 
@@ -33,6 +32,32 @@ std::string Cp1252Name(const std::string& utf8, const std::string& file) {
   if (utf8.empty() || utf8.find_first_of("\r\n;#") != std::string::npos || !Utf8ToCp1252(utf8, &out))
     throw Error("the team name '" + VisibleUtf8(utf8) + "' cannot be a club's name here", file);
   return out;
+}
+
+// The solution's games checked as the table as played will be, refused at
+// the first that names a team or slot beyond the instance's, a team against
+// itself, a team twice in a slot or a pair more often than the turns.
+void CheckGames(const RobinXInstance& x, const RobinXInstance& s, const League& l, const std::string& file) {
+  const int n = int(x.teams.size());
+  if (!s.name.empty() && !x.name.empty() && s.name != x.name)
+    throw Error("the solution is of instance '" + VisibleUtf8(s.name) + "', not '" + VisibleUtf8(x.name) + "'", file);
+  if (!s.teams.empty() && s.teams != x.teams) throw Error("the solution's teams are not the instance's", file);
+  const auto name = [&](int id) { return VisibleUtf8(x.teams[size_t(id)]); };
+  std::vector<std::vector<bool>> busy(size_t(l.Rounds), std::vector<bool>(size_t(n), false));
+  std::vector<int> met(size_t(n * n), 0);
+  for (const RobinXMatch& m : s.games) {
+    const auto fail = [&](const std::string& message) {
+      throw Error("line " + std::to_string(m.line) + ": " + message, file, m.line);
+    };
+    if (m.home >= n || m.away >= n || m.slot >= l.Rounds) fail("a game names a team or slot beyond the instance's");
+    if (m.home == m.away) fail(name(m.home) + " cannot play itself");
+    for (int team : {m.home, m.away})
+      if (busy[size_t(m.slot)][size_t(team)]) fail(name(team) + " plays twice in slot " + std::to_string(m.slot));
+    busy[size_t(m.slot)][size_t(m.home)] = busy[size_t(m.slot)][size_t(m.away)] = true;
+    if (++met[size_t(std::min(m.home, m.away) * n + std::max(m.home, m.away))] > l.Turns)
+      fail(name(m.home) + " and " + name(m.away) + " meet more often than " +
+           (l.Turns == 1 ? std::string("once") : std::string("twice")));
+  }
 }
 
 }  // namespace
@@ -59,6 +84,15 @@ ImportResult ImportRobinX(const std::string& file, const std::string& dir, const
     throw Error(std::to_string(l.Rounds) + " slots; this league needs " + std::to_string(l.MinRounds()) + " to " +
                     std::to_string(kMaxRounds),
                 file);
+  // C: every team plays in every slot; R: there are more slots than that.
+  if (!x.compactness.empty()) {
+    const bool compact = l.Rounds == l.Turns * (n - 1);
+    if ((x.compactness != "C" && x.compactness != "R") || (x.compactness == "C") != compact)
+      throw Error("compactness '" + VisibleUtf8(x.compactness.substr(0, 40)) + "' does not fit " +
+                      std::to_string(l.Rounds) + " slots of " + std::to_string(n) + " teams",
+                  file);
+  }
+  if (x.distancesGiven == 0) throw Error("the instance has no distances", file);
   l.Mirrored = false;
   l.MaxAwayRun = x.maxAway;
   l.MaxHomeRun = x.maxHome;
@@ -92,6 +126,7 @@ ImportResult ImportRobinX(const std::string& file, const std::string& dir, const
 
   std::string league = "# " + std::string(kLeagueFile) + " made by import robinx from " + VisibleUtf8(file) + "\r\n";
   std::string nameLine;
+  l.Name = Trimmed(l.Name);
   if (!l.Name.empty() && Utf8ToCp1252(l.Name, &nameLine) && nameLine.find_first_of("\r\n;#") == std::string::npos)
     league += "nome; " + nameLine + "\r\n";
   const auto run = [](int m) { return m > 0 ? std::to_string(m) : std::string("livre"); };
@@ -105,39 +140,33 @@ ImportResult ImportRobinX(const std::string& file, const std::string& dir, const
   league += "volta-ao-fim; sim\r\n";
 
   ImportResult result{n, l.Rounds, 0};
-  std::vector<std::pair<std::string, std::string>> files = {
-      {JoinPath(dir, kTeamsFile), times}, {JoinPath(dir, kStadiumsFile), stadiums}};
+  std::vector<std::pair<std::string, std::string>> files = {{kTeamsFile, times}, {kStadiumsFile, stadiums}};
   if (!solution.empty()) {
     const RobinXInstance s = ReadRobinX(solution);
+    CheckGames(x, s, l, solution);
     // The games slot by slot, host then guest, an empty line between slots.
     std::vector<std::vector<RobinXMatch>> bySlot(size_t(l.Rounds));
-    for (const RobinXMatch& m : s.games) {
-      if (m.home >= n || m.away >= n || m.slot >= l.Rounds)
-        throw Error("a game names a team or slot beyond the instance's", solution);
-      bySlot[size_t(m.slot)].push_back(m);
-    }
+    for (const RobinXMatch& m : s.games) bySlot[size_t(m.slot)].push_back(m);
     std::string table;
     for (int k = 0; k < l.Rounds; ++k) {
       if (k) table += "\r\n";
       for (const RobinXMatch& m : bySlot[size_t(k)])
         table += Line(names[size_t(m.home)]) + Line(names[size_t(m.away)]);
     }
-    files.emplace_back(JoinPath(dir, kSolutionFile), table);
+    files.emplace_back(kSolutionFile, table);
     league += std::string("tabela; ") + kSolutionFile + "\r\n";
     result.games = int(s.games.size());
   }
-  files.emplace_back(JoinPath(dir, kLeagueFile), league);
+  files.emplace_back(kLeagueFile, league);
 
-  // Nothing of a folder is replaced: an import goes into a new or clean one.
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (ec) throw Error(FileErrorText(ec.value() == EEXIST ? ENOTDIR : ec.value()), dir);
-  for (const auto& [path, bytes] : files) {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) == 0 || errno != ENOENT)
-      throw Error("the folder already holds this file; import into a new folder", path);
-  }
-  WriteFilesReplacing(files);
+  // The folder is read back as every step will read it before it takes the
+  // place of nothing (or of an empty folder), in one step.
+  const bool withTable = !solution.empty();
+  WriteNewFolder(dir, files, [&](const std::string& folder) {
+    auto t = std::make_unique<Tournament>();
+    PrepareSolution(*t, folder);
+    if (withTable) LoadOfficialTable(*t, folder);
+  });
   return result;
 }
 
