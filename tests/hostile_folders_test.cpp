@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "commands/import.h"
+#include "commands/tables.h"
+#include "model/tournament.h"
 #include "model/error.h"
 #include "temp_dir.h"
 
@@ -180,6 +182,42 @@ TEST_F(HostileFolders, AKillAtTheRenameOfAReportLeavesNoTemporaryOnceTheFolderIs
   ASSERT_EQ(Cli(step), 0);
   EXPECT_FALSE(AnyHidden(league));
   EXPECT_EQ(Names(league).size(), before.size() + 1);
+}
+
+// A league folder cannot make the program read a file elsewhere through a
+// link: each file it names is refused when its link leads out of the
+// folder, followed when it leads to a file of the folder.
+TEST_F(HostileFolders, LinksOutOfTheFolderAreNotFollowed) {
+  const fs::path league = League();
+  PutFile(dir_ / "secret.txt", "2025-01-01 secret\r\n");
+  PutFile(league / "liga.txt", "clubes; 4\r\nturnos; 2\r\ndatas; D.txt\r\ntabela; jogos.txt\r\n");
+  PutFile(league / "jogos.txt", "A\r\nB\r\n");
+  const auto open = [&]() -> std::string {
+    auto t = std::make_unique<zv::Tournament>();
+    try {
+      zv::PrepareSolution(*t, league.string());
+      zv::LoadOfficialTable(*t, league.string());
+    } catch (const zv::Error& e) {
+      return e.what() + std::string(" ") + fs::path(e.file()).filename().string();
+    }
+    return "";
+  };
+  fs::create_symlink(league / "datas.txt", league / "D.txt");  // inside: followed
+  EXPECT_EQ(open(), "");
+  fs::remove(league / "D.txt");
+  fs::create_symlink("../secret.txt", league / "D.txt");
+  EXPECT_EQ(open(), "a link out of the folder is not followed D.txt");
+  fs::remove(league / "D.txt");
+  fs::create_symlink("datas.txt", league / "D.txt");
+  for (const char* name : {"times.txt", "jogos.txt", "liga.txt"}) {
+    const std::string kept = Slurp(league / name);
+    fs::remove(league / name);
+    fs::create_symlink(dir_ / "secret.txt", league / name);
+    EXPECT_EQ(open(), std::string("a link out of the folder is not followed ") + name);
+    fs::remove(league / name);
+    PutFile(league / name, kept);
+  }
+  EXPECT_EQ(open(), "");
 }
 
 }  // namespace

@@ -286,11 +286,19 @@ TEST_F(PlayedTable, AStartTableWithSpareRoundsOpensAgain) {
 
 TEST_F(PlayedTable, BadRoundDatesStopTheStart) {
   const struct {
-    const char* dates;
-    const char* message;
+    std::string dates;
+    std::string message;
   } cases[] = {
       {"2025-01-04\r\n2025-13-01\r\n", "line 2: '2025-13-01' is not a date AAAA-MM-DD"},
       {"4/1/2025\r\n", "line 1: '4/1/2025' is not a date AAAA-MM-DD"},
+      // Days a month does not have; 29 February only in a leap year.
+      {"2024-02-30\r\n", "line 1: '2024-02-30' is not a date AAAA-MM-DD"},
+      {"2025-02-29\r\n", "line 1: '2025-02-29' is not a date AAAA-MM-DD"},
+      {"1900-02-29\r\n", "line 1: '1900-02-29' is not a date AAAA-MM-DD"},
+      {"2024-04-31\r\n", "line 1: '2024-04-31' is not a date AAAA-MM-DD"},
+      {"2000-02-29\r\n2024-02-31\r\n", "line 2: '2024-02-31' is not a date AAAA-MM-DD"},
+      // A whole file as one line: the message quotes its start only.
+      {std::string(20000, 'x'), "line 1: '" + std::string(80, 'x') + "...' is not a date AAAA-MM-DD"},
       {"2025-01-11\r\n2025-01-04\r\n", "line 2: 2025-01-04 comes before the round before it (2025-01-11)"},
       {"2025-01-01\r\n2025-01-02\r\n2025-01-03\r\n2025-01-04\r\n2025-01-05\r\n2025-01-06\r\n2025-01-07\r\n",
        "line 7: more dates than the league's 6 rounds"},

@@ -18,7 +18,7 @@ namespace zv {
 
 void PrepareSolution(Tournament& t, const std::string& dir, ReadNotices* notices) {
   t.league = LoadLeagueIfPresent(dir);
-  LoadTeams(t, JoinPath(dir, kTeamsFile), notices);
+  LoadTeams(t, FolderFile(dir, kTeamsFile), notices);
   GenerateInitialSolution(t);
   t.NI2 = 0;
   t.NI3 = 0;
@@ -108,7 +108,7 @@ void OpenTable(Tournament& t, const std::string& path, ReadNotices* notices) {
 
 void LoadOfficialTable(Tournament& t, const std::string& dir, ReadNotices* notices) {
   if (t.league.FixturesFile.empty()) throw Error("the league names no table as played ('tabela')", kLeagueFile);
-  OpenTable(t, JoinPath(dir, t.league.FixturesFile), notices);
+  OpenTable(t, FolderFile(dir, t.league.FixturesFile), notices);
 }
 
 std::string FixturesText(const Tournament& t) {

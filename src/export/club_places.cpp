@@ -23,8 +23,9 @@ double Degrees(const std::string& field, double limit, const char* what, int lin
   double value = 0;
   const char* end = field.data() + field.size();
   const auto [ptr, ec] = std::from_chars(field.data(), end, value, std::chars_format::fixed);
-  if (field.empty() || ec != std::errc() || ptr != end || value < -limit || value > limit)
-    throw Error("line " + std::to_string(line) + ": " + what + " '" + ShownField(field) +
+  // Written so that NaN, for which every comparison is false, is refused too.
+  if (field.empty() || ec != std::errc() || ptr != end || !(value >= -limit && value <= limit))
+    throw Error("line " + std::to_string(line) + ": " + what + " '" + ShownExcerpt(field) +
                     "' is not a number of degrees from -" + std::to_string(int(limit)) + " to " +
                     std::to_string(int(limit)),
                 file, line);
@@ -51,9 +52,9 @@ ClubPlaces ReadClubPlaces(const Tournament& t, TextReader& in) {
     const bool converted = HasHighByte(f[0]) && Utf8ToCp1252(f[0], &cp1252);
     for (int i = 1; i <= t.Teams() && club == 0; ++i)
       if (!f[0].empty() && (t.TeamNames[i] == f[0] || (converted && t.TeamNames[i] == cp1252))) club = i;
-    if (club == 0) fail("no club named '" + ShownField(f[0]) + "' in times.txt");
+    if (club == 0) fail("no club named '" + ShownExcerpt(f[0]) + "' in times.txt");
     if (given[size_t(club)])
-      fail(ShownField(f[0]).insert(0, 1, '\'') + "' was already placed on line " +
+      fail(ShownExcerpt(f[0]).insert(0, 1, '\'') + "' was already placed on line " +
            std::to_string(given[size_t(club)]));
     if (f[1].empty() || f[2].empty()) fail("the city and its state may not be empty");
     const double latitude = Degrees(f[3], 90, "latitude", number, in.name());
@@ -70,7 +71,7 @@ ClubPlaces LoadClubPlaces(const Tournament& t, const std::string& dir) {
     for (int c = 1; c <= t.Teams(); ++c) places[size_t(c)] = ClubPlace(t.TeamNames[c]);
     return places;
   }
-  const std::string path = JoinPath(dir, kPlacesFile);
+  const std::string path = FolderFile(dir, kPlacesFile);
   struct stat st;
   if (lstat(path.c_str(), &st) != 0 && errno == ENOENT) return ClubPlaces(size_t(t.Teams()) + 1);
   TextReader in = TextReader::Open(path);

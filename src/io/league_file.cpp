@@ -36,11 +36,11 @@ class Parser {
     const std::vector<std::string> f = LineFields(number, raw, file_);
     if (f.empty()) return;
     const std::string& key = f[0];
-    if (f.size() != 2) Fail("expected '" + ShownField(key) + "; VALOR'");
+    if (f.size() != 2) Fail("expected '" + ShownExcerpt(key) + "; VALOR'");
     const std::string& value = f[1];
-    if (value.empty()) Fail("'" + ShownField(key) + "' has no value");
+    if (value.empty()) Fail("'" + ShownExcerpt(key) + "' has no value");
     if (const auto seen = lines_.find(key); seen != lines_.end())
-      Fail("'" + ShownField(key) + "' was already given on line " + std::to_string(seen->second));
+      Fail("'" + ShownExcerpt(key) + "' was already given on line " + std::to_string(seen->second));
     if (key == "nome") {
       league_.Name = ShownField(value);
     } else if (key == "clubes") {
@@ -64,7 +64,7 @@ class Parser {
     } else if (key == "datas") {
       league_.DatesFile = FileName(value);
     } else {
-      Fail("unknown key '" + ShownField(key) + "' (use " + kKeys + ")");
+      Fail("unknown key '" + ShownExcerpt(key) + "' (use " + kKeys + ")");
     }
     lines_[key] = number;
   }
@@ -113,14 +113,14 @@ class Parser {
     for (char c : field) digits = digits && c >= '0' && c <= '9';
     if (digits) v = std::stoll(field);
     if (!digits || v < least || v > most)
-      Fail(std::string(what) + " '" + ShownField(field) + "' is not a whole number from " + std::to_string(least) +
+      Fail(std::string(what) + " '" + ShownExcerpt(field) + "' is not a whole number from " + std::to_string(least) +
            " to " + std::to_string(most));
     return int(v);
   }
   bool YesNo(const std::string& field) const {
     if (field == "sim") return true;
     if (field == "nao" || field == "n\xE3o" || field == "n\xC3\xA3o") return false;
-    Fail("'" + ShownField(field) + "' is neither sim nor nao");
+    Fail("'" + ShownExcerpt(field) + "' is neither sim nor nao");
   }
   int Run(const std::string& field) const {
     if (field == "livre") return 0;
@@ -130,7 +130,7 @@ class Parser {
   std::string FileName(const std::string& field) const {
     if (field.find('/') != std::string::npos || field.find('\\') != std::string::npos || field == "." ||
         field == "..")
-      Fail("'" + ShownField(field) + "' is not the name of a file in the league's folder");
+      Fail("'" + ShownExcerpt(field) + "' is not the name of a file in the league's folder");
     return field;
   }
 
@@ -139,6 +139,13 @@ class Parser {
   League league_;
   std::map<std::string, int> lines_;  // key -> the line that gave it
 };
+
+// The days of a month of the Gregorian calendar.
+int DaysInMonth(int year, int month) {
+  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : days[month - 1];
+}
 
 }  // namespace
 
@@ -163,10 +170,11 @@ std::vector<std::string> ReadRoundDates(TextReader& in, int rounds) {
     bool shape = line.size() == 10 && line[4] == '-' && line[7] == '-';
     for (size_t i = 0; i < line.size() && shape; ++i)
       if (i != 4 && i != 7) shape = line[i] >= '0' && line[i] <= '9';
+    const int year = shape ? std::stoi(line.substr(0, 4)) : 0;
     const int month = shape ? std::stoi(line.substr(5, 2)) : 0, day = shape ? std::stoi(line.substr(8, 2)) : 0;
-    if (!shape || month < 1 || month > 12 || day < 1 || day > 31)
-      fail("'" + ShownField(line) + "' is not a date AAAA-MM-DD");
-    if (!dates.empty() && line < dates.back()) fail(line + " comes before the round before it (" + dates.back() + ")");
+    if (!shape || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
+      fail("'" + ShownExcerpt(line) + "' is not a date AAAA-MM-DD");
+    if (!dates.empty() && line < dates.back()) fail(ShownExcerpt(line) + " comes before the round before it (" + dates.back() + ")");
     dates.push_back(line);
   }
   return dates;
@@ -174,12 +182,13 @@ std::vector<std::string> ReadRoundDates(TextReader& in, int rounds) {
 
 League LoadLeagueIfPresent(const std::string& dir) {
   const std::string path = JoinPath(dir, kLeagueFile);
+  FolderFile(dir, kLeagueFile);
   struct stat st;
   if (lstat(path.c_str(), &st) != 0 && errno == ENOENT) return League2002();
   TextReader in = TextReader::Open(path);
   League league = ReadLeague(in);
   if (!league.DatesFile.empty()) {
-    TextReader dates = TextReader::Open(JoinPath(dir, league.DatesFile));
+    TextReader dates = TextReader::Open(FolderFile(dir, league.DatesFile));
     dates.LimitReading(uint64_t(league.Rounds + 1) * 4096);
     league.RoundDates = ReadRoundDates(dates, league.Rounds);
   }
