@@ -3,6 +3,7 @@
 // calendars or a report leaves the old state or the whole new one, and the
 // temporaries it leaves are removed when the folder is next written.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,6 +64,16 @@ class HostileFolders : public TempDirTest {
     const std::string cmd = prefix + " '" + ZV_CLI_PATH + "' " + args + " >/dev/null 2>&1";
     const int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  // What the command line writes to standard error for args.
+  std::string CliErr(const std::string& args) {
+    const std::string cmd = "'" + std::string(ZV_CLI_PATH) + "' " + args + " 2>&1 >/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    pclose(p);
+    return out;
   }
   static bool HaveStrace() { return std::system("strace -V >/dev/null 2>&1") == 0; }
   // strace killing the program at the n-th call of one of the renames.
@@ -182,6 +193,37 @@ TEST_F(HostileFolders, AKillAtTheRenameOfAReportLeavesNoTemporaryOnceTheFolderIs
   ASSERT_EQ(Cli(step), 0);
   EXPECT_FALSE(AnyHidden(league));
   EXPECT_EQ(Names(league).size(), before.size() + 1);
+}
+
+// Each message names the file and the fault as it is.
+TEST_F(HostileFolders, MessagesNameTheFileAndTheFault) {
+  const fs::path league = League();
+  const std::string dir = "--dir '" + league.string() + "' ";
+  const std::string xml = (dir_ / "l.xml").string();
+  PutFile(xml, Instance());
+  ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+  PutFile(league / "jogos.txt", "A\nB\n");
+  fs::create_directories(dir_ / "one");
+  PutFile(dir_ / "one" / "liga.txt", "clubes; 4\r\n");
+  fs::copy_file(league / "times.txt", dir_ / "one" / "times.txt");
+  const struct {
+    std::string args, err;
+  } cases[] = {
+      {"import robinx '" + xml + "' ''", "zuvodevezi-cli: '': File not found\n"},
+      {dir + "export ics '" + (dir_ / "fifo").string() + "'",
+       "zuvodevezi-cli: " + (dir_ / "fifo").string() + ": Not a regular file\n"},
+      {dir + "--seconds 1e308 optimize",
+       "zuvodevezi-cli: --seconds needs a number of seconds above 0 and at most 1000000000, in digits (e.g. 60 or "
+       "0.5), not '1e308'\n"},
+      {dir + "official", "zuvodevezi-cli: " + (league / "liga.txt").string() +
+                             ": the league names no table as played ('tabela')\n"},
+      {"--dir '" + (dir_ / "one").string() + "' bound",
+       "zuvodevezi-cli: " + (dir_ / "one" / "liga.txt").string() + ": no lower bound"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CliErr(c.args).substr(0, c.err.size()), c.err) << c.args;
+  PutFile(league / "liga.txt", "clubes; 4\r\nturnos; 2\r\ntabela; jogos.txt\r\n");
+  EXPECT_NE(CliErr(dir + "official").find("line 1: no club of times.txt has this name (the file's lines end in LF"),
+            std::string::npos);
 }
 
 // A league folder cannot make the program read a file elsewhere through a

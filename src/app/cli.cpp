@@ -662,7 +662,8 @@ const StepCommand kStepCommands[] = {
        if (!zv::Is2002(t.league)) {
          const auto begin = std::chrono::steady_clock::now();
          const std::optional<double> trips = zv::TripBound(t);
-         if (!trips) throw zv::Error("no lower bound is computed yet for " + zv::WhyNoTripBound(t.league), zv::kLeagueFile);
+         if (!trips) throw zv::Error("no lower bound is computed yet for " + zv::WhyNoTripBound(t.league),
+                                     zv::JoinPath(o.dir, zv::kLeagueFile));
          zv::LowerBoundResult b;
          b.LowerBound = b.RootBound = *trips;
          b.Kind = zv::BoundKind::Trips;

@@ -48,7 +48,10 @@ void CheckLeagueFixtures(const Tournament& t, const ReadNotices& n, const std::s
   const auto fail = [&](int line, const std::string& message) {
     throw Error("line " + std::to_string(line) + ": " + message, path, line);
   };
-  if (!n.unmatchedLines.empty()) fail(n.unmatchedLines.front(), "no club of times.txt has this name");
+  if (!n.unmatchedLines.empty())
+    fail(n.unmatchedLines.front(), n.bareLineFeeds ? "no club of times.txt has this name (the file's lines end in LF, "
+                                                     "not CR LF, and are read as one)"
+                                                   : "no club of times.txt has this name");
   if (n.droppedLines > 0)
     throw Error("more games than the league's " + std::to_string(t.Rounds()) + " rounds of " +
                     std::to_string(t.Slots()) + " games hold",
@@ -107,7 +110,8 @@ void OpenTable(Tournament& t, const std::string& path, ReadNotices* notices) {
 }
 
 void LoadOfficialTable(Tournament& t, const std::string& dir, ReadNotices* notices) {
-  if (t.league.FixturesFile.empty()) throw Error("the league names no table as played ('tabela')", kLeagueFile);
+  if (t.league.FixturesFile.empty())
+    throw Error("the league names no table as played ('tabela')", JoinPath(dir, kLeagueFile));
   OpenTable(t, FolderFile(dir, t.league.FixturesFile), notices);
 }
 
