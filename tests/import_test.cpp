@@ -186,6 +186,9 @@ TEST_F(Import, HostileInstancesAreRefusedBeforeAnythingIsWritten) {
        "compactness 'C' does not fit 7 slots of 4 teams"},
       {Replaced(base, "<compactness>C</compactness>", "<compactness>R</compactness>"),
        "compactness 'R' does not fit 6 slots of 4 teams"},
+      // A name the exports could not write back.
+      {Replaced(base, "name=\"T2\"", "name=\"T\x7F" "2\""), "the team name 'T\xE2\x90\xA1" "2' cannot be a club's name here"},
+      {Replaced(base, "name=\"T2\"", "name=\"T&#9;2\""), "the team name 'T\xE2\x90\x89" "2' cannot be a club's name here"},
       {Replaced(base, "<numberRoundRobin>2</numberRoundRobin>", "<numberRoundRobin>4294967298</numberRoundRobin>"),
        "line 1: numberRoundRobin '4294967298' is not a number of round robins"},
   };

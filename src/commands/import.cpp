@@ -1,6 +1,7 @@
 // The import of a RobinX instance: checked whole, then written as one set.
 #include "commands/import.h"
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <utility>
@@ -29,7 +30,9 @@ std::string Line(const std::string& cp1252) { return cp1252 + "\r\n"; }
 // A name as the files hold names: Windows-1252, one line.
 std::string Cp1252Name(const std::string& utf8, const std::string& file) {
   std::string out;
-  if (utf8.empty() || utf8.find_first_of("\r\n;#") != std::string::npos || !Utf8ToCp1252(utf8, &out))
+  // A control character is no part of a name: the exports could not write it.
+  const bool control = std::any_of(utf8.begin(), utf8.end(), [](char c) { return (unsigned char)c < 0x20 || c == 0x7F; });
+  if (utf8.empty() || control || utf8.find_first_of(";#") != std::string::npos || !Utf8ToCp1252(utf8, &out))
     throw Error("the team name '" + VisibleUtf8(utf8) + "' cannot be a club's name here", file);
   return out;
 }
