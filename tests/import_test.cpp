@@ -205,6 +205,21 @@ TEST_F(Import, HostileInstancesAreRefusedBeforeAnythingIsWritten) {
   for (const auto& e : zvtest::fs::directory_iterator(dir_)) EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
 }
 
+// A constraint of a hundred thousand attributes is quoted by its start only.
+TEST_F(Import, AHugeConstraintIsQuotedShort) {
+  std::string attrs;
+  for (int i = 0; i < 100000; ++i) attrs += " a" + std::to_string(i) + "=\"1\"";
+  try {
+    ImportRobinX(Put("huge.xml", Instance("<CA9" + attrs + "/>")), Folder());
+    ADD_FAILURE() << "imported";
+  } catch (const Error& e) {
+    const std::string m = e.what();
+    EXPECT_EQ(m.rfind("constraints this program cannot keep: <CA9 a0=\"1\" a1=\"1\"", 0), 0u) << m.substr(0, 100);
+    EXPECT_LT(m.size(), 300u);
+    EXPECT_EQ(m.substr(m.size() - 6), " .../>");
+  }
+}
+
 // A blank instance name is no name; a limit given as every team's id is one.
 TEST_F(Import, WhatTheFormatAllowsIsTaken) {
   const std::string ids = Replaced(Replaced(Instance(""), "teamGroups1=\"0\" teamGroups2=\"0\"",
