@@ -3,6 +3,7 @@
 // kind of file the import cannot take refused whole, naming why.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "commands/import.h"
 #include "commands/tables.h"
 #include "io/league_file.h"
+#include "io/rules_file.h"
 #include "model/error.h"
 #include "model/evaluate.h"
 #include "solver/bound/league_bound.h"
@@ -279,7 +281,10 @@ TEST_F(Import, AnExportComesBackWithTheSameKm) {
   auto t = std::make_unique<Tournament>();
   PrepareSolution(*t, ZV_DATA_DIR);
   LoadOfficialTable(*t, ZV_DATA_DIR);
-  Put("y2002.xml", ExportText(*t, ExportFormat::RobinX, ZV_DATA_DIR));
+  // With the planner's rules, which come back as the folder's rules file.
+  const Rules rules = LoadRulesIfPresent(*t, ZV_DATA_DIR);
+  ASSERT_FALSE(rules.List.empty());
+  Put("y2002.xml", ExportText(*t, ExportFormat::RobinX, ZV_DATA_DIR, nullptr, &rules));
   const std::string y2002 = (dir_ / "y2002").string();
   ImportRobinX((dir_ / "y2002.xml").string(), y2002, (dir_ / "y2002.xml").string());
   auto u = std::make_unique<Tournament>();
@@ -289,6 +294,13 @@ TEST_F(Import, AnExportComesBackWithTheSameKm) {
   EXPECT_EQ(u->league.Rounds, 29);
   EXPECT_EQ(u->league.MaxAwayRun, 2);
   EXPECT_EQ(u->NI2, t->NI2);
+  const auto texts = [](const Tournament& x, const Rules& r) {
+    std::vector<std::string> lines;
+    for (const Rule& rule : r.List) lines.push_back(RuleText(x, rule));
+    std::sort(lines.begin(), lines.end());
+    return lines;
+  };
+  EXPECT_EQ(texts(*u, LoadRulesIfPresent(*u, y2002)), texts(*t, rules));
 
   const std::string spare = (dir_ / "spare").string();
   zvtest::fs::create_directories(spare);

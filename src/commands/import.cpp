@@ -13,6 +13,7 @@
 #include "io/line_fields.h"
 #include "io/readers.h"
 #include "io/robinx_reader.h"
+#include "io/rules_file.h"
 #include "io/safe_write.h"
 #include "commands/tables.h"
 #include "model/error.h"
@@ -161,6 +162,25 @@ ImportResult ImportRobinX(const std::string& file, const std::string& dir, const
     result.games = int(s.games.size());
   }
   files.emplace_back(kLeagueFile, league);
+  if (!x.rules.empty()) {
+    // The planner's rules among the constraints, in the rules file's words.
+    std::string rules = "# " + std::string(kRulesFile) + " made by import robinx\r\n";
+    const auto round = [](int slot) { return std::to_string(slot + 1); };
+    for (const RobinXRule& r : x.rules) {
+      const std::string& a = names[size_t(r.a)];
+      const std::string& b = names[size_t(r.b)];
+      switch (r.kind) {
+        case RobinXRule::Game: rules += "jogo; " + a + "; " + b + "; " + round(r.first); break;
+        case RobinXRule::Venue: rules += "mando; " + a + "; " + b; break;
+        case RobinXRule::NoHome:
+          rules += "sem-casa; " + a + "; " + round(r.first) + (r.last != r.first ? "-" + round(r.last) : "");
+          break;
+        case RobinXRule::NotTogether: rules += "nao-juntos; " + a + "; " + b; break;
+      }
+      rules += "\r\n";
+    }
+    files.emplace_back(kRulesFile, rules);
+  }
 
   // The folder is read back as every step will read it before it takes the
   // place of nothing (or of an empty folder), in one step.
@@ -168,6 +188,7 @@ ImportResult ImportRobinX(const std::string& file, const std::string& dir, const
   WriteNewFolder(dir, files, [&](const std::string& folder) {
     auto t = std::make_unique<Tournament>();
     PrepareSolution(*t, folder);
+    LoadRulesIfPresent(*t, folder);
     if (withTable) LoadOfficialTable(*t, folder);
   });
   return result;

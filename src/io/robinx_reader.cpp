@@ -30,9 +30,9 @@ const std::set<std::string> kConstraintGroups = {
     "BreakConstraints", "FairnessConstraints", "SeparationConstraints"};
 
 // The attributes a constraint's meaning is read from.
-const std::set<std::string> kConstraintKeys = {"type",  "mode1",  "mode2",       "min",         "max",
-                                               "intp",  "teams",  "teamGroups",  "teams1",      "teams2",
-                                               "teamGroups1", "teamGroups2"};
+const std::set<std::string> kConstraintKeys = {"type",  "mode",   "mode1",      "mode2",      "min",
+                                               "max",   "intp",   "teams",      "teamGroups", "teams1",
+                                               "teams2", "teamGroups1", "teamGroups2", "slots", "meetings"};
 
 // A whole number within [least, most], written in decimal digits with an
 // optional minus sign and nothing else.
@@ -271,12 +271,72 @@ class Parser {
         return;
       }
     }
+    if (hard && Rule(c, n)) return;
     if (c.element == "SE1" && hard && Everyone(c, "teams", "teamGroups", n) && is("min", "1") &&
         (!has("mode1") || is("mode1", "SLOTS"))) {
       x_.noRepeat = true;
       return;
     }
     x_.unsupported.push_back(c.shown);
+  }
+
+  // The slots of a list when they run without a gap from first to last.
+  bool SlotRun(const Constraint& c, int& first, int& last) const {
+    const auto it = c.attrs.find("slots");
+    if (it == c.attrs.end()) return false;
+    const auto ids = IdList(it->second);
+    if (!ids || ids->empty() || *ids->rbegin() >= x_.slots) return false;
+    first = *ids->begin();
+    last = *ids->rbegin();
+    return int(ids->size()) == last - first + 1;
+  }
+  // A planner's rule as the export writes it: kept in rules, else false.
+  bool Rule(const Constraint& c, int n) {
+    const auto is = [&](const char* name, const char* value) {
+      const auto it = c.attrs.find(name);
+      return it != c.attrs.end() && it->second == value;
+    };
+    const auto only = [&](const char* key, size_t count) -> std::optional<std::set<int>> {
+      const auto it = c.attrs.find(key);
+      if (it == c.attrs.end()) return std::nullopt;
+      auto ids = IdList(it->second);
+      if (!ids || ids->size() != count || *ids->rbegin() >= n) return std::nullopt;
+      return ids;
+    };
+    RobinXRule r;
+    if (c.element == "CA4" && is("max", "1") && is("min", "0") && is("mode1", "H") && is("mode2", "EVERY") &&
+        !c.attrs.count("teamGroups1") && SlotRun(c, r.first, r.last) && r.first == 0 && r.last == x_.slots - 1 &&
+        Everyone(c, "teams2", "teamGroups2", n)) {
+      const auto two = only("teams1", 2);
+      if (!two) return false;
+      r.kind = RobinXRule::NotTogether;
+      r.a = *two->begin();
+      r.b = *two->rbegin();
+    } else if (c.element == "CA1" && is("max", "0") && is("min", "0") && is("mode", "H") &&
+               !c.attrs.count("teamGroups") && SlotRun(c, r.first, r.last)) {
+      const auto one = only("teams", 1);
+      if (!one) return false;
+      r.kind = RobinXRule::NoHome;
+      r.a = *one->begin();
+    } else if (c.element == "GA1" && is("max", "1") && is("min", "1") && SlotRun(c, r.first, r.last)) {
+      const auto it = c.attrs.find("meetings");
+      if (it == c.attrs.end()) return false;
+      const std::string& m = it->second;
+      const size_t comma = m.find(',');
+      if (comma == std::string::npos || m.empty() || m.back() != ';') return false;
+      const auto a = WholeNumber(m.substr(0, comma).c_str(), 0, n - 1);
+      const auto b = WholeNumber(m.substr(comma + 1, m.size() - comma - 2).c_str(), 0, n - 1);
+      if (!a || !b || *a == *b) return false;
+      r.a = int(*a);
+      r.b = int(*b);
+      if (r.first == r.last) r.kind = RobinXRule::Game;
+      else if (r.first == 0 && r.last == x_.slots - 1) r.kind = RobinXRule::Venue;
+      else return false;
+    } else {
+      return false;
+    }
+    x_.rules.push_back(r);
+    return true;
   }
 
   void Close(const std::string& e) {

@@ -21,6 +21,16 @@ struct RobinXMatch {
   int line = 0;                      // of its ScheduledMatch element
 };
 
+// A constraint that is one of the planner's rules, as the program's own
+// export writes them: a hard GA1 of one meeting in one slot (the game) or in
+// every slot (its venue), a CA1 of no home game over a run of slots, a CA4
+// of at most one home game of two teams in every slot.
+struct RobinXRule {
+  enum Kind { Game, Venue, NoHome, NotTogether } kind = Game;
+  int a = 0, b = 0;           // team ids from 0: host and guest of a game, or the two teams
+  int first = 0, last = 0;    // slot ids from 0 (NoHome, Game)
+};
+
 struct RobinXInstance {
   std::string name;                             // InstanceName, UTF-8
   std::vector<std::string> teams;               // [id]: its name, UTF-8
@@ -31,6 +41,7 @@ struct RobinXInstance {
   std::string compactness;                      // "C" or "R"
   int maxAway = 0, maxHome = 0;                 // CA3 limits on runs; 0: none
   bool noRepeat = false;                        // SE1 with min 1
+  std::vector<RobinXRule> rules;                // the planner's rules among the constraints
   std::vector<std::string> unsupported;         // rules the program cannot express, as the file writes them (cut short)
   std::vector<RobinXMatch> games;               // ScheduledMatch elements (a solution)
 };
