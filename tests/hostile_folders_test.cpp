@@ -13,6 +13,7 @@
 
 #include "commands/import.h"
 #include "commands/tables.h"
+#include "io/rules_file.h"
 #include "model/tournament.h"
 #include "model/error.h"
 #include "temp_dir.h"
@@ -238,6 +239,7 @@ TEST_F(HostileFolders, LinksOutOfTheFolderAreNotFollowed) {
     auto t = std::make_unique<zv::Tournament>();
     try {
       zv::PrepareSolution(*t, league.string());
+      zv::LoadRulesIfPresent(*t, league.string());
       zv::LoadOfficialTable(*t, league.string());
     } catch (const zv::Error& e) {
       return e.what() + std::string(" ") + fs::path(e.file()).filename().string();
@@ -251,7 +253,8 @@ TEST_F(HostileFolders, LinksOutOfTheFolderAreNotFollowed) {
   EXPECT_EQ(open(), "a link out of the folder is not followed D.txt");
   fs::remove(league / "D.txt");
   fs::create_symlink("datas.txt", league / "D.txt");
-  for (const char* name : {"times.txt", "jogos.txt", "liga.txt"}) {
+  PutFile(league / "restricoes.txt", "# none\r\n");
+  for (const char* name : {"times.txt", "jogos.txt", "liga.txt", "restricoes.txt"}) {
     const std::string kept = Slurp(league / name);
     fs::remove(league / name);
     fs::create_symlink(dir_ / "secret.txt", league / name);
