@@ -112,7 +112,9 @@ void UnregisterTemporary(int slot) {
 
 std::string TemporaryName(const std::string& base) {
   const size_t room = NAME_MAX - 1 - std::strlen(kTemporaryMark) - 6;
-  return "." + base.substr(0, room) + kTemporaryMark + "XXXXXX";
+  std::string name(1, '.');
+  name.append(base, 0, room).append(kTemporaryMark).append("XXXXXX");
+  return name;
 }
 
 namespace {
