@@ -76,7 +76,8 @@ class HostileFolders : public TempDirTest {
     pclose(p);
     return out;
   }
-  static bool HaveStrace() { return std::system("strace -V >/dev/null 2>&1") == 0; }
+  // strace installed and allowed to trace here.
+  static bool HaveStrace() { return std::system("strace -f -qq -o /dev/null true >/dev/null 2>&1") == 0; }
   // strace killing the program at the n-th call of one of the renames.
   static std::string KillAtRename(int n) {
     return "strace -f -qq -o /dev/null -e trace=rename,renameat,renameat2 "
