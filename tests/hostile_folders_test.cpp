@@ -100,7 +100,7 @@ class HostileFolders : public TempDirTest {
 TEST_F(HostileFolders, OfConcurrentImportsIntoOneFolderExactlyOneSucceeds) {
   const std::string xml = (dir_ / "l.xml").string();
   PutFile(xml, Instance());
-  constexpr int kRounds = 40, kRacers = 4;
+  constexpr int kRounds = 75, kRacers = 4;  // 300 imports
   for (int round = 0; round < kRounds; ++round) {
     const fs::path target = dir_ / "out" / ("l" + std::to_string(round));
     if (round % 4 == 3) fs::create_directories(target);  // an empty folder is new too
