@@ -79,9 +79,10 @@ class HostileFolders : public TempDirTest {
   // strace installed and allowed to trace here.
   static bool HaveStrace() { return std::system("strace -f -qq -o /dev/null true >/dev/null 2>&1") == 0; }
   // strace killing the program at the n-th call of one of the renames.
-  static std::string KillAtRename(int n) {
-    return "strace -f -qq -o /dev/null -e trace=rename,renameat,renameat2 "
-           "-e inject=rename,renameat,renameat2:signal=KILL:when=" + std::to_string(n);
+  static std::string KillAtRename(int n) { return KillAt("rename,renameat,renameat2", n); }
+  static std::string KillAt(const std::string& calls, int n) {
+    return "strace -f -qq -o /dev/null -e trace=" + calls + " -e inject=" + calls +
+           ":signal=KILL:when=" + std::to_string(n);
   }
   // A league of four clubs with round dates, for calendars and reports.
   fs::path League() {
@@ -172,8 +173,13 @@ TEST_F(HostileFolders, AKillAtAnyRenameOfASetOfCalendarsLeavesTheOldSetOrTheNew)
   renewed["notes.txt"] = "mine";
   ASSERT_EQ(renewed.size(), 5u);
   ASSERT_NE(renewed, old);
-  for (int n = 1; n <= 3; ++n) {
-    Cli(dir + "flip 1 1 flip 2 1 export ics '" + cal.string() + "'", KillAtRename(n));
+  // At each rename, and at the old set's removal once the new one is in place.
+  const std::pair<const char*, int> kills[] = {{"rename,renameat,renameat2", 1}, {"rename,renameat,renameat2", 2},
+                                               {"rename,renameat,renameat2", 3}, {"unlink,unlinkat", 1},
+                                               {"unlink,unlinkat", 3}, {"rmdir", 1}};
+  for (const auto& [calls, when] : kills) {
+    const std::string n = std::string(calls) + " " + std::to_string(when);
+    Cli(dir + "flip 1 1 flip 2 1 export ics '" + cal.string() + "'", KillAt(calls, when));
     const auto got = Contents(cal);
     EXPECT_TRUE(got == old || got == renewed) << n;
     ASSERT_EQ(Cli(dir + "export ics '" + cal.string() + "'"), 0);
