@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands/tables.h"
@@ -17,7 +18,7 @@ using namespace zv;
 
 namespace {
 
-bool ValidUtf8(const std::string& s) {
+bool ValidUtf8(std::string_view s) {
   for (size_t i = 0; i < s.size();) {
     const unsigned char b = s[i];
     const size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
@@ -128,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       end = ics.find("\r\n", at);
       if (end == std::string::npos) fuzz::Fault("a calendar line without CR LF");
       if (end - at > 75) fuzz::Fault("a calendar line longer than 75 octets");
-      if (!ValidUtf8(ics.substr(at, end - at))) fuzz::Fault("a folded line splits a character");
+      if (!ValidUtf8(std::string_view(ics).substr(at, end - at))) fuzz::Fault("a folded line splits a character");
     }
     std::remove(f.c_str());
   }

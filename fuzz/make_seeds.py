@@ -86,6 +86,49 @@ SEEDS = {
     },
 }
 
+
+def robinx(n, turns, slots, constraints=b"", games=b"", name=b"L"):
+    """A RobinX instance of n teams on a line, one apart, with optional games."""
+    d = b"".join(b'<distance dist="%d" team1="%d" team2="%d"/>' % (abs(a - b), a, b)
+                 for a in range(n) for b in range(n))
+    t = b"".join(b'<team id="%d" league="0" name="T%d" teamGroups="0"/>' % (i, i) for i in range(n))
+    s = b"".join(b'<slot id="%d" name="S%d"/>' % (i, i) for i in range(slots))
+    return (b'<?xml version="1.0" encoding="UTF-8"?><Instance><MetaData><InstanceName>' + name +
+            b"</InstanceName></MetaData><Structure><Format leagueIds=\"0\"><numberRoundRobin>%d"
+            b"</numberRoundRobin></Format></Structure><Data><Distances>" % turns + d +
+            b"</Distances></Data><Resources><TeamGroups><teamGroup id=\"0\" name=\"all\"/></TeamGroups><Teams>" + t +
+            b"</Teams><Slots>" + s + b"</Slots></Resources><Constraints>" + constraints +
+            b"</Constraints><Games>" + games + b"</Games></Instance>")
+
+
+def circle(n, turns):
+    """The games of a round robin by the circle method, second turn after the first."""
+    out = []
+    for r in range(n - 1):
+        for k in range(n // 2):
+            a, b = (r + k) % (n - 1), (r - k) % (n - 1)
+            if k == 0:
+                b = n - 1
+            out.append((a, b, r))
+    if turns == 2:
+        out += [(b, a, r + n - 1) for a, b, r in out]
+    return b"".join(b'<ScheduledMatch home="%d" away="%d" slot="%d"/>' % g for g in out)
+
+
+CA3 = (b'<CapacityConstraints><CA3 intp="4" max="3" min="0" mode1="A" mode2="GAMES" penalty="1" '
+       b'teamGroups1="0" teamGroups2="0" type="HARD"/><CA3 intp="4" max="3" min="0" mode1="H" mode2="GAMES" '
+       b'penalty="1" teams1="0;1;2;3" teams2="0;1;2;3" type="HARD"/></CapacityConstraints>'
+       b'<SeparationConstraints><SE1 min="1" mode1="SLOTS" penalty="1" teamGroups="0" type="HARD"/>'
+       b"</SeparationConstraints>")
+SEEDS["robinx"] = {
+    "four_two_turns": robinx(4, 2, 6, CA3, circle(4, 2)),
+    "four_spare_rounds": robinx(4, 2, 10, b"", circle(4, 2)),
+    "six_one_turn": robinx(6, 1, 5, b"", circle(6, 1)),
+    "five_no_games": robinx(5, 2, 10, CA3),
+    "unsupported": robinx(4, 2, 6, b'<GameConstraints><GA1 max="0" meetings="0,1;" min="0" slots="0" type="HARD"/>'
+                                    b"</GameConstraints>"),
+}
+
 for harness, seeds in SEEDS.items():
     d = os.path.join(HERE, "corpus", harness)
     os.makedirs(d, exist_ok=True)

@@ -17,7 +17,7 @@ else
 fi
 harnesses=("$@")
 [ ${#harnesses[@]} -eq 0 ] &&
-  harnesses=(read_teams read_official read_stadiums exports rules league places teams official stadiums args)
+  harnesses=(read_teams read_official read_stadiums exports rules league places robinx teams official stadiums args)
 build=$root/build-fuzz
 jobs=$(( $(nproc) < 2 ? $(nproc) : 2 ))
 if [ -n "$total" ]; then
@@ -40,7 +40,7 @@ trap 'rm -rf "$scratch"' EXIT
 
 declare -A max_len=([teams]=4096 [official]=8192 [stadiums]=2048 [args]=256
                     [read_teams]=4096 [read_official]=8192 [read_stadiums]=2048 [exports]=4096 [rules]=4096
-                    [league]=2048 [places]=4096)
+                    [league]=2048 [places]=4096 [robinx]=16384)
 declare -A shipped=([teams]=times.txt [official]=Campeonato_2002.txt [stadiums]=Estadios.txt
                     [read_teams]=times.txt [read_official]=Campeonato_2002.txt
                     [read_stadiums]=Estadios.txt)

@@ -424,7 +424,7 @@ TEST(BeamArguments, ParseTheSearchAndItsWidth) {
 std::string Nl6Instance() {
   std::string d, teams, slots;
   for (int a = 0; a < 6; ++a) {
-    teams += "<team id=\"" + std::to_string(a) + "\" league=\"0\" name=\"T" + std::to_string(a) + "\"/>";
+    teams += "<team id=\"" + std::to_string(a) + "\" league=\"0\" name=\"T" + std::to_string(a) + "\" teamGroups=\"0\"/>";
     for (int b = 0; b < 6; ++b)
       d += "<distance dist=\"" + std::to_string(kNl6[size_t(a)][size_t(b)]) + "\" team1=\"" + std::to_string(a) +
            "\" team2=\"" + std::to_string(b) + "\"/>";
@@ -434,7 +434,8 @@ std::string Nl6Instance() {
                           "teamGroups2=\"0\" type=\"HARD\" mode1=";
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Instance><MetaData><InstanceName>NL6</InstanceName></MetaData>"
          "<Structure><Format leagueIds=\"0\"><numberRoundRobin>2</numberRoundRobin><compactness>C</compactness>"
-         "</Format></Structure><Data><Distances>" + d + "</Distances></Data><Resources><Teams>" + teams +
+         "</Format></Structure><Data><Distances>" + d + "</Distances></Data><Resources><TeamGroups><teamGroup "
+         "id=\"0\" name=\"All teams\"/></TeamGroups><Teams>" + teams +
          "</Teams><Slots>" + slots + "</Slots></Resources><Constraints><CapacityConstraints>" + ca3 + "\"H\"/>" + ca3 +
          "\"A\"/></CapacityConstraints><SeparationConstraints><SE1 max=\"10\" min=\"1\" penalty=\"1\" "
          "teamGroups=\"0\" type=\"HARD\"/></SeparationConstraints></Constraints></Instance>";

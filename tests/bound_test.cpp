@@ -1,6 +1,7 @@
 // The lower bound on travel: equal to a brute force of its relaxation on small
 // club counts, and never above the km of a table without NI2 or NI3.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <atomic>
@@ -359,6 +360,22 @@ TEST(Bound, AnAnswerWaitingAtTheDeadlineCounts) {
   std::this_thread::sleep_for(std::chrono::seconds(3));
   ASSERT_TRUE(p.WaitUntil(zv::BoundProcess::Clock::now() - std::chrono::seconds(1)));
   EXPECT_EQ(p.Result().LowerBound, direct);
+}
+
+// A child that has answered is reaped at once, though no one reads the
+// answer yet: a long search never keeps it as a zombie.
+TEST(Bound, AnEndedChildIsReapedThoughNoOneReads) {
+  const Distances d = RandomDistances(6, 0, 3000, 7);
+  zv::BoundProcess p(d, {});
+  bool zombie = false;
+  for (int i = 0; i < 150 && !zombie; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    siginfo_t info{};
+    zombie = ::waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0;
+  }
+  EXPECT_FALSE(zombie);
+  ASSERT_TRUE(p.WaitUntil(zv::BoundProcess::Clock::now() + std::chrono::seconds(10)));
+  EXPECT_GT(p.Result().LowerBound, 0);
 }
 
 // The step prints the bound the library computes, as JSON or as text, and

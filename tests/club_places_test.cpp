@@ -61,6 +61,11 @@ TEST(ClubPlaces, RefusesBadLinesAtTheirLine) {
       {"Vasco; Rio; RJ; 91; -43.2\r\n", 1, "line 1: latitude '91' is not a number of degrees from -90 to 90"},
       {"Vasco; Rio; RJ; -22.9; 43,2\r\n", 1, "line 1: longitude '43,2' is not a number of degrees from -180 to 180"},
       {"Vasco; ; RJ; -22.9; -43.2\r\n", 1, "line 1: the city and its state may not be empty"},
+      // Not a number, for which every range test is false, nor infinite.
+      {"Vasco; Rio; RJ; nan; -43.2\r\n", 1, "line 1: latitude 'nan' is not a number of degrees from -90 to 90"},
+      {"Vasco; Rio; RJ; -22.9; -NaN\r\n", 1,
+       "line 1: longitude '-NaN' is not a number of degrees from -180 to 180"},
+      {"Vasco; Rio; RJ; inf; -43.2\r\n", 1, "line 1: latitude 'inf' is not a number of degrees from -90 to 90"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);

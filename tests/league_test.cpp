@@ -260,17 +260,45 @@ TEST_F(PlayedTable, BadTablesAsPlayedAreRefusedAtTheirLine) {
       {"A\r\nB\r\n\r\nB\r\nA\r\n\r\nA\r\nB\r\n", "", "line 7: A and B meet a third time (rounds 1, 2 and 3)"},
       {"A\r\nB\r\nC\r\nD\r\nA\r\nC\r\n", "", "more games than the league's 6 rounds of 2 games hold"},
       {"A\r\nA\r\n", "", "line 1: A cannot play itself"},
+      // Spare rounds leave the season one: no half of it is a turn.
+      {"A\r\nB\r\n\r\n\r\n\r\nB\r\nA\r\n", "rodadas; 10\r\n", ""},
+      {"A\r\nB\r\n\r\nB\r\nA\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\nA\r\nB\r\n", "rodadas; 10\r\n",
+       "line 14: A and B meet a third time (rounds 1, 2 and 10)"},
+      {"A\r\nB\r\n\r\n\r\n\r\nB\r\nA\r\n", "rodadas; 10\r\nespelhado; sim\r\n",
+       "line 6: B and A meet again in one turn (round 1 and round 4)"},
   };
   for (const auto& c : cases) EXPECT_EQ(Refusal(c.games, c.league), c.message) << c.games << c.league;
 }
 
+// The start table of two turns with spare rounds, saved, opens again as the
+// table as played.
+TEST_F(PlayedTable, AStartTableWithSpareRoundsOpensAgain) {
+  for (const char* more : {"rodadas; 10\r\n", "rodadas; 7\r\n", "rodadas; 10\r\nespelhado; sim\r\n"}) {
+    PutLeague(more);
+    auto t = std::make_unique<Tournament>();
+    PrepareSolution(*t, dir_.string());
+    SaveTable(*t, (dir_ / "jogos.txt").string());
+    auto u = std::make_unique<Tournament>(*t);
+    EXPECT_NO_THROW(LoadOfficialTable(*u, dir_.string())) << more;
+    EXPECT_TRUE(SameGames(*t, *u)) << more;
+  }
+}
+
 TEST_F(PlayedTable, BadRoundDatesStopTheStart) {
   const struct {
-    const char* dates;
-    const char* message;
+    std::string dates;
+    std::string message;
   } cases[] = {
       {"2025-01-04\r\n2025-13-01\r\n", "line 2: '2025-13-01' is not a date AAAA-MM-DD"},
       {"4/1/2025\r\n", "line 1: '4/1/2025' is not a date AAAA-MM-DD"},
+      // Days a month does not have; 29 February only in a leap year.
+      {"2024-02-30\r\n", "line 1: '2024-02-30' is not a date AAAA-MM-DD"},
+      {"2025-02-29\r\n", "line 1: '2025-02-29' is not a date AAAA-MM-DD"},
+      {"1900-02-29\r\n", "line 1: '1900-02-29' is not a date AAAA-MM-DD"},
+      {"2024-04-31\r\n", "line 1: '2024-04-31' is not a date AAAA-MM-DD"},
+      {"2000-02-29\r\n2024-02-31\r\n", "line 2: '2024-02-31' is not a date AAAA-MM-DD"},
+      // A whole file as one line: the message quotes its start only.
+      {std::string(20000, 'x'), "line 1: '" + std::string(80, 'x') + "...' is not a date AAAA-MM-DD"},
       {"2025-01-11\r\n2025-01-04\r\n", "line 2: 2025-01-04 comes before the round before it (2025-01-11)"},
       {"2025-01-01\r\n2025-01-02\r\n2025-01-03\r\n2025-01-04\r\n2025-01-05\r\n2025-01-06\r\n2025-01-07\r\n",
        "line 7: more dates than the league's 6 rounds"},

@@ -70,12 +70,17 @@ inline bool ParseCount(const std::string& text, uint64_t max, uint64_t& out) {
   return true;
 }
 
-// A positive decimal number of seconds, e.g. 60 or 0.5.
+// The longest search asked for: about 31 years, beyond any run, within
+// what the clocks count.
+constexpr double kMaxSeconds = 1e9;
+
+// A positive decimal number of seconds, e.g. 60 or 0.5, at most kMaxSeconds.
 inline bool ParseSeconds(const std::string& text, double& out) {
   if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos) return false;
   double v = 0;
   const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(v) || v <= 0)
+  if (r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(v) || v <= 0 ||
+      v > kMaxSeconds)
     return false;
   out = v;
   return true;
@@ -126,7 +131,7 @@ inline bool ParseBudgetOption(const std::vector<std::string>& a, size_t& i, Opti
       if (ok) (n == "--seed" ? o.optimize.seed : o.optimize.moves) = count;
     }
     if (!ok) {
-      const char* want = n == "--seconds" ? "a positive number of seconds"
+      const char* want = n == "--seconds" ? "a number of seconds above 0 and at most 1000000000, in digits (e.g. 60 or 0.5)"
                          : n == "--threads" ? "a whole number from 1 to 1024"
                          : n == "--moves"   ? "a positive whole number"
                                             : "a whole number";

@@ -280,6 +280,9 @@ const StepCommand kStepCommands[] = {
     {"bound",
      [](Session& session, zv::Tournament& t, const Options& o, const Step&) {
        zv::CheckSearchDistances(t, zv::JoinPath(o.dir, zv::kTeamsFile));
+       // A league without a bound is told why, naming its folder's league file.
+       if (const zv::BoundPlan plan = zv::PlanBound(t.league); !plan.Any())
+         throw zv::Error(zv::Message(zv::MessageId::NoBoundFor, plan.none), zv::JoinPath(o.dir, zv::kLeagueFile));
        // On a terminal the root bound shows while the end-aware one is computed.
        const bool terminal = isatty(STDERR_FILENO);
        const zv::LowerBoundResult b = zv::ComputeLeagueBound(

@@ -23,7 +23,7 @@ std::vector<std::string> ExportTable(Tournament& t, ExportFormat format, const s
     ExportRobinX(t, target, rules);
     return {target};
   }
-  LoadStadiums(t, JoinPath(dir, kStadiumsFile), stadiumNotices);
+  LoadStadiums(t, FolderFile(dir, kStadiumsFile), stadiumNotices);
   if (format == ExportFormat::Ics) return ExportIcs(t, target);
   ExportCsv(t, target, rules);
   return {target};
@@ -33,7 +33,7 @@ std::string ExportText(Tournament& t, ExportFormat format, const std::string& di
                        ReadNotices* stadiumNotices, const Rules* rules) {
   RequireClubs(t);
   if (format == ExportFormat::RobinX) return RobinXText(t, rules);
-  LoadStadiums(t, JoinPath(dir, kStadiumsFile), stadiumNotices);
+  LoadStadiums(t, FolderFile(dir, kStadiumsFile), stadiumNotices);
   return CsvText(t, rules);
 }
 

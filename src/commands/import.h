@@ -15,6 +15,9 @@ struct ImportResult {
 // Writes liga.txt, times.txt and Estadios.txt into dir (created when new;
 // refused when it already holds any of them, so that nothing is replaced),
 // and with a solution file its games as the table as played ("solucao.txt").
+// Constraints that are the planner's rules as the export writes them (a
+// game, a venue, rounds without home games, two clubs never both at home)
+// become the folder's rules file.
 // A file with rules the program cannot express is refused, naming them; so
 // are distances that differ by direction, and team names Windows-1252
 // cannot write.

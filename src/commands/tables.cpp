@@ -18,7 +18,7 @@ namespace zv {
 
 void PrepareSolution(Tournament& t, const std::string& dir, ReadNotices* notices) {
   t.league = LoadLeagueIfPresent(dir);
-  LoadTeams(t, JoinPath(dir, kTeamsFile), notices);
+  LoadTeams(t, FolderFile(dir, kTeamsFile), notices);
   GenerateInitialSolution(t);
   t.NI2 = 0;
   t.NI3 = 0;
@@ -48,7 +48,9 @@ void CheckLeagueFixtures(const Tournament& t, const ReadNotices& n, const std::s
   const auto fail = [&](int line, const Message& message) {
     throw Error(Message(MessageId::AtLine, line, message), path, line);
   };
-  if (!n.unmatchedLines.empty()) fail(n.unmatchedLines.front(), Message(MessageId::NameNotInTeams));
+  if (!n.unmatchedLines.empty())
+    fail(n.unmatchedLines.front(),
+         Message(n.bareLineFeeds ? MessageId::NameNotInTeamsLf : MessageId::NameNotInTeams));
   if (n.droppedLines > 0) throw Error(Message(MessageId::MoreGamesThanRounds, t.Rounds(), t.Slots()), path);
   const auto name = [&](int club) { return VisibleUtf8(Cp1252ToUtf8(t.TeamNames[club])); };
   const bool whole = t.league.OneSeason();
@@ -101,8 +103,8 @@ void OpenTable(Tournament& t, const std::string& path, ReadNotices* notices) {
 }
 
 void LoadOfficialTable(Tournament& t, const std::string& dir, ReadNotices* notices) {
-  if (t.league.FixturesFile.empty()) throw Error(Message(MessageId::NoTableAsPlayed), kLeagueFile);
-  OpenTable(t, JoinPath(dir, t.league.FixturesFile), notices);
+  if (t.league.FixturesFile.empty()) throw Error(Message(MessageId::NoTableAsPlayed), JoinPath(dir, kLeagueFile));
+  OpenTable(t, FolderFile(dir, t.league.FixturesFile), notices);
 }
 
 std::string FixturesText(const Tournament& t) {

@@ -23,8 +23,9 @@ double Degrees(const std::string& field, double limit, MessageId notDegrees, int
   double value = 0;
   const char* end = field.data() + field.size();
   const auto [ptr, ec] = std::from_chars(field.data(), end, value, std::chars_format::fixed);
-  if (field.empty() || ec != std::errc() || ptr != end || value < -limit || value > limit)
-    throw Error(Message(MessageId::AtLine, line, Message(notDegrees, ShownField(field), int(limit), int(limit))),
+  // Written so that NaN, for which every comparison is false, is refused too.
+  if (field.empty() || ec != std::errc() || ptr != end || !(value >= -limit && value <= limit))
+    throw Error(Message(MessageId::AtLine, line, Message(notDegrees, ShownExcerpt(field), int(limit), int(limit))),
                 file, line);
   return value;
 }
@@ -49,9 +50,9 @@ ClubPlaces ReadClubPlaces(const Tournament& t, TextReader& in) {
     const bool converted = HasHighByte(f[0]) && Utf8ToCp1252(f[0], &cp1252);
     for (int i = 1; i <= t.Teams() && club == 0; ++i)
       if (!f[0].empty() && (t.TeamNames[i] == f[0] || (converted && t.TeamNames[i] == cp1252))) club = i;
-    if (club == 0) fail(Message(MessageId::NoClubNamed, ShownField(f[0])));
+    if (club == 0) fail(Message(MessageId::NoClubNamed, ShownExcerpt(f[0])));
     if (given[size_t(club)])
-      fail(Message(MessageId::AlreadyPlaced, ShownField(f[0]), given[size_t(club)]));
+      fail(Message(MessageId::AlreadyPlaced, ShownExcerpt(f[0]), given[size_t(club)]));
     if (f[1].empty() || f[2].empty()) fail(Message(MessageId::CityOrStateEmpty));
     const double latitude = Degrees(f[3], 90, MessageId::LatitudeNotDegrees, number, in.name());
     const double longitude = Degrees(f[4], 180, MessageId::LongitudeNotDegrees, number, in.name());
@@ -67,7 +68,7 @@ ClubPlaces LoadClubPlaces(const Tournament& t, const std::string& dir) {
     for (int c = 1; c <= t.Teams(); ++c) places[size_t(c)] = ClubPlace(t.TeamNames[c]);
     return places;
   }
-  const std::string path = JoinPath(dir, kPlacesFile);
+  const std::string path = FolderFile(dir, kPlacesFile);
   struct stat st;
   if (lstat(path.c_str(), &st) != 0 && errno == ENOENT) return ClubPlaces(size_t(t.Teams()) + 1);
   TextReader in = TextReader::Open(path);

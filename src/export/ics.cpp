@@ -1,6 +1,8 @@
 // The clubs' calendars: one iCalendar file per club (RFC 5545), one all-day
 // event per game on its round's date (2002's, or the league's round dates);
 // the output depends on the table only.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -100,8 +102,12 @@ std::vector<std::string> ExportIcs(const Tournament& t, const std::string& dir) 
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec) {
-    // A file where the folder should be cannot be written into either.
+    // A file where the folder should be cannot be written into either; a
+    // FIFO, device or socket there is no file at all.
     const int err = ec.value() == EEXIST || ec.value() == ENOTDIR ? EACCES : ec.value();
+    struct stat st {};
+    if (err == EACCES && ::stat(dir.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+      throw Error("Not a regular file", dir);
     throw Error(FileErrorText(err), dir);
   }
   std::vector<std::string> files;

@@ -6,6 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <limits.h>
+#include <stdlib.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -55,6 +58,20 @@ std::string JoinPath(const std::string& dir, const std::string& name) {
   if (dir.empty() || dir == ".") return name;
   if (dir.back() == '/') return dir + name;
   return dir + "/" + name;
+}
+
+std::string FolderFile(const std::string& dir, const std::string& name) {
+  const std::string path = JoinPath(dir, name);
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  // What is no regular file is refused when it is opened, wherever it is.
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return path;
+  char folder[PATH_MAX], target[PATH_MAX];
+  // A dangling link or an unreadable folder: opening the file says why.
+  if (!::realpath(dir.empty() ? "." : dir.c_str(), folder) || !::realpath(path.c_str(), target)) return path;
+  const std::string f(folder), t(target);
+  if (t.size() > f.size() && t.compare(0, f.size(), f) == 0 && (f == "/" || t[f.size()] == '/')) return path;
+  throw Error(Message(MessageId::LinkOutOfFolder), path);
 }
 
 int OpenRegularFile(const std::string& path) {

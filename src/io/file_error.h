@@ -38,4 +38,11 @@ int OpenRegularFile(const std::string& path);
 // Joins a directory and a file name; an empty dir or "." gives the name alone.
 std::string JoinPath(const std::string& dir, const std::string& name);
 
+// JoinPath(dir, name) for a file a league folder holds: a symbolic link there
+// that leads out of the folder is refused, Error("a link out of the folder
+// is not followed", path), so that a folder received from someone else
+// cannot make the program read (and quote) any other file. A link to a file
+// in the folder is followed.
+std::string FolderFile(const std::string& dir, const std::string& name);
+
 }  // namespace zv

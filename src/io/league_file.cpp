@@ -38,11 +38,11 @@ class Parser {
     const std::vector<std::string> f = LineFields(number, raw, file_);
     if (f.empty()) return;
     const std::string& key = f[0];
-    if (f.size() != 2) Fail(Message(MessageId::Expected, "'" + ShownField(key) + "; VALOR'"));
+    if (f.size() != 2) Fail(Message(MessageId::Expected, "'" + ShownExcerpt(key) + "; VALOR'"));
     const std::string& value = f[1];
-    if (value.empty()) Fail(Message(MessageId::NoValue, ShownField(key)));
+    if (value.empty()) Fail(Message(MessageId::NoValue, ShownExcerpt(key)));
     if (const auto seen = lines_.find(key); seen != lines_.end())
-      Fail(Message(MessageId::AlreadyGiven, ShownField(key), seen->second));
+      Fail(Message(MessageId::AlreadyGiven, ShownExcerpt(key), seen->second));
     if (key == "nome") {
       league_.Name = ShownField(value);
     } else if (key == "clubes") {
@@ -66,7 +66,7 @@ class Parser {
     } else if (key == "datas") {
       league_.DatesFile = FileName(value);
     } else {
-      Fail(Message(MessageId::UnknownKey, ShownField(key), kKeys, kLastKey));
+      Fail(Message(MessageId::UnknownKey, ShownExcerpt(key), kKeys, kLastKey));
     }
     lines_[key] = number;
   }
@@ -112,13 +112,13 @@ class Parser {
     for (char c : field) digits = digits && c >= '0' && c <= '9';
     if (digits) v = std::stoll(field);
     if (!digits || v < least || v > most)
-      Fail(Message(notWhole, ShownField(field), least, most));
+      Fail(Message(notWhole, ShownExcerpt(field), least, most));
     return int(v);
   }
   bool YesNo(const std::string& field) const {
     if (field == "sim") return true;
     if (field == "nao" || field == "n\xE3o" || field == "n\xC3\xA3o") return false;
-    Fail(Message(MessageId::NeitherYesNorNo, ShownField(field)));
+    Fail(Message(MessageId::NeitherYesNorNo, ShownExcerpt(field)));
   }
   int Run(const std::string& field) const {
     if (field == "livre") return 0;
@@ -128,7 +128,7 @@ class Parser {
   std::string FileName(const std::string& field) const {
     if (field.find('/') != std::string::npos || field.find('\\') != std::string::npos || field == "." ||
         field == "..")
-      Fail(Message(MessageId::NotAFileOfTheFolder, ShownField(field)));
+      Fail(Message(MessageId::NotAFileOfTheFolder, ShownExcerpt(field)));
     return field;
   }
 
@@ -137,6 +137,13 @@ class Parser {
   League league_;
   std::map<std::string, int> lines_;  // key -> the line that gave it
 };
+
+// The days of a month of the Gregorian calendar.
+int DaysInMonth(int year, int month) {
+  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : days[month - 1];
+}
 
 }  // namespace
 
@@ -161,10 +168,11 @@ std::vector<std::string> ReadRoundDates(TextReader& in, int rounds) {
     bool shape = line.size() == 10 && line[4] == '-' && line[7] == '-';
     for (size_t i = 0; i < line.size() && shape; ++i)
       if (i != 4 && i != 7) shape = line[i] >= '0' && line[i] <= '9';
+    const int year = shape ? std::stoi(line.substr(0, 4)) : 0;
     const int month = shape ? std::stoi(line.substr(5, 2)) : 0, day = shape ? std::stoi(line.substr(8, 2)) : 0;
-    if (!shape || month < 1 || month > 12 || day < 1 || day > 31)
-      fail(Message(MessageId::NotADate, ShownField(line)));
-    if (!dates.empty() && line < dates.back()) fail(Message(MessageId::DateBeforeLast, line, dates.back()));
+    if (!shape || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
+      fail(Message(MessageId::NotADate, ShownExcerpt(line)));
+    if (!dates.empty() && line < dates.back()) fail(Message(MessageId::DateBeforeLast, ShownExcerpt(line), dates.back()));
     dates.push_back(line);
   }
   return dates;
@@ -172,12 +180,13 @@ std::vector<std::string> ReadRoundDates(TextReader& in, int rounds) {
 
 League LoadLeagueIfPresent(const std::string& dir) {
   const std::string path = JoinPath(dir, kLeagueFile);
+  FolderFile(dir, kLeagueFile);
   struct stat st;
   if (lstat(path.c_str(), &st) != 0 && errno == ENOENT) return League2002();
   TextReader in = TextReader::Open(path);
   League league = ReadLeague(in);
   if (!league.DatesFile.empty()) {
-    TextReader dates = TextReader::Open(JoinPath(dir, league.DatesFile));
+    TextReader dates = TextReader::Open(FolderFile(dir, league.DatesFile));
     dates.LimitReading(uint64_t(league.Rounds + 1) * 4096);
     league.RoundDates = ReadRoundDates(dates, league.Rounds);
   }

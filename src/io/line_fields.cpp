@@ -1,6 +1,8 @@
 // Splitting and showing the fields of the planner's small text files.
 #include "io/line_fields.h"
 
+#include <algorithm>
+
 #include "io/encoding.h"
 #include "model/error.h"
 
@@ -56,6 +58,19 @@ bool HasHighByte(const std::string& s) {
 
 std::string ShownField(const std::string& field) {
   return VisibleUtf8(HasHighByte(field) && IsValidUtf8(field) ? field : Cp1252ToUtf8(field));
+}
+
+std::string ShownExcerpt(const std::string& field) {
+  // Cut the bytes first (a character takes at most four), never inside a
+  // UTF-8 sequence, then the characters shown.
+  size_t cut = std::min(field.size(), 4 * kMaxExcerpt + 4);
+  while (cut < field.size() && cut > 0 && (static_cast<unsigned char>(field[cut]) & 0xC0) == 0x80) --cut;
+  const std::string shown = ShownField(field.substr(0, cut));
+  size_t chars = 0, at = 0;
+  for (; at < shown.size(); ++at)
+    if ((static_cast<unsigned char>(shown[at]) & 0xC0) != 0x80 && chars++ == kMaxExcerpt) break;
+  if (at >= shown.size() && cut == field.size()) return shown;
+  return shown.substr(0, at) + "...";
 }
 
 }  // namespace zv

@@ -17,6 +17,10 @@ std::vector<std::string> LineFields(int number, const std::string& raw, const st
 // A field as the user sees it in a message: UTF-8 whether it came in UTF-8
 // or Windows-1252, control and invisible characters drawn.
 std::string ShownField(const std::string& field);
+// The same, cut to its first kMaxExcerpt characters and "..." when longer: a
+// message quotes a bounded part of a line, never a whole file.
+constexpr size_t kMaxExcerpt = 80;
+std::string ShownExcerpt(const std::string& field);
 // True when the text has a byte of 128 or more (not plain ASCII).
 bool HasHighByte(const std::string& s);
 

@@ -28,7 +28,7 @@ ReportParameters OptimizerParameters(uint64_t seed, int threads, uint64_t movesP
 std::string WriteOptimizedReport(Tournament& t, const std::string& dir, const std::tm& clock,
                                  const ReportParameters& parameters, ReadNotices* stadiumNotices) {
   const std::string digits = ReportFileName(t.EndTime, clock).substr(kDigitsAt, kDigits);
-  LoadStadiums(t, JoinPath(dir, kStadiumsFile), stadiumNotices);
+  LoadStadiums(t, FolderFile(dir, kStadiumsFile), stadiumNotices);
   return WriteNewFile(dir, kOptimizedReportStem + digits, kReportExt, ReportText(t, parameters));
 }
 

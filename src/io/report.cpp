@@ -99,7 +99,7 @@ std::string WriteReport(Tournament& t, const std::string& dir, const std::tm& cl
   const std::string name = ReportFileName(t.EndTime, clock);
   const std::string stem = name.substr(0, name.size() - std::strlen(kReportSuffix));
   // Read before the report is created: without stadiums no report is written.
-  LoadStadiums(t, JoinPath(dir, kStadiumsFile), stadiumNotices);
+  LoadStadiums(t, FolderFile(dir, kStadiumsFile), stadiumNotices);
   // A report of today with this name ended in this same second (here or in
   // another process) and is kept; one of an earlier day is replaced.
   return WriteNewFile(dir, stem, kReportSuffix, ReportText(t), TakenName::ReplaceFromEarlierDay);

@@ -261,7 +261,7 @@ Rules LoadRules(const Tournament& t, const std::string& path) {
 }
 
 Rules LoadRulesIfPresent(const Tournament& t, const std::string& dir) {
-  const std::string path = JoinPath(dir, kRulesFile);
+  const std::string path = FolderFile(dir, kRulesFile);
   struct stat st;
   if (lstat(path.c_str(), &st) != 0 && errno == ENOENT) return Rules{};
   return LoadRules(t, path);

@@ -2,6 +2,7 @@
 // complete, so that a failed or interrupted write never leaves half a file.
 #include "io/safe_write.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/file.h>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -31,7 +33,6 @@ constexpr mode_t kNewFileMode = 0666;  // before the umask, like any created fil
 constexpr int kMaxNameSuffix = 9999;   // stem-2 ... stem-9999, then "File exists"
 constexpr int kLockTries = 2000;       // ~2 s of waiting for the directory lock
 constexpr long kLockPauseNs = 1000000;
-constexpr size_t kMaxTempBase = NAME_MAX - 8;  // "." + base + ".XXXXXX" fits a name
 
 mode_t CurrentUmask() {
   // The only portable way to learn the umask is to set it and put it back.
@@ -47,13 +48,13 @@ class TempFile {
   TempFile(const std::string& dir, const std::string& base, const std::string& bytes,
            const std::string& errorPath) {
     // A name near the system's limit still leaves room for the dot and suffix.
-    std::string hidden(1, '.');
-    hidden.append(base, 0, kMaxTempBase).append(".XXXXXX");
-    std::string templ = JoinPath(dir, hidden);
+    std::string templ = JoinPath(dir, TemporaryName(base));
     {
       SignalBlock quiet;
-      FdGuard fd(::mkstemp(templ.data()));
+      FdGuard fd(::mkostemp(templ.data(), O_CLOEXEC));
       if (fd.get() < 0) FailFile(errno, errorPath);
+      // Locked while this process lives: no one takes it for a leftover.
+      ::flock(fd.get(), LOCK_EX | LOCK_NB);
       path_ = templ;
       Register();
       fd_ = fd.release();
@@ -76,6 +77,7 @@ class TempFile {
     if (unlinkTemp) ::unlink(path_.c_str());
     Unregister();
     path_.clear();
+    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
   }
 
  private:
@@ -93,8 +95,6 @@ class TempFile {
       done += static_cast<size_t>(n);
     }
     if (::fsync(fd_) != 0) FailFile(errno, errorPath);
-    const int fd = std::exchange(fd_, -1);
-    if (::close(fd) != 0) FailFile(errno, errorPath);
   }
   void Register() { slot_ = RegisterTemporary(path_); }
   void Unregister() {
@@ -242,6 +242,162 @@ std::pair<std::string, std::string> SplitPath(const std::string& path) {
   return {path.substr(0, slash == 0 ? 1 : slash), path.substr(slash + 1)};
 }
 
+
+// A new folder under a hidden temporary name beside what it becomes, locked
+// while this process lives, with files written into it; removed again
+// (files and folder) unless published.
+class TempFolder {
+ public:
+  TempFolder(const std::string& parent, const std::string& base, const std::string& errorPath) {
+    std::string templ = JoinPath(parent, TemporaryName(base));
+    SignalBlock quiet;
+    if (!::mkdtemp(templ.data())) FailFile(errno, errorPath);
+    path_ = templ;
+    slot_ = RegisterTemporary(path_);
+    fd_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ >= 0) ::flock(fd_, LOCK_EX | LOCK_NB);
+  }
+  ~TempFolder() { Remove(); }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::string& path() const { return path_; }
+  // Writes name in the folder, complete on disk.
+  void Write(const std::string& name, const std::string& bytes, const std::string& errorPath) {
+    const std::string path = JoinPath(path_, name);
+    {
+      SignalBlock quiet;
+      FdGuard fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kNewFileMode));
+      if (fd.get() < 0) FailFile(errno, errorPath);
+      files_.push_back({name, RegisterTemporary(path)});
+      WriteAll(fd.get(), bytes, errorPath);
+      if (::fsync(fd.get()) != 0) FailFile(errno, errorPath);
+    }
+  }
+  // A second name in the folder for an existing file; false when the system refuses.
+  bool Link(const std::string& from, const std::string& name) {
+    SignalBlock quiet;
+    const std::string path = JoinPath(path_, name);
+    if (::link(from.c_str(), path.c_str()) != 0) return false;
+    files_.push_back({name, RegisterTemporary(path)});
+    return true;
+  }
+  void Sync() {
+    if (fd_ >= 0) ::fsync(fd_);
+  }
+  // The folder now lives under another name: nothing of it is removed.
+  void Published() {
+    for (auto& f : files_) UnregisterTemporary(f.second);
+    UnregisterTemporary(slot_);
+    files_.clear();
+    path_.clear();
+  }
+
+  static void WriteAll(int fd, const std::string& bytes, const std::string& errorPath) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::write(fd, bytes.data() + done, std::min(kChunk, bytes.size() - done));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        FailFile(errno, errorPath);
+      }
+      if (n == 0) FailFile(ENOSPC, errorPath);
+      done += size_t(n);
+    }
+  }
+
+ private:
+  void Remove() {
+    SignalBlock quiet;
+    if (!path_.empty()) {
+      for (auto& f : files_) {
+        ::unlink(JoinPath(path_, f.first).c_str());
+        UnregisterTemporary(f.second);
+      }
+      ::rmdir(path_.c_str());
+      UnregisterTemporary(slot_);
+    }
+    files_.clear();
+    path_.clear();
+    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+  }
+
+  std::string path_;
+  int fd_ = -1;
+  int slot_ = -1;
+  std::vector<std::pair<std::string, int>> files_;  // name in the folder, its slot
+};
+
+// The names in a folder, "." and ".." left out; false when it cannot be read.
+bool FolderEntries(const std::string& dir, std::vector<std::string>& names) {
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return false;
+  while (const dirent* e = ::readdir(d))
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+  ::closedir(d);
+  return true;
+}
+
+// A set of files of one folder published in one step: a fresh folder holds
+// the new files and a second name of every other file of the old one, and
+// is exchanged with it; the old folder is then removed. False (nothing
+// done) where that cannot be: a folder that is a link or holds anything but
+// regular files, or a system without the exchange; then the files are
+// renamed one by one.
+bool SwapInFolder(const std::string& dir, const std::vector<std::pair<std::string, std::string>>& files) {
+  std::string real = dir;
+  while (real.size() > 1 && real.back() == '/') real.pop_back();
+  const auto [parent, base] = SplitPath(real);
+  if (base.empty() || base == "." || base == "..") return false;
+  struct stat st {};
+  if (::lstat(real.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  std::vector<std::string> old;
+  if (!FolderEntries(real, old)) return false;
+  std::vector<std::string> names;
+  for (const auto& f : files) names.push_back(SplitPath(f.first).second);
+  for (const std::string& e : old) {
+    struct stat es {};
+    if (::lstat(JoinPath(real, e).c_str(), &es) != 0 || !S_ISREG(es.st_mode)) return false;
+  }
+  RemoveStrayTemporaries(parent, base);
+  TempFolder fresh(parent, base, files.front().first);
+  ::chmod(fresh.path().c_str(), st.st_mode & 07777);
+  std::vector<std::string> linked;
+  for (const std::string& e : old) {
+    if (std::find(names.begin(), names.end(), e) != names.end()) continue;
+    if (!fresh.Link(JoinPath(real, e), e)) return false;
+    linked.push_back(e);
+  }
+  for (size_t i = 0; i < files.size(); ++i) fresh.Write(names[i], files[i].second, files[i].first);
+  fresh.Sync();
+  SignalBlock quiet;
+  if (::renameat2(AT_FDCWD, fresh.path().c_str(), AT_FDCWD, real.c_str(), RENAME_EXCHANGE) != 0) {
+    if (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP || errno == EXDEV) return false;
+    FailFile(errno, files.front().first);
+  }
+  // The old folder is now under the temporary name: a file that came into
+  // it meanwhile goes over to the new one, the rest goes with it.
+  const std::string gone = fresh.path();
+  fresh.Published();
+  std::vector<std::string> left;
+  FolderEntries(gone, left);
+  for (const std::string& e : left) {
+    const std::string path = JoinPath(gone, e);
+    const bool known = std::find(linked.begin(), linked.end(), e) != linked.end() ||
+                       std::find(names.begin(), names.end(), e) != names.end();
+    if (!known) ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, JoinPath(real, e).c_str(), RENAME_NOREPLACE);
+    else ::unlink(path.c_str());
+  }
+  if (::rmdir(gone.c_str()) == 0) {
+    const int pfd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (pfd >= 0) {
+      ::fsync(pfd);
+      ::close(pfd);
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 void WriteFileReplacing(const std::string& path, const std::string& bytes) {
@@ -250,6 +406,12 @@ void WriteFileReplacing(const std::string& path, const std::string& bytes) {
 
 void WriteFilesReplacing(const std::vector<std::pair<std::string, std::string>>& files) {
   for (const auto& f : files) CheckReplaceable(f.first);
+  std::vector<std::string> dirs;
+  for (const auto& f : files)
+    if (const std::string d = SplitPath(f.first).first; std::find(dirs.begin(), dirs.end(), d) == dirs.end())
+      dirs.push_back(d);
+  for (const std::string& d : dirs) RemoveStrayTemporaries(d);
+  if (files.size() > 1 && dirs.size() == 1 && SwapInFolder(dirs[0], files)) return;
   std::vector<std::unique_ptr<TempFile>> temps;
   temps.reserve(files.size());
   for (const auto& [path, bytes] : files) {
@@ -268,6 +430,7 @@ void WriteFilesReplacing(const std::vector<std::pair<std::string, std::string>>&
 std::string WriteNewFile(const std::string& dir, const std::string& stem, const std::string& ext,
                          const std::string& bytes, TakenName taken) {
   const std::string usual = stem + ext;
+  RemoveStrayTemporaries(dir);
   TempFile temp(dir, usual, bytes, JoinPath(dir, usual));
   SignalBlock quiet;  // a signal now would find the file half published
   DirLock lock(dir);
@@ -293,6 +456,88 @@ std::string WriteNewFile(const std::string& dir, const std::string& stem, const 
     }
   }
   FailFile(EEXIST, JoinPath(dir, usual));
+}
+
+}  // namespace zv
+
+namespace zv {
+
+namespace {
+
+// The error e again, naming the file in to where it named one in from.
+Error Renamed(const Error& e, const std::string& from, const std::string& to) {
+  const std::string& f = e.file();
+  if (f.compare(0, from.size(), from) == 0 && (f.size() == from.size() || f[from.size()] == '/'))
+    return Error(Message(e.message()), to + f.substr(from.size()), e.line());
+  return e;
+}
+
+}  // namespace
+
+void WriteNewFolder(const std::string& dir, const std::vector<std::pair<std::string, std::string>>& files,
+                    const std::function<void(const std::string& folder)>& check) {
+  std::string target = dir;
+  while (target.size() > 1 && target.back() == '/') target.pop_back();
+  if (target.empty()) throw Error(FileErrorText(ENOENT), "''");
+  const auto [parent, base] = SplitPath(target);
+  if (base == "." || base == "..") throw Error(Message(MessageId::FolderNotEmpty), dir);
+  const auto taken = [&] {
+    for (const auto& f : files) {
+      struct stat st {};
+      const std::string path = JoinPath(target, f.first);
+      if (::lstat(path.c_str(), &st) == 0 || errno != ENOENT)
+        throw Error(Message(MessageId::FolderHoldsFile), path);
+    }
+    throw Error(Message(MessageId::FolderNotEmpty), dir);
+  };
+  struct stat st {};
+  bool exists = false;
+  if (::stat(target.c_str(), &st) == 0) {
+    if (!S_ISDIR(st.st_mode)) FailFile(ENOTDIR, dir);
+    std::vector<std::string> inside;
+    if (!FolderEntries(target, inside)) FailFile(errno, dir);
+    if (!inside.empty()) taken();
+    exists = true;
+    // An empty folder that is a link stays one: its target is not replaced.
+    struct stat ls {};
+    if (::lstat(target.c_str(), &ls) == 0 && S_ISLNK(ls.st_mode)) taken();
+  } else if (errno != ENOENT) {
+    FailFile(errno, dir);
+  } else {
+    std::error_code ec;
+    std::filesystem::create_directories(parent, ec);
+    if (ec) throw Error(FileErrorText(ec.value() == EEXIST ? ENOTDIR : ec.value()), parent);
+  }
+  RemoveStrayTemporaries(parent);
+  TempFolder fresh(parent, base, dir);
+  ::chmod(fresh.path().c_str(), exists ? (st.st_mode & 07777) : (0777 & ~CurrentUmask()));
+  for (const auto& [name, bytes] : files) fresh.Write(name, bytes, JoinPath(target, name));
+  fresh.Sync();
+  if (check) {
+    try {
+      check(fresh.path());
+    } catch (const Error& e) {
+      throw Renamed(e, fresh.path(), target);
+    }
+  }
+  SignalBlock quiet;
+  // The rename is the commit: an empty folder is replaced in the same step,
+  // anything else there refuses it.
+  int done = exists ? ::rename(fresh.path().c_str(), target.c_str())
+                    : ::renameat2(AT_FDCWD, fresh.path().c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+  // Without the exclusive rename, a plain one still replaces only an empty folder.
+  if (done != 0 && !exists && (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP))
+    done = ::rename(fresh.path().c_str(), target.c_str());
+  if (done != 0) {
+    if (errno == EEXIST || errno == ENOTEMPTY) taken();
+    FailFile(errno, dir);
+  }
+  fresh.Published();
+  const int pfd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (pfd >= 0) {
+    ::fsync(pfd);
+    ::close(pfd);
+  }
 }
 
 }  // namespace zv

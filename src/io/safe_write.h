@@ -2,6 +2,7 @@
 // target, published under its name only once every byte is on disk.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,19 @@ void WriteFileReplacing(const std::string& path, const std::string& bytes);
 // a temporary name, then all are renamed into place with signals held back.
 // Only a crash of the machine between two renames could mix the sets.
 void WriteFilesReplacing(const std::vector<std::pair<std::string, std::string>>& files);
+
+// Makes the folder dir, new or empty (its parents are created when missing),
+// holding files (name, bytes) and nothing else, in one step: the files are
+// written into a hidden folder beside it, check (when given) is run on that
+// folder's path, and the folder is then renamed to dir. A kill at any moment
+// leaves either nothing at dir or the whole folder; of two processes making
+// the same folder, one succeeds and the other is refused. An Error of check
+// that names a file of the hidden folder is thrown again naming it in dir.
+// A dir that holds anything is refused: "the folder already holds this
+// file; import into a new folder" naming a file of the set that is there,
+// else "the folder is not empty; import into a new folder".
+void WriteNewFolder(const std::string& dir, const std::vector<std::pair<std::string, std::string>>& files,
+                    const std::function<void(const std::string& folder)>& check = {});
 
 // What WriteNewFile does when stem+ext is already taken.
 enum class TakenName {

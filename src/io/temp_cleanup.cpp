@@ -2,12 +2,19 @@
 // process. The handler may only read plain memory and call unlink.
 #include "io/temp_cleanup.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
 #include <pthread.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <vector>
 
 namespace zv {
 
@@ -38,10 +45,22 @@ sigset_t AsyncSignalSet() {
   return set;
 }
 
+// When this process started: a temporary made before it and locked by no
+// one is left over from a process that was killed.
+const timespec g_started = [] {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return now;
+}();
+
 void RemoveTemporariesAndDie(int sig) {
   const int savedErrno = errno;
+  // Files first, then the folders they were in (a folder is registered
+  // before its files, and only an empty one can be removed).
   for (int i = 0; i < kTemporarySlots; ++i)
     if (g_tempSlots[i].load() == kSlotInUse) ::unlink(g_tempPaths[i]);
+  for (int i = 0; i < kTemporarySlots; ++i)
+    if (g_tempSlots[i].load() == kSlotInUse) ::rmdir(g_tempPaths[i]);
   errno = savedErrno;
   // The default action again (SA_RESETHAND did it already, unless a library
   // put this handler back without it): the signal is delivered as soon as
@@ -89,6 +108,69 @@ int RegisterTemporary(const std::string& path) {
 
 void UnregisterTemporary(int slot) {
   if (slot >= 0) g_tempSlots[slot].store(kSlotFree);
+}
+
+std::string TemporaryName(const std::string& base) {
+  const size_t room = NAME_MAX - 1 - std::strlen(kTemporaryMark) - 6;
+  std::string name(1, '.');
+  name.append(base, 0, room).append(kTemporaryMark).append("XXXXXX");
+  return name;
+}
+
+namespace {
+
+bool Before(const timespec& a, const timespec& b) {
+  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+// Whether name has the form of a temporary of this program (of base's, when given).
+bool IsTemporaryName(const std::string& name, const std::string& base) {
+  const size_t mark = std::strlen(kTemporaryMark);
+  if (name.size() < 1 + mark + 6 || name[0] != '.') return false;
+  const size_t at = name.size() - 6 - mark;
+  if (name.compare(at, mark, kTemporaryMark) != 0) return false;
+  return base.empty() || name == TemporaryName(base).substr(0, at) + name.substr(at);
+}
+
+// Removes the entry name of the folder open as dirFd when it is a leftover:
+// made before this process, locked by no one.
+void RemoveIfStray(int dirFd, const std::string& name) {
+  const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return;
+  struct stat st {};
+  const bool old = ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && Before(st.st_mtim, g_started) &&
+                   (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode));
+  // A running process holds its temporary locked while it writes it.
+  if (!old || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return;
+  }
+  if (S_ISREG(st.st_mode)) {
+    ::unlinkat(dirFd, name.c_str(), 0);
+  } else if (DIR* d = ::fdopendir(::dup(fd))) {
+    std::vector<std::string> inside;
+    while (const dirent* e = ::readdir(d))
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) inside.push_back(e->d_name);
+    ::closedir(d);
+    for (const std::string& f : inside) ::unlinkat(fd, f.c_str(), 0);
+    ::unlinkat(dirFd, name.c_str(), AT_REMOVEDIR);
+  }
+  ::close(fd);
+}
+
+}  // namespace
+
+void RemoveStrayTemporaries(const std::string& dir, const std::string& base) {
+  const int dirFd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return;
+  std::vector<std::string> found;
+  if (DIR* d = ::fdopendir(::dup(dirFd))) {
+    while (const dirent* e = ::readdir(d))
+      if (IsTemporaryName(e->d_name, base)) found.push_back(e->d_name);
+    ::closedir(d);
+  }
+  for (const std::string& name : found) RemoveIfStray(dirFd, name);
+  ::close(dirFd);
 }
 
 void RemoveTemporaryFilesOnSignals() {

@@ -37,4 +37,21 @@ constexpr int kTemporarySlots = 64;
 int RegisterTemporary(const std::string& path);
 void UnregisterTemporary(int slot);
 
+// What every temporary name of this program holds before its last six
+// characters: ".NAME.zvtmp-XXXXXX", hidden, beside what it becomes.
+constexpr const char* kTemporaryMark = ".zvtmp-";
+
+// The hidden temporary name, without its folder, for a file or folder to be
+// called base: cut so that it fits the system's limit on a name, ending in
+// the six X that mkstemp and mkdtemp replace.
+std::string TemporaryName(const std::string& base);
+
+// Removes from dir the temporaries this program left there when a process
+// was killed outright (SIGKILL, a crash of the machine): names of this
+// program's form, made before this process started, that no running
+// process holds locked. A folder of them goes with the files in it. Only
+// base's temporaries when base is given. Failures are ignored: nothing
+// depends on it but tidiness.
+void RemoveStrayTemporaries(const std::string& dir, const std::string& base = {});
+
 }  // namespace zv

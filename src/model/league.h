@@ -29,9 +29,11 @@ struct LeagueShape {
   // Rounds a round robin of this many clubs and turns needs: with an odd
   // number every club sits out once per turn.
   int MinRounds() const { return Turns * (Clubs % 2 == 0 ? Clubs - 1 : Clubs); }
-  // Two turns not mirrored, in as few rounds as they need, are one season:
-  // a pair's two games may fall anywhere in it.
-  bool OneSeason() const { return Turns == 2 && !Mirrored && Rounds == MinRounds(); }
+  // Two turns not mirrored are one season, spare rounds or not: a pair's two
+  // games may fall anywhere in it (the start table, the search, a planner's
+  // moves and the table read back all keep this one rule); only a mirrored
+  // league has halves, one turn each.
+  bool OneSeason() const { return Turns == 2 && !Mirrored; }
   // Games each club plays, and all games.
   int GamesPerClub() const { return Turns * (Clubs - 1); }
   int Games() const { return Turns * Clubs * (Clubs - 1) / 2; }

@@ -28,6 +28,8 @@
   X(TooManyOpenFiles, "Too many open files")                                                                 \
   X(DeviceBusy, "Device or resource busy")                                                                   \
   X(Cancelled, "Cancelled")                                                                                  \
+  X(FolderNotEmpty, "the folder is not empty; import into a new folder")                                     \
+  X(LinkOutOfFolder, "a link out of the folder is not followed")                                             \
   X(LineTooLong, "Line longer than {1} bytes")                                                               \
   X(TooLargeBeforeLastValue, "File too large: more than {1} bytes before its last value")                    \
   X(TooLargeBytes, "File too large: more than {1} bytes")                                                    \
@@ -89,6 +91,8 @@
   /* A league's table as played. */                                                                          \
   X(NoTableAsPlayed, "the league names no table as played ('tabela')")                                       \
   X(NameNotInTeams, "no club of times.txt has this name")                                                    \
+  X(NameNotInTeamsLf,                                                                                        \
+    "no club of times.txt has this name (the file's lines end in LF, not CR LF, and are read as one)")       \
   X(MoreGamesThanRounds, "more games than the league's {1} rounds of {2} games hold")                        \
   X(PlaysItself, "{1} cannot play itself")                                                                   \
   X(PlaysTwiceInRound, "{1} plays twice in round {2}")                                                       \
@@ -165,6 +169,14 @@
   X(DistanceToItself, "a team's distance to itself is not 0")                                                \
   X(DistanceByDirection, "the distance between teams {1} and {2} differs by direction")                      \
   X(GameBeyondInstance, "a game names a team or slot beyond the instance's")                                 \
+  X(SolutionOfOtherInstance, "the solution is of instance '{1}', not '{2}'")                                 \
+  X(SolutionTeamsDiffer, "the solution's teams are not the instance's")                                      \
+  X(TeamTwiceInSlot, "{1} plays twice in slot {2}")                                                          \
+  X(PairMeetsMoreThanOnce, "{1} and {2} meet more often than once")                                          \
+  X(PairMeetsMoreThanTwice, "{1} and {2} meet more often than twice")                                        \
+  X(CompactnessUnfit, "compactness '{1}' does not fit {2} slots of {3} teams")                               \
+  X(NoDistances, "the instance has no distances")                                                            \
+  X(NoDistanceBetween, "no distance between teams {1} and {2}")                                              \
   X(FolderHoldsFile, "the folder already holds this file; import into a new folder")                         \
   X(TeamIdsNotDense, "team ids are not 0 to {1}")                                                            \
   X(DistanceNamesTeam, "a distance names team {1}, beyond the teams")                                        \

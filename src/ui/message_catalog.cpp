@@ -18,6 +18,8 @@ const char* PortugueseForm(zv::MessageId id) {
     case FileTooLarge: return "arquivo grande demais";
     case TooManyOpenFiles: return "arquivos abertos demais";
     case DeviceBusy: return "dispositivo ou recurso ocupado";
+    case LinkOutOfFolder: return "um atalho para fora da pasta não é seguido";
+    case FolderNotEmpty: return "a pasta não está vazia; importe numa pasta nova";
     case Cancelled: return "cancelado";
     case LineTooLong: return "linha com mais de {1} bytes";
     case TooLargeBeforeLastValue: return "arquivo grande demais: mais de {1} bytes antes do último valor";
@@ -85,6 +87,8 @@ const char* PortugueseForm(zv::MessageId id) {
     // A league's table as played.
     case NoTableAsPlayed: return "a liga não indica uma tabela jogada ('tabela')";
     case NameNotInTeams: return "nenhum time de times.txt tem este nome";
+    case NameNotInTeamsLf:
+      return "nenhum time de times.txt tem este nome (as linhas do arquivo terminam em LF, não em CR LF, e são lidas como uma)";
     case MoreGamesThanRounds: return "mais jogos do que cabem nas {1} rodadas de {2} jogos da liga";
     case PlaysItself: return "{1} não pode jogar contra si mesmo";
     case PlaysTwiceInRound: return "{1} joga duas vezes na rodada {2}";
@@ -161,6 +165,14 @@ const char* PortugueseForm(zv::MessageId id) {
     case TeamsSameName: return "dois times se chamam '{1}'";
     case DistanceToItself: return "a distância de um time a si mesmo não é 0";
     case DistanceByDirection: return "a distância entre os times {1} e {2} muda com o sentido";
+    case SolutionOfOtherInstance: return "a solução é da instância '{1}', não de '{2}'";
+    case SolutionTeamsDiffer: return "os times da solução não são os da instância";
+    case TeamTwiceInSlot: return "{1} joga duas vezes no slot {2}";
+    case PairMeetsMoreThanOnce: return "{1} e {2} se enfrentam mais de uma vez";
+    case PairMeetsMoreThanTwice: return "{1} e {2} se enfrentam mais de duas vezes";
+    case CompactnessUnfit: return "a compacidade '{1}' não cabe em {2} slots de {3} times";
+    case NoDistances: return "a instância não tem distâncias";
+    case NoDistanceBetween: return "não há distância entre os times {1} e {2}";
     case GameBeyondInstance: return "um jogo cita um time ou uma rodada que a instância não tem";
     case FolderHoldsFile: return "a pasta já tem este arquivo; importe para uma pasta nova";
     case TeamIdsNotDense: return "os números dos times não vão de 0 a {1}";

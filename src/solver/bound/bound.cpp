@@ -382,6 +382,22 @@ BoundProcess::BoundProcess(const std::vector<std::vector<int32_t>>& distance, co
     throw Error(Message(MessageId::BoundSolverNotStarted, std::strerror(err)));
   }
   fd_ = fds[0];
+  // The reaper takes no signal: those are for the threads that hold them back.
+  sigset_t all, old;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_BLOCK, &all, &old);
+  reaper_ = std::thread([this] {
+    siginfo_t info{};
+    while (::waitid(P_PID, id_t(pid_), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+    }
+    const std::lock_guard<std::mutex> hold(mutex_);
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    status_ = status;
+    reaped_ = true;
+  });
+  ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
 
 BoundProcess::BoundProcess(const Tournament& t, const Rules* rules, bool lowPriority)
@@ -402,7 +418,10 @@ BoundProcess::~BoundProcess() { Stop(); }
 
 void BoundProcess::Stop() {
   if (!ended_ && pid_ > 0) {
-    ::kill(pid_, SIGKILL);
+    {
+      const std::lock_guard<std::mutex> hold(mutex_);
+      if (!reaped_) ::kill(pid_, SIGKILL);
+    }
     stopped_ = true;
     Reap();
   }
@@ -410,8 +429,7 @@ void BoundProcess::Stop() {
 }
 
 void BoundProcess::Reap() {
-  while (::waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
-  }
+  if (reaper_.joinable()) reaper_.join();
   ended_ = true;
   seconds_ = std::chrono::duration<double>(Clock::now() - start_).count();
 }

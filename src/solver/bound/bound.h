@@ -12,7 +12,9 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -135,6 +137,13 @@ class BoundProcess {
  private:
   void Read(int timeoutMs);
   void Reap();
+
+  // Reaps the child the moment it ends, whether or not anyone reads its
+  // answer, so that it never lingers as a zombie; mutex_ keeps a stop from
+  // signalling a process id the system has already given back.
+  std::thread reaper_;
+  std::mutex mutex_;
+  bool reaped_ = false;  // guarded by mutex_
 
   pid_t pid_ = -1;
   int fd_ = -1;

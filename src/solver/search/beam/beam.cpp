@@ -286,7 +286,7 @@ Message WhyNoBeam(const League& l, const Rules* rules, size_t maxTableBytes) {
   if (rules && !rules->List.empty()) return Message(MessageId::BeamNoRules);
   if (l.Turns != 2) return Message(MessageId::NoBoundOneTurn);
   if (l.Mirrored) return Message(MessageId::BeamMirrored);
-  if (!l.OneSeason()) return Message(MessageId::BeamSpareRounds);
+  if (!l.OneSeason() || l.Rounds != l.MinRounds()) return Message(MessageId::BeamSpareRounds);
   if (l.Clubs % 2 != 0) return Message(MessageId::BeamOddClubs);
   if (l.Clubs > beam::kMaxBeamClubs) return Message(MessageId::NoBoundManyClubs, beam::kMaxBeamClubs);
   return beam::WhyNoTripTables(l, maxTableBytes);
