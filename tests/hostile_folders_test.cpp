@@ -189,7 +189,7 @@ TEST_F(HostileFolders, AKillAtAnyRenameOfASetOfCalendarsLeavesTheOldSetOrTheNew)
   }
 }
 
-TEST_F(HostileFolders, AKillAtTheRenameOfAReportLeavesNoTemporaryOnceTheFolderIsWrittenAgain) {
+TEST_F(HostileFolders, AKillAtTheRenameOfAReportOrAnExportLeavesNoTemporaryOnceTheFolderIsWrittenAgain) {
   if (!HaveStrace()) GTEST_SKIP() << "strace is not installed";
   const fs::path league = League();
   const std::string step = "--dir '" + league.string() + "' --threads 1 --moves 2000 optimize";
@@ -201,6 +201,20 @@ TEST_F(HostileFolders, AKillAtTheRenameOfAReportLeavesNoTemporaryOnceTheFolderIs
   ASSERT_EQ(Cli(step), 0);
   EXPECT_FALSE(AnyHidden(league));
   EXPECT_EQ(Names(league).size(), before.size() + 1);
+  // An export of one file likewise: the old file or the new, and the next
+  // write into its folder takes the temporary away.
+  const fs::path out = dir_ / "exports";
+  fs::create_directories(out);
+  const std::string dir = "--dir '" + league.string() + "' ";
+  for (const char* format : {"csv", "robinx"}) {
+    const std::string file = (out / (std::string("t.") + format)).string();
+    ASSERT_EQ(Cli(dir + "export " + format + " '" + file + "'"), 0);
+    const std::string old = Slurp(file);
+    EXPECT_NE(Cli(dir + "flip 1 1 export " + format + " '" + file + "'", KillAtRename(1)), 0);
+    EXPECT_EQ(Slurp(file), old) << format;
+    ASSERT_EQ(Cli(dir + "export " + format + " '" + file + "'"), 0);
+    EXPECT_FALSE(AnyHidden(out)) << format;
+  }
 }
 
 // Each message names the file and the fault as it is.
