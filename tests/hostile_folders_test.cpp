@@ -3,6 +3,8 @@
 // calendars or a report leaves the old state or the whole new one, and the
 // temporaries it leaves are removed when the folder is next written.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +15,7 @@
 
 #include "commands/import.h"
 #include "commands/tables.h"
+#include "io/temp_cleanup.h"
 #include "io/rules_file.h"
 #include "model/tournament.h"
 #include "model/error.h"
@@ -215,6 +218,27 @@ TEST_F(HostileFolders, AKillAtTheRenameOfAReportOrAnExportLeavesNoTemporaryOnceT
     ASSERT_EQ(Cli(dir + "export " + format + " '" + file + "'"), 0);
     EXPECT_FALSE(AnyHidden(out)) << format;
   }
+}
+
+// A leftover is removed, whatever made it, once no process holds it and it
+// is some seconds old; a temporary being written (locked) or just made stays.
+TEST_F(HostileFolders, OnlyLeftoversAreRemoved) {
+  const auto make = [&](const std::string& name, int age) {
+    PutFile(dir_ / name, "x");
+    const timespec times[2] = {{::time(nullptr) - age, 0}, {::time(nullptr) - age, 0}};
+    EXPECT_EQ(::utimensat(AT_FDCWD, (dir_ / name).c_str(), times, 0), 0);
+  };
+  make(".a.csv.zvtmp-AAAAAA", 60);   // left by a kill: goes
+  make(".b.csv.zvtmp-BBBBBB", 0);    // just made, not yet locked: stays
+  make(".c.csv.zvtmp-CCCCCC", 60);   // being written: stays
+  make(".d.csv.XXXXXX", 60);         // not this program's form: stays
+  make("e.csv.zvtmp-EEEEEE", 60);    // not hidden: stays
+  const int held = ::open((dir_ / ".c.csv.zvtmp-CCCCCC").c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  zv::RemoveStrayTemporaries(dir_.string());
+  ::close(held);
+  EXPECT_EQ(Names(dir_), (std::vector<std::string>{".b.csv.zvtmp-BBBBBB", ".c.csv.zvtmp-CCCCCC", ".d.csv.XXXXXX",
+                                                   "e.csv.zvtmp-EEEEEE"}));
 }
 
 // Each message names the file and the fault as it is.
