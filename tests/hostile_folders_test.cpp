@@ -225,7 +225,11 @@ TEST_F(HostileFolders, AKillAtTheRenameOfAReportOrAnExportLeavesNoTemporaryOnceT
 TEST_F(HostileFolders, OnlyLeftoversAreRemoved) {
   const auto make = [&](const std::string& name, int age) {
     PutFile(dir_ / name, "x");
-    const timespec times[2] = {{::time(nullptr) - age, 0}, {::time(nullptr) - age, 0}};
+    // The clock itself, finer than the file system's stamps.
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    now.tv_sec -= age;
+    const timespec times[2] = {now, now};
     EXPECT_EQ(::utimensat(AT_FDCWD, (dir_ / name).c_str(), times, 0), 0);
   };
   make(".a.csv.zvtmp-AAAAAA", 60);   // left by a kill: goes
