@@ -3,6 +3,8 @@
 // calendars or a report leaves the old state or the whole new one, and the
 // temporaries it leaves are removed when the folder is next written.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +15,7 @@
 
 #include "commands/import.h"
 #include "commands/tables.h"
+#include "io/temp_cleanup.h"
 #include "io/rules_file.h"
 #include "model/tournament.h"
 #include "model/error.h"
@@ -189,7 +192,7 @@ TEST_F(HostileFolders, AKillAtAnyRenameOfASetOfCalendarsLeavesTheOldSetOrTheNew)
   }
 }
 
-TEST_F(HostileFolders, AKillAtTheRenameOfAReportLeavesNoTemporaryOnceTheFolderIsWrittenAgain) {
+TEST_F(HostileFolders, AKillAtTheRenameOfAReportOrAnExportLeavesNoTemporaryOnceTheFolderIsWrittenAgain) {
   if (!HaveStrace()) GTEST_SKIP() << "strace is not installed";
   const fs::path league = League();
   const std::string step = "--dir '" + league.string() + "' --threads 1 --moves 2000 optimize";
@@ -201,6 +204,45 @@ TEST_F(HostileFolders, AKillAtTheRenameOfAReportLeavesNoTemporaryOnceTheFolderIs
   ASSERT_EQ(Cli(step), 0);
   EXPECT_FALSE(AnyHidden(league));
   EXPECT_EQ(Names(league).size(), before.size() + 1);
+  // An export of one file likewise: the old file or the new, and the next
+  // write into its folder takes the temporary away.
+  const fs::path out = dir_ / "exports";
+  fs::create_directories(out);
+  const std::string dir = "--dir '" + league.string() + "' ";
+  for (const char* format : {"csv", "robinx"}) {
+    const std::string file = (out / (std::string("t.") + format)).string();
+    ASSERT_EQ(Cli(dir + "export " + format + " '" + file + "'"), 0);
+    const std::string old = Slurp(file);
+    EXPECT_NE(Cli(dir + "flip 1 1 export " + format + " '" + file + "'", KillAtRename(1)), 0);
+    EXPECT_EQ(Slurp(file), old) << format;
+    ASSERT_EQ(Cli(dir + "export " + format + " '" + file + "'"), 0);
+    EXPECT_FALSE(AnyHidden(out)) << format;
+  }
+}
+
+// A leftover is removed, whatever made it, once no process holds it and it
+// is some seconds old; a temporary being written (locked) or just made stays.
+TEST_F(HostileFolders, OnlyLeftoversAreRemoved) {
+  const auto make = [&](const std::string& name, int age) {
+    PutFile(dir_ / name, "x");
+    // The clock itself, finer than the file system's stamps.
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    now.tv_sec -= age;
+    const timespec times[2] = {now, now};
+    EXPECT_EQ(::utimensat(AT_FDCWD, (dir_ / name).c_str(), times, 0), 0);
+  };
+  make(".a.csv.zvtmp-AAAAAA", 60);   // left by a kill: goes
+  make(".b.csv.zvtmp-BBBBBB", 0);    // just made, not yet locked: stays
+  make(".c.csv.zvtmp-CCCCCC", 60);   // being written: stays
+  make(".d.csv.XXXXXX", 60);         // not this program's form: stays
+  make("e.csv.zvtmp-EEEEEE", 60);    // not hidden: stays
+  const int held = ::open((dir_ / ".c.csv.zvtmp-CCCCCC").c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  zv::RemoveStrayTemporaries(dir_.string());
+  ::close(held);
+  EXPECT_EQ(Names(dir_), (std::vector<std::string>{".b.csv.zvtmp-BBBBBB", ".c.csv.zvtmp-CCCCCC", ".d.csv.XXXXXX",
+                                                   "e.csv.zvtmp-EEEEEE"}));
 }
 
 // Each message names the file and the fault as it is.

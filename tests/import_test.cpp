@@ -195,13 +195,14 @@ TEST_F(Import, HostileInstancesAreRefusedBeforeAnythingIsWritten) {
        "line 1: numberRoundRobin '4294967298' is not a number of round robins"},
   };
   for (const auto& c : cases) {
-    const std::string folder = (dir_ / "refused").string();
+    // Parents made for the folder go too.
+    const std::string folder = (dir_ / "new" / "refused").string();
     try {
       ImportRobinX(Put("bad.xml", c.bytes), folder);
       ADD_FAILURE() << "imported: " << c.message;
     } catch (const Error& e) {
       EXPECT_EQ(std::string(e.what()), c.message);
-      EXPECT_FALSE(zvtest::fs::exists(folder)) << c.message;
+      EXPECT_FALSE(zvtest::fs::exists(dir_ / "new")) << c.message;
     }
   }
   for (const auto& e : zvtest::fs::directory_iterator(dir_)) EXPECT_NE(e.path().filename().string()[0], '.') << e.path();

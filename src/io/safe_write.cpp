@@ -503,7 +503,20 @@ void WriteNewFolder(const std::string& dir, const std::vector<std::pair<std::str
     if (::lstat(target.c_str(), &ls) == 0 && S_ISLNK(ls.st_mode)) taken();
   } else if (errno != ENOENT) {
     FailFile(errno, dir);
-  } else {
+  }
+  // The parents made here go again when nothing is published.
+  std::vector<std::string> made;
+  for (std::filesystem::path p = parent; !p.empty() && !std::filesystem::exists(p); p = p.parent_path()) {
+    made.push_back(p.string());
+    if (p == p.parent_path()) break;
+  }
+  struct Unmake {
+    std::vector<std::string>* made;
+    ~Unmake() {
+      for (const std::string& p : *made) ::rmdir(p.c_str());  // deepest first, only when empty
+    }
+  } unmake{&made};
+  if (!made.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(parent, ec);
     if (ec) throw Error(FileErrorText(ec.value() == EEXIST ? ENOTDIR : ec.value()), parent);
@@ -533,6 +546,7 @@ void WriteNewFolder(const std::string& dir, const std::vector<std::pair<std::str
     FailFile(errno, dir);
   }
   fresh.Published();
+  made.clear();
   const int pfd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (pfd >= 0) {
     ::fsync(pfd);

@@ -132,13 +132,24 @@ bool IsTemporaryName(const std::string& name, const std::string& base) {
   return base.empty() || name == TemporaryName(base).substr(0, at) + name.substr(at);
 }
 
-// Removes the entry name of the folder open as dirFd when it is a leftover:
-// made before this process, locked by no one.
+// A leftover is older than this, as well as locked by no one: made before
+// this process started, or some seconds ago (a long-running process meets
+// the leftovers of others killed since). The age only covers the moment
+// between a temporary's creation and its lock.
+constexpr time_t kLeftoverSeconds = 10;
+timespec LeftoverBefore() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  now.tv_sec -= kLeftoverSeconds;
+  return Before(now, g_started) ? g_started : now;
+}
+
+// Removes the entry name of the folder open as dirFd when it is a leftover.
 void RemoveIfStray(int dirFd, const std::string& name) {
   const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return;
   struct stat st {};
-  const bool old = ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && Before(st.st_mtim, g_started) &&
+  const bool old = ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && Before(st.st_mtim, LeftoverBefore()) &&
                    (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode));
   // A running process holds its temporary locked while it writes it.
   if (!old || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -48,8 +48,8 @@ std::string TemporaryName(const std::string& base);
 
 // Removes from dir the temporaries this program left there when a process
 // was killed outright (SIGKILL, a crash of the machine): names of this
-// program's form, made before this process started, that no running
-// process holds locked. A folder of them goes with the files in it. Only
+// program's form, made before this process started or more than ten
+// seconds ago, that no running process holds locked. A folder of them goes with the files in it. Only
 // base's temporaries when base is given. Failures are ignored: nothing
 // depends on it but tidiness.
 void RemoveStrayTemporaries(const std::string& dir, const std::string& base = {});
