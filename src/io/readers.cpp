@@ -42,6 +42,33 @@ void CountUp(int& n) {
   if (n < std::numeric_limits<int>::max()) ++n;
 }
 
+// A line of a file that names something, with its number in the file.
+struct NameLine {
+  int number;
+  std::string text;
+};
+
+// Names of one file as the program keeps them, in Windows-1252: those of a
+// file in UTF-8 converted, its byte-order mark dropped, so that a name
+// matches the other files' whichever way each was saved. A name with a
+// character Windows-1252 lacks could match no other file: refused at its line.
+void KeepInCp1252(std::vector<NameLine>& lines, const std::string& fileName) {
+  std::vector<std::string> texts;
+  texts.reserve(lines.size());
+  for (const NameLine& l : lines) texts.push_back(l.text);
+  if (!ReadsAsUtf8(texts)) return;
+  for (NameLine& l : lines) {
+    if (l.number == 1 && l.text.rfind("\xEF\xBB\xBF", 0) == 0) l.text.erase(0, 3);
+    std::string cp1252;
+    if (!Utf8ToCp1252(l.text, &cp1252))
+      throw Error("line " + std::to_string(l.number) + ": '" + VisibleUtf8(l.text) +
+                      "' holds a character that Windows-1252 lacks, so no other file can name it; "
+                      "write it without that character",
+                  fileName, l.number);
+    l.text = std::move(cp1252);
+  }
+}
+
 }  // namespace
 
 void LoadTeams(Tournament& t, const std::string& fileName, ReadNotices* notices) {
@@ -57,15 +84,16 @@ void LoadTeams(Tournament& t, const std::string& fileName, ReadNotices* notices)
 
   // The names are collected first so that an over-long list stores nothing.
   const int clubs = t.Teams();
-  std::vector<std::string> names;
+  std::vector<NameLine> names;
   for (std::string line = in.ReadLine(); !line.empty(); line = in.ReadLine()) {
     if (static_cast<int>(names.size()) == clubs)
       throw Error("more than " + std::to_string(clubs) + " club names (the limit is " + std::to_string(clubs) + ")",
                   fileName);
-    names.push_back(std::move(line));
+    names.push_back({static_cast<int>(names.size()) + 1, std::move(line)});
   }
+  KeepInCp1252(names, fileName);
   const int n = static_cast<int>(names.size());
-  for (int i = 1; i <= n; ++i) t.TeamNames[i] = std::move(names[i - 1]);
+  for (int i = 1; i <= n; ++i) t.TeamNames[i] = std::move(names[i - 1].text);
   // The table is still drawn for all the league's clubs; the user is told of the nameless ones.
   if (notices) notices->missingNames = clubs - n;
 
@@ -106,38 +134,62 @@ void LoadReferenceTable(Tournament& t, const std::string& fileName, ReadNotices*
   TextReader in = TextReader::Open(fileName);
   const LineFeedNote lineFeeds(notices, in);
 
+  // The names are matched once the file's encoding is known; a file that
+  // fails half-way still writes the cells of the lines read before.
+  struct Cell {
+    int32_t slot, round;
+    bool host;
+  };
+  std::vector<NameLine> names;
+  std::vector<Cell> cells;
+  const auto store = [&] {
+    KeepInCp1252(names, fileName);
+    for (size_t i = 0; i < names.size(); ++i) {
+      const int32_t team = FindTeam(t, names[i].text);
+      if (team == 0 && notices) notices->unmatchedLines.push_back(names[i].number);
+      GameSlot& game = t.Schedule[cells[i].slot][cells[i].round];
+      (cells[i].host ? game.TeamA : game.TeamB) = team;
+    }
+  };
+
   // The counters stop one past the table's edge: every later line is dropped
   // all the same, and a huge file cannot overflow them.
   int32_t round = 1;
   int32_t slot = 1;
   bool hostSide = true;  // alternates over all name lines, across empty lines
   int lineNumber = 0;
-  while (!in.Eof()) {
-    // A line that cannot be stored is only measured: its length tells an
-    // empty line from a dropped name.
-    const bool inTable = ValidPosition(t, slot, round);
-    std::string line;
-    const size_t length = inTable ? (line = in.ReadLine()).size() : in.SkipLine();
-    CountUp(lineNumber);
-    if (length == 0) {
-      if (round <= t.Rounds()) ++round;
-      slot = 1;
-      continue;
+  try {
+    while (!in.Eof()) {
+      // A line that cannot be stored is only measured: its length tells an
+      // empty line from a dropped name.
+      const bool inTable = ValidPosition(t, slot, round);
+      std::string line;
+      const size_t length = inTable ? (line = in.ReadLine()).size() : in.SkipLine();
+      CountUp(lineNumber);
+      if (length == 0) {
+        if (round <= t.Rounds()) ++round;
+        slot = 1;
+        continue;
+      }
+      if (!inTable) {
+        if (notices) CountUp(notices->droppedLines);
+      } else {
+        names.push_back({lineNumber, std::move(line)});
+        cells.push_back({slot, round, hostSide});
+      }
+      if (!hostSide && inTable && notices) ++notices->valuesRead;  // a game's second line
+      if (!hostSide && slot <= t.Slots()) ++slot;
+      hostSide = !hostSide;
     }
-    if (!inTable) {
-      if (notices) CountUp(notices->droppedLines);
-    } else {
-      const int32_t team = FindTeam(t, line);
-      if (team == 0 && notices) notices->unmatchedLines.push_back(lineNumber);
-      if (hostSide)
-        t.Schedule[slot][round].TeamA = team;
-      else
-        t.Schedule[slot][round].TeamB = team;
+  } catch (const Error&) {
+    try {
+      store();
+    } catch (const Error&) {
+      // The reading's own error is the one to tell.
     }
-    if (!hostSide && inTable && notices) ++notices->valuesRead;  // a game's second line
-    if (!hostSide && slot <= t.Slots()) ++slot;
-    hostSide = !hostSide;
+    throw;
   }
+  store();
   if (notices) {
     notices->valuesExpected = t.league.Games();  // every pair once a turn
     notices->valuesAreGames = true;
@@ -150,15 +202,31 @@ void LoadStadiums(Tournament& t, const std::string& fileName, ReadNotices* notic
   const LineFeedNote lineFeeds(notices, in);
 
   // Nothing is cleared: clubs past the last line keep their earlier stadium.
-  int team = 1;
-  while (!in.Eof()) {
-    if (team <= t.Teams()) {
-      t.StadiumNames[team++] = in.ReadLine();
-    } else {
-      in.SkipLine();
-      if (notices) CountUp(notices->droppedLines);
+  // The lines are stored once the file's encoding is known, those read
+  // before a failure too.
+  std::vector<NameLine> lines;
+  const auto store = [&] {
+    KeepInCp1252(lines, fileName);
+    for (size_t i = 0; i < lines.size(); ++i) t.StadiumNames[i + 1] = std::move(lines[i].text);
+  };
+  try {
+    while (!in.Eof()) {
+      if (static_cast<int>(lines.size()) < t.Teams()) {
+        lines.push_back({static_cast<int>(lines.size()) + 1, in.ReadLine()});
+      } else {
+        in.SkipLine();
+        if (notices) CountUp(notices->droppedLines);
+      }
     }
+  } catch (const Error&) {
+    try {
+      store();
+    } catch (const Error&) {
+      // The reading's own error is the one to tell.
+    }
+    throw;
   }
+  store();
 }
 
 }  // namespace zv

@@ -1,5 +1,8 @@
 // Readers of the three input files: "times.txt" (clubs and distances),
 // "Campeonato_2002.txt" (the official table) and "Estadios.txt" (stadiums).
+// Names are kept in Windows-1252; a file saved in UTF-8 (see ReadsAsUtf8) is
+// converted, and a name Windows-1252 cannot write is refused (Error at its
+// line), so that names match across files whichever way each was saved.
 #pragma once
 
 #include <cstdint>

@@ -312,6 +312,8 @@ void TZuvodevezi::TableChanged() {
   QString status = MeasuresLine(Data);
   if (DataRules.Present)
     status += QStringLiteral(" · NR %1").arg(zv::CountBroken(Data.Schedule, DataRules));
+  else if (!DataRulesError.isEmpty())
+    status += QStringLiteral(" · sem restrições (restricoes.txt recusado)");
   ui.StatusLine->setText(status);
   // The menu names the step it takes back or does again.
   const auto named = [](const char* verb, const std::string& step) {

@@ -67,14 +67,15 @@ std::string FileBytes(const QString& text) {
 void LoadDataRules() {
   DataRules = zv::Rules{};
   DataRulesError.clear();
-  Guarded([] {
-    try {
-      DataRules = zv::LoadRulesIfPresent(Data, WorkDir());
-    } catch (const zv::Error& e) {
-      DataRulesError = ErrorText(e);
-      throw;
-    }
-  });
+  try {
+    DataRules = zv::LoadRulesIfPresent(Data, WorkDir());
+  } catch (const std::exception& e) {
+    // The league stays open; the box says that it is open without rules.
+    DataRulesError = ErrorText(e);
+    dialogs().error(DataRulesError +
+                    QStringLiteral(" Nenhuma restrição está em vigor até que o arquivo seja corrigido "
+                                   "(EXIBIR, Restrições)."));
+  }
 }
 
 const zv::Rules* RulesInForce() { return DataRules.Present ? &DataRules : nullptr; }

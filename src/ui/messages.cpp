@@ -17,6 +17,15 @@ struct Wording {
   QString portuguese;  // \1, \2, ... stand for the captured parts
 };
 
+// The wordings added by the desktop's later work, kept in their own block at the end.
+using WordingPairs = std::vector<std::pair<const char*, const char*>>;
+const WordingPairs& LaterWordings();
+Wording Worded(const char* english, const char* portuguese) {
+  return {QRegularExpression(QRegularExpression::anchoredPattern(QString::fromUtf8(english)),
+                             QRegularExpression::DotMatchesEverythingOption),
+          QString::fromUtf8(portuguese)};
+}
+
 const std::vector<Wording>& Wordings() {
   static const std::vector<Wording> list = [] {
     const std::pair<const char*, const char*> pairs[] = {
@@ -163,6 +172,7 @@ const std::vector<Wording>& Wordings() {
         {"a thread of the search could not be started", "uma thread da busca não pôde ser iniciada"},
     };
     std::vector<Wording> out;
+    for (const auto& [english, portuguese] : LaterWordings()) out.push_back(Worded(english, portuguese));
     for (const auto& [english, portuguese] : pairs)
       out.push_back({QRegularExpression(QRegularExpression::anchoredPattern(QString::fromUtf8(english)),
                                         QRegularExpression::DotMatchesEverythingOption),
@@ -214,3 +224,18 @@ QString ErrorText(const std::exception& e) {
   if (!text.endsWith(QLatin1Char('.'))) text += QLatin1Char('.');
   return text;
 }
+
+// ---- The desktop's later messages (a planner's own files) ----
+namespace {
+
+const WordingPairs& LaterWordings() {
+  static const WordingPairs pairs = {
+      {"'(.*)' holds a character that Windows-1252 lacks, so no other file can name it; write it "
+       "without that character",
+       "'\\1' tem um caractere que o Windows-1252 não tem, e nenhum outro arquivo pode escrevê-lo; "
+       "escreva o nome sem esse caractere"},
+  };
+  return pairs;
+}
+
+}  // namespace

@@ -118,9 +118,31 @@ class RulesWindowTest : public QObject, protected uitest::WorkFolder {
     QVERIFY2(script_.errors[0].startsWith(
                  QStringLiteral("restricoes.txt, linha 2: Bahia recebe Vasco aqui, mas a linha 1")),
              qPrintable(script_.errors[0]));
+    // The box and the status line say that the league is open without rules.
+    QVERIFY2(script_.errors[0].contains(QStringLiteral("Nenhuma restrição está em vigor")),
+             qPrintable(script_.errors[0]));
+    QVERIFY2(Zuvodevezi->ui.StatusLine->text().endsWith(QStringLiteral(" · sem restrições (restricoes.txt recusado)")),
+             qPrintable(Zuvodevezi->ui.StatusLine->text()));
     Menu("Restricoes1")->trigger();
     QVERIFY(Restricoes->ui.Situacao->text().contains(QStringLiteral("recusado")));
     QVERIFY(Restricoes->ui.Texto->toPlainText().startsWith(QStringLiteral("mando; Vasco; Bahia\n")));
+  }
+
+  // A times.txt saved in UTF-8 by a modern editor: the names are the same
+  // clubs, the rules are in force and every window shows the accents right.
+  void clubsSavedInUtf8KeepTheRules() {
+    CopyShippedRules();
+    const QByteArray cp1252 = ReadFile(QStringLiteral("times.txt"));
+    WriteFile(QStringLiteral("times.txt"), QByteArray::fromStdString(zv::Cp1252ToUtf8(cp1252.toStdString())));
+    Start();
+    QVERIFY2(script_.errors.isEmpty(), qPrintable(script_.errors.join('\n')));
+    QVERIFY(DataRules.Present);
+    QVERIFY(Zuvodevezi->ui.StatusLine->text().contains(QStringLiteral(" · NR ")));
+    Menu("Solinicial1")->trigger();
+    QStringList names;
+    for (int i = 1; i <= Data.Teams(); ++i) names << ShownName(Data.TeamNames[i]);
+    QVERIFY(names.contains(QStringLiteral("Grêmio")));
+    QVERIFY(names.contains(QStringLiteral("São Paulo")));
   }
 
   // Saving checks the text as start-up would: a good text is written in the
