@@ -183,8 +183,13 @@ class WorkdayTest : public QObject, protected uitest::WorkFolder {
     }
     WriteFile(file, bytes);
     Start();
-    QCOMPARE(script_.errors, QStringList{error});
-    if (file == QLatin1String("restricoes.txt")) {
+    // A refused rules file leaves the league open without rules, and says so.
+    const bool rules = file == QLatin1String("restricoes.txt");
+    QCOMPARE(script_.errors,
+             QStringList{rules ? error + QStringLiteral(" Nenhuma restrição está em vigor até que o arquivo "
+                                                        "seja corrigido (EXIBIR, Restrições).")
+                               : error});
+    if (rules) {
       Menu("Restricoes1")->trigger();
       QVERIFY(Restricoes->ui.Situacao->text().contains(error));
     }
