@@ -250,7 +250,7 @@ TEST_F(PlayedTable, BadTablesAsPlayedAreRefusedAtTheirLine) {
     const char* message;
   } cases[] = {
       {"A\r\nB\r\nC\r\nD\r\n", "", ""},
-      {"A\r\nB\r\nC\r\nE\r\n", "", "line 4: no club of times.txt has this name"},
+      {"A\r\nB\r\nC\r\nE\r\n", "", "line 4: no club of times.txt is named 'E'"},
       {"A\r\nB\r\nC\r\nA\r\n", "", "line 3: A plays twice in round 1"},
       {"A\r\nB\r\n\r\nB\r\nA\r\n", mirrored, "line 4: B and A meet again in one turn (round 1 and round 2)"},
       {"A\r\nB\r\nC\r\nD\r\n\r\n\r\n\r\nB\r\nA\r\n", mirrored, ""},  // round 4 opens the second turn

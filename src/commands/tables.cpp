@@ -2,13 +2,18 @@
 // preparation (clubs, initial table), the official 2002 table and a saved one.
 #include "commands/tables.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <memory>
 #include <vector>
 
+#include "export/club_places.h"
 #include "io/encoding.h"
 #include "io/file_error.h"
 #include "io/league_file.h"
 #include "io/readers.h"
+#include "io/rules_file.h"
 #include "io/safe_write.h"
 #include "model/error.h"
 #include "model/evaluate.h"
@@ -17,14 +22,19 @@
 namespace zv {
 
 void PrepareSolution(Tournament& t, const std::string& dir, ReadNotices* notices) {
-  t.league = LoadLeagueIfPresent(dir);
-  LoadTeams(t, JoinPath(dir, kTeamsFile), notices);
-  GenerateInitialSolution(t);
-  t.NI2 = 0;
-  t.NI3 = 0;
-  t.TotalDistance = 0;
-  EvaluateSchedule(t);
-  ComputeObjective(t, kWeightNI2, kWeightNI3);
+  // Read into a copy: a league file or club list refused half-way leaves
+  // the current league, names, distances and table whole.
+  auto prepared = std::make_unique<Tournament>(t);
+  Tournament& p = *prepared;
+  p.league = LoadLeagueIfPresent(dir);
+  LoadTeams(p, JoinPath(dir, kTeamsFile), notices);
+  GenerateInitialSolution(p);
+  p.NI2 = 0;
+  p.NI3 = 0;
+  p.TotalDistance = 0;
+  EvaluateSchedule(p);
+  ComputeObjective(p, kWeightNI2, kWeightNI3);
+  t = std::move(p);
 }
 
 namespace {
@@ -40,6 +50,21 @@ int HostLine(const Tournament& t, int slot, int round) {
   return line + 2 * (slot - 1);
 }
 
+// A planner's table names a club of the league on every line. A line that
+// matches once read as UTF-8 tells that the file mixes two encodings.
+void RefuseUnmatched(const Tournament& t, const ReadNotices& n, const std::string& path) {
+  if (n.unmatchedLines.empty()) return;
+  const int line = n.unmatchedLines.front();
+  const std::string& name = n.firstUnmatchedName;
+  std::string message = "line " + std::to_string(line) + ": no club of times.txt is named '" +
+                        VisibleUtf8(Cp1252ToUtf8(name)) + "'";
+  std::string cp1252;
+  if (IsValidUtf8(name) && Utf8ToCp1252(name, &cp1252) && cp1252 != name && FindTeam(t, cp1252) != 0)
+    message += ", which is '" + VisibleUtf8(name) +
+               "' read as UTF-8: the file mixes UTF-8 and Windows-1252; save it whole in one of them";
+  throw Error(message, path, line);
+}
+
 // A league's table as played holds its clubs only, each at most once a
 // round, each pair at most once a turn (once in all in one turn). Two turns
 // not mirrored and played in as many rounds as they need are one season in
@@ -48,7 +73,6 @@ void CheckLeagueFixtures(const Tournament& t, const ReadNotices& n, const std::s
   const auto fail = [&](int line, const std::string& message) {
     throw Error("line " + std::to_string(line) + ": " + message, path, line);
   };
-  if (!n.unmatchedLines.empty()) fail(n.unmatchedLines.front(), "no club of times.txt has this name");
   if (n.droppedLines > 0)
     throw Error("more games than the league's " + std::to_string(t.Rounds()) + " rounds of " +
                     std::to_string(t.Slots()) + " games hold",
@@ -89,9 +113,13 @@ void CheckLeagueFixtures(const Tournament& t, const ReadNotices& n, const std::s
 
 }  // namespace
 
-void OpenTable(Tournament& t, const std::string& path, ReadNotices* notices) {
-  // Read into a copy: a missing or unreadable file must not leave the current
-  // table emptied or half read.
+namespace {
+
+// Reads a table in the fixtures format into a copy and takes it whole. The
+// 2002 table as played keeps its specified reading: a name that matches no
+// club is an empty side, told in the notices. Any other table is refused at
+// such a line.
+void ReadTable(Tournament& t, const std::string& path, ReadNotices* notices, bool refuseUnmatched) {
   Tournament loaded = t;
   ClearSchedule(loaded);
   loaded.NI2 = 0;
@@ -100,15 +128,22 @@ void OpenTable(Tournament& t, const std::string& path, ReadNotices* notices) {
   ReadNotices own;
   if (!notices) notices = &own;
   LoadReferenceTable(loaded, path, notices);
+  if (refuseUnmatched) RefuseUnmatched(loaded, *notices, path);
   if (!Is2002(loaded.league)) CheckLeagueFixtures(loaded, *notices, path);
   EvaluateSchedule(loaded);
   ComputeObjective(loaded, kWeightNI2, kWeightNI3);
   t = std::move(loaded);
 }
 
+}  // namespace
+
+void OpenTable(Tournament& t, const std::string& path, ReadNotices* notices) {
+  ReadTable(t, path, notices, true);
+}
+
 void LoadOfficialTable(Tournament& t, const std::string& dir, ReadNotices* notices) {
   if (t.league.FixturesFile.empty()) throw Error("the league names no table as played ('tabela')", kLeagueFile);
-  OpenTable(t, JoinPath(dir, t.league.FixturesFile), notices);
+  ReadTable(t, JoinPath(dir, t.league.FixturesFile), notices, !Is2002(t.league));
 }
 
 std::string FixturesText(const Tournament& t) {
@@ -132,6 +167,33 @@ std::string FixturesText(const Tournament& t) {
 }
 
 void SaveTable(const Tournament& t, const std::string& path) { WriteFileReplacing(path, FixturesText(t)); }
+
+void RefuseLeagueFile(const League& league, const std::string& dir, const std::string& path) {
+  const std::pair<std::string, const char*> files[] = {
+      {kTeamsFile, "club and distance file"}, {kStadiumsFile, "stadium list"},
+      {kLeagueFile, "league file"},           {kRulesFile, "rules file"},
+      {league.FixturesFile, "table as played"}, {league.DatesFile, "round dates"},
+      {kPlacesFile, "city list"},
+  };
+  struct stat target, folder, at;
+  const bool exists = stat(path.c_str(), &target) == 0;
+  // The folder the target is in, for a name that is missing there.
+  const size_t slash = path.rfind('/');
+  const std::string targetDir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const std::string targetName = slash == std::string::npos ? path : path.substr(slash + 1);
+  struct stat inFolder;
+  const bool sameFolder = stat(dir.c_str(), &folder) == 0 && stat(targetDir.c_str(), &inFolder) == 0 &&
+                          folder.st_dev == inFolder.st_dev && folder.st_ino == inFolder.st_ino;
+  for (const auto& [name, what] : files) {
+    if (name.empty()) continue;
+    const bool same = (sameFolder && name == targetName) ||
+                      (exists && stat(JoinPath(dir, name).c_str(), &at) == 0 && at.st_dev == target.st_dev &&
+                       at.st_ino == target.st_ino);
+    if (same)
+      throw Error(std::string("this is the league's ") + what + ", which the program reads: save under another name",
+                  path);
+  }
+}
 
 bool HasClubs(const Tournament& t) {
   for (int l = 1; l <= t.Slots(); ++l)

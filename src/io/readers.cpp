@@ -146,7 +146,10 @@ void LoadReferenceTable(Tournament& t, const std::string& fileName, ReadNotices*
     KeepInCp1252(names, fileName);
     for (size_t i = 0; i < names.size(); ++i) {
       const int32_t team = FindTeam(t, names[i].text);
-      if (team == 0 && notices) notices->unmatchedLines.push_back(names[i].number);
+      if (team == 0 && notices) {
+        if (notices->unmatchedLines.empty()) notices->firstUnmatchedName = names[i].text;
+        notices->unmatchedLines.push_back(names[i].number);
+      }
       GameSlot& game = t.Schedule[cells[i].slot][cells[i].round];
       (cells[i].host ? game.TeamA : game.TeamB) = team;
     }

@@ -18,6 +18,7 @@ struct ReadNotices {
   std::string file;
   bool bareLineFeeds = false;          // LF without CR: read as one long line
   std::vector<int> unmatchedLines;     // 1-based lines whose name matched no club
+  std::string firstUnmatchedName;      // the first such line's name, in Windows-1252
   int droppedLines = 0;                // lines past the table's edge, never stored
   int missingNames = 0;                // club names short of 26: those clubs stay nameless
   int valuesRead = 0;                  // distances (times.txt) or games (the official table)

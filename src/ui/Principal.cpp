@@ -272,7 +272,11 @@ bool TZuvodevezi::SaveTableAsked() {
                                               QStringLiteral("tabela.txt"),
                                               {QString::fromUtf8(kTableFilter)}, &filter);
   if (target.isEmpty()) return false;
-  const bool saved = Guarded([&] { zv::SaveTable(Data, QFile::encodeName(target).toStdString()); });
+  const bool saved = Guarded([&] {
+    const std::string path = QFile::encodeName(target).toStdString();
+    zv::RefuseLeagueFile(Data.league, WorkDir(), path);  // the league's own files stay as they are
+    zv::SaveTable(Data, path);
+  });
   if (saved) TableKept();
   return saved;
 }

@@ -234,6 +234,25 @@ const WordingPairs& LaterWordings() {
        "without that character",
        "'\\1' tem um caractere que o Windows-1252 não tem, e nenhum outro arquivo pode escrevê-lo; "
        "escreva o nome sem esse caractere"},
+      {"no club of times.txt is named '(.*)', which is '(.*)' read as UTF-8: the file mixes UTF-8 and "
+       "Windows-1252; save it whole in one of them",
+       "nenhum time de times.txt se chama '\\1', que lido como UTF-8 é '\\2': o arquivo mistura UTF-8 e "
+       "Windows-1252; salve-o inteiro em um dos dois"},
+      {"no club of times.txt is named '(.*)'", "nenhum time de times.txt se chama '\\1'"},
+      {"this is the league's club and distance file, which the program reads: save under another name",
+       "este é o arquivo de times e distâncias da liga, que o programa lê: salve com outro nome"},
+      {"this is the league's stadium list, which the program reads: save under another name",
+       "esta é a lista de estádios da liga, que o programa lê: salve com outro nome"},
+      {"this is the league's league file, which the program reads: save under another name",
+       "este é o arquivo que descreve a liga, que o programa lê: salve com outro nome"},
+      {"this is the league's rules file, which the program reads: save under another name",
+       "este é o arquivo de restrições da liga, que o programa lê: salve com outro nome"},
+      {"this is the league's table as played, which the program reads: save under another name",
+       "esta é a tabela jogada da liga, que o programa lê: salve com outro nome"},
+      {"this is the league's round dates, which the program reads: save under another name",
+       "este é o arquivo de datas das rodadas da liga, que o programa lê: salve com outro nome"},
+      {"this is the league's city list, which the program reads: save under another name",
+       "esta é a lista de cidades da liga, que o programa lê: salve com outro nome"},
   };
   return pairs;
 }
