@@ -93,6 +93,10 @@ void LoadTeams(Tournament& t, const std::string& fileName, ReadNotices* notices)
   }
   KeepInCp1252(names, fileName);
   const int n = static_cast<int>(names.size());
+  // A league's folder names every club: only the 2002 reading leaves some nameless.
+  if (n < clubs && !Is2002(t.league))
+    throw Error("only " + std::to_string(n) + " of the league's " + std::to_string(clubs) + " club names are given",
+                fileName);
   for (int i = 1; i <= n; ++i) t.TeamNames[i] = std::move(names[i - 1].text);
   // The table is still drawn for all the league's clubs; the user is told of the nameless ones.
   if (notices) notices->missingNames = clubs - n;
@@ -120,6 +124,14 @@ void LoadTeams(Tournament& t, const std::string& fileName, ReadNotices* notices)
   if (notices) {
     notices->valuesRead = read;
     notices->valuesExpected = n * (n - 1) / 2;
+  }
+  // A missing distance would be a free trip: only the 2002 reading takes it as 0.
+  if (read < n * (n - 1) / 2 && !Is2002(t.league)) {
+    ClearTeamNames(t);
+    ClearDistances(t);
+    throw Error("only " + std::to_string(read) + " of the " + std::to_string(n * (n - 1) / 2) +
+                    " distances between its " + std::to_string(n) + " clubs are given; the league needs them all",
+                fileName);
   }
 }
 

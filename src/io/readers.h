@@ -41,7 +41,9 @@ constexpr const char* kReferenceFile = "Campeonato_2002.txt";
 constexpr const char* kStadiumsFile = "Estadios.txt";
 
 // Clears names and distances, then reads the file. More names than the
-// league's clubs is refused (Error) before any name is stored.
+// league's clubs is refused (Error) before any name is stored. Outside the
+// 2002 championship a missing name or distance is refused too (and nothing
+// kept); there they stay nameless and 0, as the notices tell.
 void LoadTeams(Tournament& t, const std::string& fileName, ReadNotices* notices = nullptr);
 
 // First club 1..N whose name equals name byte for byte; 0 when none does.

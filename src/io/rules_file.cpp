@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <vector>
@@ -40,7 +41,10 @@ class Parser {
         file_(file),
         mostAway_(MostAwayGames(t.league)),
         leastHome_(t.league.GamesPerClub() - mostAway_),
-        twoTurns_(t.league.Turns == 2) {}
+        twoTurns_(t.league.Turns == 2),
+        mirrored_(t.league.Mirrored),
+        // No byes: a round a club does not host is an away game.
+        everyRound_(t.league.Clubs % 2 == 0 && t.Rounds() == t.league.GamesPerClub()) {}
 
   void Line(int number, const std::string& raw) {
     line_ = number;
@@ -149,6 +153,16 @@ class Parser {
     // In two turns each pair plays twice, once at each ground: the game is the host's.
     if (const int m = twoTurns_ ? gameLine_[r.A][r.B] : gameLine_[Lo(r)][Hi(r)])
       Fail("the game " + Name(r.A) + " x " + Name(r.B) + " is already fixed on line " + std::to_string(m));
+    if (mirrored_) {
+      // The mirror plays the pair's return in the other half, grounds exchanged.
+      if (const int m = gameLine_[r.B][r.A]; m && Mirror(gameRound_[r.B][r.A]) != k)
+        Fail("in a mirrored league this game is the return of " + Name(r.B) + " x " + Name(r.A) + " on line " +
+             std::to_string(m) + " (round " + std::to_string(gameRound_[r.B][r.A]) + ") and must be in round " +
+             std::to_string(Mirror(gameRound_[r.B][r.A])));
+      if (const int m = noHome_[r.B][Mirror(k)])
+        Fail(Name(r.B) + " hosts the mirror of this game in round " + std::to_string(Mirror(k)) + ", which line " +
+             std::to_string(m) + " forbids");
+    }
     for (int32_t club : {r.A, r.B})
       if (const int m = roundGame_[club][k])
         Fail(Name(club) + " already has a game fixed in round " + std::to_string(k) + " (line " +
@@ -164,6 +178,8 @@ class Parser {
              " forbids");
     }
     (twoTurns_ ? gameLine_[r.A][r.B] : gameLine_[Lo(r)][Hi(r)]) = line_;
+    gameRound_[r.A][r.B] = k;
+    if (mirrored_ && !mirrorHost_[r.B][Mirror(k)]) mirrorHost_[r.B][Mirror(k)] = line_;
     roundGame_[r.A][k] = roundGame_[r.B][k] = line_;
     hostsLine_[r.A][k] = line_;
     if (twoTurns_) {
@@ -199,11 +215,49 @@ class Parser {
         Fail(Name(r.A) + " cannot host in round " + std::to_string(k) + ", but line " +
              std::to_string(m) + " fixes a home game there");
     for (int32_t k = r.First; k <= r.Last; ++k)
+      if (const int m = mirrorHost_[r.A][k])
+        Fail(Name(r.A) + " cannot host in round " + std::to_string(k) + ", but the mirror of line " +
+             std::to_string(m) + "'s game is a home game there");
+    if (mirrored_ && everyRound_)
+      for (int32_t k = r.First; k <= r.Last; ++k) {
+        const int32_t mk = Mirror(k);
+        const int m = noHome_[r.A][mk] ? noHome_[r.A][mk] : (mk >= r.First && mk <= r.Last ? line_ : 0);
+        if (m)
+          Fail(Name(r.A) + " may host in neither round " + std::to_string(std::max(k, mk)) + " nor round " +
+               std::to_string(std::min(k, mk)) + (m != line_ ? " (line " + std::to_string(m) + ")" : "") +
+               ", its mirror: playing every round, a club hosts in one of the two");
+      }
+    for (int32_t k = r.First; k <= r.Last; ++k)
       if (!noHome_[r.A][k]) {
         noHome_[r.A][k] = line_;
         ++noHomeRounds_[r.A];
       }
+    CheckAwayRun(r);
     CheckCapacity(r.A);
+  }
+
+  // Playing every round, rounds in a row without a home game are a run of
+  // away games: longer than the league allows, it cannot be kept.
+  void CheckAwayRun(const Rule& r) const {
+    const int most = t_.league.MaxAwayRun;
+    if (most == 0 || !everyRound_) return;
+    int32_t first = r.First, last = r.Last;
+    while (first > 1 && noHome_[r.A][first - 1]) --first;
+    while (last < t_.Rounds() && noHome_[r.A][last + 1]) ++last;
+    if (last - first + 1 <= most) return;
+    int other = 0;  // the earliest other line in the run
+    for (int32_t k = first; k <= last; ++k)
+      if (noHome_[r.A][k] != line_ && (other == 0 || noHome_[r.A][k] < other)) other = noHome_[r.A][k];
+    Fail(Name(r.A) + " may host in none of rounds " + std::to_string(first) + "-" + std::to_string(last) +
+         (other ? " (with line " + std::to_string(other) + ")" : "") +
+         "; as every club plays every round, that is " + std::to_string(last - first + 1) +
+         " away games in a row where the league allows " + std::to_string(most));
+  }
+
+  // The round a mirrored league repeats round k in, grounds exchanged.
+  int32_t Mirror(int32_t k) const {
+    const int32_t half = t_.Rounds() / 2;
+    return k <= half ? k + half : k - half;
   }
 
   void AddNotTogether(const Rule& r) {
@@ -244,7 +298,9 @@ class Parser {
   std::vector<Rule> notTogether_;
   // Lines (0: none) that fixed each fact, indexed by club and round or by pair.
   const int mostAway_, leastHome_;  // away games a club may play at most, home games at least
-  const bool twoTurns_;
+  const bool twoTurns_, mirrored_, everyRound_;
+  int32_t gameRound_[kMaxTeams + 1][kMaxTeams + 1] = {};  // [host][guest]: the round a game is fixed in
+  int mirrorHost_[kMaxTeams + 1][kMaxRounds + 1] = {};    // a fixed game's mirror makes the club host there
   int gameLine_[kMaxTeams + 1][kMaxTeams + 1] = {};  // [lower][higher]; [host][guest] in two turns
   int32_t venue_[kMaxTeams + 1][kMaxTeams + 1] = {};
   int venueLine_[kMaxTeams + 1][kMaxTeams + 1] = {};

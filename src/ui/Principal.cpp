@@ -314,8 +314,18 @@ void TZuvodevezi::Changing(const char* step, const std::function<void()>& body) 
 
 void TZuvodevezi::TableChanged() {
   QString status = MeasuresLine(Data);
-  if (DataRules.Present)
+  if (DataRules.Present) {
     status += QStringLiteral(" · NR %1").arg(zv::CountBroken(Data.Schedule, DataRules));
+    // The lines a planner has to look at, a search's end included.
+    QStringList lines;
+    for (const zv::Rule& r : DataRules.List)
+      if (zv::RuleBroken(Data.Schedule, r)) lines << QString::number(r.Line);
+    constexpr int kLinesShown = 6;
+    if (lines.size() > kLinesShown) lines = lines.mid(0, kLinesShown) << QStringLiteral("…");
+    if (!lines.isEmpty())
+      status += QStringLiteral(" (restricoes.txt, %1 %2)")
+                    .arg(lines.size() == 1 ? QStringLiteral("linha") : QStringLiteral("linhas"), lines.join(", "));
+  }
   else if (!DataRulesError.isEmpty())
     status += QStringLiteral(" · sem restrições (restricoes.txt recusado)");
   ui.StatusLine->setText(status);

@@ -253,6 +253,35 @@ const WordingPairs& LaterWordings() {
        "este é o arquivo de datas das rodadas da liga, que o programa lê: salve com outro nome"},
       {"this is the league's city list, which the program reads: save under another name",
        "esta é a lista de cidades da liga, que o programa lê: salve com outro nome"},
+      // A league's folder and its rules against the league's form.
+      {"only (\\d+) of the (\\d+) distances between its (\\d+) clubs are given; the league needs them all",
+       "só \\1 das \\2 distâncias entre os \\3 times estão no arquivo; a liga precisa de todas"},
+      {"only (\\d+) of the league's (\\d+) club names are given",
+       "só \\1 dos \\2 nomes de times da liga estão no arquivo"},
+      {"in a mirrored league this game is the return of (.+) x (.+) on line (\\d+) \\(round (\\d+)\\) and must "
+       "be in round (\\d+)",
+       "numa liga espelhada este jogo é a volta de \\1 x \\2 da linha \\3 (rodada \\4) e tem de ser na "
+       "rodada \\5"},
+      {"(.+) hosts the mirror of this game in round (\\d+), which line (\\d+) forbids",
+       "\\1 recebe o espelho deste jogo na rodada \\2, o que a linha \\3 proíbe"},
+      {"(.+) cannot host in round (\\d+), but the mirror of line (\\d+)'s game is a home game there",
+       "\\1 não pode jogar em casa na rodada \\2, mas o espelho do jogo da linha \\3 é ali um jogo em casa"},
+      {"(.+) may host in neither round (\\d+) nor round (\\d+) \\(line (\\d+)\\), its mirror: playing every "
+       "round, a club hosts in one of the two",
+       "\\1 não pode jogar em casa nem na rodada \\2 nem na rodada \\3 (linha \\4), o seu espelho: jogando "
+       "todas as rodadas, um time joga em casa numa das duas"},
+      {"(.+) may host in neither round (\\d+) nor round (\\d+), its mirror: playing every round, a club hosts "
+       "in one of the two",
+       "\\1 não pode jogar em casa nem na rodada \\2 nem na rodada \\3, o seu espelho: jogando todas as "
+       "rodadas, um time joga em casa numa das duas"},
+      {"(.+) may host in none of rounds (\\d+)-(\\d+) \\(with line (\\d+)\\); as every club plays every round, "
+       "that is (\\d+) away games in a row where the league allows (\\d+)",
+       "\\1 não pode jogar em casa em nenhuma das rodadas \\2-\\3 (com a linha \\4); como todo time joga "
+       "todas as rodadas, são \\5 jogos seguidos fora de casa, e a liga permite \\6"},
+      {"(.+) may host in none of rounds (\\d+)-(\\d+); as every club plays every round, that is (\\d+) away "
+       "games in a row where the league allows (\\d+)",
+       "\\1 não pode jogar em casa em nenhuma das rodadas \\2-\\3; como todo time joga todas as rodadas, "
+       "são \\4 jogos seguidos fora de casa, e a liga permite \\5"},
   };
   return pairs;
 }

@@ -79,6 +79,16 @@ class RulesWindowTest : public QObject, protected uitest::WorkFolder {
     Menu("tabela2002")->trigger();
     const int broken = zv::CountBroken(Data.Schedule, DataRules);
     QVERIFY(broken > 0);
+    // The status line names the broken rules' lines.
+    QStringList lines;
+    for (const zv::Rule& r : DataRules.List)
+      if (zv::RuleBroken(Data.Schedule, r)) lines << QString::number(r.Line);
+    if (lines.size() > 6) lines = lines.mid(0, 6) << QStringLiteral("…");
+    QVERIFY2(Zuvodevezi->ui.StatusLine->text().endsWith(
+                 QStringLiteral(" · NR %1 (restricoes.txt, linha%2 %3)")
+                     .arg(broken)
+                     .arg(lines.size() > 1 ? QStringLiteral("s") : QString(), lines.join(", "))),
+             qPrintable(Zuvodevezi->ui.StatusLine->text()));
 
     Menu("Restricoes1")->trigger();
     QTableWidget& list = *Restricoes->ui.Regras;

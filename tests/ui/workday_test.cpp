@@ -267,6 +267,43 @@ class WorkdayTest : public QObject, protected uitest::WorkFolder {
     QTest::newRow("table as played, pair a third time")
         << "line 7: NYM and ATL meet a third time (rounds 1, 2 and 3)" << "solucao.txt" << 7
         << QString::fromUtf8("solucao.txt, linha 7: NYM e ATL se enfrentam pela terceira vez (rodadas 1, 2 e 3).");
+    // A planner's own files, and rules against the league's form.
+    QTest::newRow("a name Windows-1252 lacks")
+        << "line 3: 'Łódź' holds a character that Windows-1252 lacks, so no other file can name it; write it "
+           "without that character"
+        << "times.txt" << 3
+        << QString::fromUtf8("times.txt, linha 3: 'Łódź' tem um caractere que o Windows-1252 não tem, e nenhum "
+                             "outro arquivo pode escrevê-lo; escreva o nome sem esse caractere.");
+    QTest::newRow("a table mixing encodings")
+        << "line 9: no club of times.txt is named 'GrÃªmio', which is 'Grêmio' read as UTF-8: the file mixes "
+           "UTF-8 and Windows-1252; save it whole in one of them"
+        << "tabela.txt" << 9
+        << QString::fromUtf8("tabela.txt, linha 9: nenhum time de times.txt se chama 'GrÃªmio', que lido como "
+                             "UTF-8 é 'Grêmio': o arquivo mistura UTF-8 e Windows-1252; salve-o inteiro em um "
+                             "dos dois.");
+    QTest::newRow("missing distances")
+        << "only 50 of the 190 distances between its 20 clubs are given; the league needs them all"
+        << "times.txt" << 0
+        << QString::fromUtf8("times.txt: só 50 das 190 distâncias entre os 20 times estão no arquivo; a liga "
+                             "precisa de todas.");
+    QTest::newRow("a return in the wrong round")
+        << "line 4: in a mirrored league this game is the return of Bahia x Vasco on line 2 (round 3) and must "
+           "be in round 22"
+        << "restricoes.txt" << 4
+        << QString::fromUtf8("restricoes.txt, linha 4: numa liga espelhada este jogo é a volta de Bahia x Vasco "
+                             "da linha 2 (rodada 3) e tem de ser na rodada 22.");
+    QTest::newRow("rounds without a home game in a row")
+        << "line 6: Bahia may host in none of rounds 3-5 (with line 2); as every club plays every round, that "
+           "is 3 away games in a row where the league allows 2"
+        << "restricoes.txt" << 6
+        << QString::fromUtf8("restricoes.txt, linha 6: Bahia não pode jogar em casa em nenhuma das rodadas 3-5 "
+                             "(com a linha 2); como todo time joga todas as rodadas, são 3 jogos seguidos fora "
+                             "de casa, e a liga permite 2.");
+    QTest::newRow("saving over the club list")
+        << "this is the league's club and distance file, which the program reads: save under another name"
+        << "/tmp/liga/times.txt" << 0
+        << QString::fromUtf8("times.txt: este é o arquivo de times e distâncias da liga, que o programa lê: "
+                             "salve com outro nome.");
     QTest::newRow("rules, round of the league")
         << "line 2: round '39' is not a whole number from 1 to 38" << "restricoes.txt" << 2
         << QString::fromUtf8("restricoes.txt, linha 2: a rodada '39' não é um número inteiro de 1 a 38.");
