@@ -372,7 +372,7 @@ class WorkdayTest : public QObject, protected uitest::WorkFolder {
     QVERIFY(cell->font().bold());
     QCOMPARE(cell->foreground().color(), QColor(Qt::red));
     QCOMPARE(Restricoes->ui.Regras->item(0, 2)->text(), QString::fromUtf8("NÃO CUMPRIDA"));
-    QVERIFY2(Zuvodevezi->ui.StatusLine->text().endsWith(QString::fromUtf8(" · NR 1")),
+    QVERIFY2(Zuvodevezi->ui.StatusLine->text().endsWith(QString::fromUtf8(" · NR 1 (restricoes.txt, linha 1)")),
              qPrintable(Zuvodevezi->ui.StatusLine->text()));
   }
 
