@@ -126,7 +126,10 @@ void ShowBrokenRules(QWidget& window, QBoxLayout& rows) {
   const bool shown = DataRules.Present;
   caption->setVisible(shown);
   value->setVisible(shown);
-  value->setText(QString::number(zv::CountBroken(Data.Schedule, DataRules)));
+  const int broken = zv::CountBroken(Data.Schedule, DataRules);
+  value->setText(QString::number(broken));
+  // Red as a warning, as the run's times are; the designed green when every rule is kept.
+  value->setStyleSheet(broken > 0 ? QStringLiteral("color: red;") : QString());
 }
 
 TRestricoes::TRestricoes(QWidget* parent) : QWidget(parent, Qt::Window) {

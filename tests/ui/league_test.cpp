@@ -1,6 +1,7 @@
 // The desktop on another league: a league folder opened from the menu (or
 // reopened at start) drives every window; a bad one changes nothing.
 #include <QAction>
+#include <QApplication>
 #include <QChartView>
 #include <QComboBox>
 #include <QDir>
@@ -24,6 +25,7 @@
 #include "Tabela_2002.h"
 #include "appdata.h"
 #include "commands/tables.h"
+#include "model/rules.h"
 #include "rodadas.h"
 #include "solver/bound/league_bound.h"
 #include "table_history.h"
@@ -302,6 +304,54 @@ class LeagueTest : public QObject, protected uitest::WorkFolder {
     QCOMPARE(Comparacao->clubs.size(), 40);
     QVERIFY(!Comparacao->haveOfficial);
     QCOMPARE(script_.errors, QStringList());
+  }
+
+  // "Nossa FO" open over a league switch, and then made narrower than its
+  // text: every caption whole, every value whole (scrolled to where the
+  // window is too small); NR red while the table breaks rules, green when not.
+  void nossaFoHoldsItsTextAtAnySize() {
+    Start();
+    Menu("FO1")->trigger();
+    const QSize designed = Resultado->size();
+    OpenLeague(league_);
+    QCOMPARE(script_.errors, QStringList());
+    QApplication::processEvents();
+    const auto whole = [&](const char* when) {
+      for (QLabel* label : Resultado->findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(Resultado) || label->text().isEmpty()) continue;
+        const QString where = QStringLiteral("%1: %2 \"%3\" at %4x%5 in %6x%7")
+                                  .arg(QLatin1String(when), label->objectName(), label->text())
+                                  .arg(label->width())
+                                  .arg(label->height())
+                                  .arg(Resultado->width())
+                                  .arg(Resultado->height());
+        if (label->wordWrap())
+          QVERIFY2(label->heightForWidth(label->width()) <= label->height(), qPrintable(where));
+        else
+          QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width(),
+                   qPrintable(where));
+      }
+    };
+    whole("after the league switch");
+    QVERIFY(Resultado->height() >= designed.height());
+    Resultado->resize(260, 200);
+    QApplication::processEvents();
+    whole("narrow");
+    auto* nr = Resultado->findChild<QLabel*>(QStringLiteral("NR"));
+    QVERIFY(nr && nr->isVisibleTo(Resultado));
+    const int broken = zv::CountBroken(Data.Schedule, DataRules);
+    QVERIFY(broken > 0);
+    const auto color = [](QLabel* label) {
+      label->ensurePolished();
+      return label->palette().color(label->foregroundRole());
+    };
+    QCOMPARE(color(nr), QColor(Qt::red));
+    QCOMPARE(color(Resultado->findChild<QLabel*>(QStringLiteral("NI2"))), QColor(QStringLiteral("green")));
+    DataRules = zv::Rules{};
+    DataRules.Present = true;
+    Zuvodevezi->RulesChanged();
+    QCOMPARE(nr->text(), QStringLiteral("0"));
+    QCOMPARE(color(nr), color(Resultado->findChild<QLabel*>(QStringLiteral("NI2"))));
   }
 
   // The last league opened comes back at the next start; a folder that is
