@@ -3,6 +3,7 @@
 // moves' numbers checked one box at a time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,6 +19,7 @@
 #include "commands/optimize.h"
 #include "commands/run.h"
 #include "commands/tables.h"
+#include "io/report.h"
 #include "io/text_reader.h"
 #include "model/error.h"
 #include "solver/run2002/moves.h"
@@ -276,5 +278,41 @@ TEST_F(TableFile, TheLeaguesOwnFilesAreNeverWrittenOver) {
                               ", which the program reads: save under another name");
       EXPECT_EQ(e.file(), c.target.string());
     }
+  }
+}
+
+// A report a run or a search wrote opens as the table it holds: the same
+// games and measures; a name in it that matches no club is refused at the
+// report's own line.
+TEST_F(TableFile, AReportOpensAsItsTable) {
+  auto t = StartUp();
+  FlipVenueByHand(*t, 3, 5);
+  SwapGamesByHand(*t, 2, 9, 13, 9);
+  const std::string report = ReportText(*t);
+  const std::string path = (dir_ / "tabela120000.txt").string();
+  zvtest::PutFile(path, report);
+  auto opened = StartUp();
+  OpenTable(*opened, path);
+  for (int k = 1; k <= kRounds; ++k) EXPECT_EQ(RoundGames(*opened, k), RoundGames(*t, k)) << "round " << k;
+  EXPECT_EQ(opened->TotalDistance, t->TotalDistance);
+  EXPECT_EQ(opened->FO, t->FO);
+
+  // The optimizer's best table, shipped beside the data.
+  OpenTable(*opened, (fs::path(ZV_DATA_DIR) / "melhores" / "melhor-2002.txt").string());
+  EXPECT_EQ(opened->TotalDistance, 265329);
+  EXPECT_EQ(opened->NI2, 0);
+  EXPECT_EQ(opened->NI3, 0);
+
+  std::string spoilt = report;
+  const size_t at = spoilt.find("Rodada 4\r\n\r\n") + 12;
+  spoilt.insert(at, "Gremio   X   Vasco           Olimpico\r\n");
+  const int line = int(std::count(spoilt.begin(), spoilt.begin() + long(at), '\n')) + 1;
+  zvtest::PutFile(path, spoilt);
+  try {
+    OpenTable(*opened, path);
+    ADD_FAILURE() << "opened";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.line(), line);
+    EXPECT_STREQ(e.what(), ("line " + std::to_string(line) + ": no club of times.txt is named 'Gremio'").c_str());
   }
 }

@@ -39,9 +39,11 @@ void PrepareSolution(Tournament& t, const std::string& dir, ReadNotices* notices
 
 namespace {
 
-// The file's line of a game's host: each round's games follow one another,
-// an empty line between rounds.
-int HostLine(const Tournament& t, int slot, int round) {
+// The file's line of a game's host: a report's line as its reader noted it;
+// in the fixtures format each round's games follow one another, an empty
+// line between rounds.
+int HostLine(const Tournament& t, const ReadNotices& n, int slot, int round) {
+  if (!n.gameLines.empty()) return n.gameLines[size_t(round * (kMaxSlots + 1) + slot)];
   int line = 1;
   for (int k = 1; k < round; ++k) {
     for (int l = 1; l <= t.Slots(); ++l) line += IsEmpty(t.Schedule[l][k]) ? 0 : 2;
@@ -91,19 +93,19 @@ void CheckLeagueFixtures(const Tournament& t, const ReadNotices& n, const std::s
       const GameSlot& c = t.Schedule[l][k];
       if (IsEmpty(c)) continue;
       const int host = HostOf(c), guest = GuestOf(c);
-      if (host == guest) fail(HostLine(t, l, k), name(host) + " cannot play itself");
+      if (host == guest) fail(HostLine(t, n, l, k), name(host) + " cannot play itself");
       for (int club : {host, guest})
         if (playing[club])
-          fail(HostLine(t, l, k), name(club) + " plays twice in round " + std::to_string(k));
+          fail(HostLine(t, n, l, k), name(club) + " plays twice in round " + std::to_string(k));
       playing[host] = playing[guest] = l;
       const size_t pair = size_t(std::min(host, guest) * (kMaxTeams + 1) + std::max(host, guest));
       int& round = met[pair];
       if (whole && before[pair])
-        fail(HostLine(t, l, k), name(host) + " and " + name(guest) + " meet a third time (rounds " +
+        fail(HostLine(t, n, l, k), name(host) + " and " + name(guest) + " meet a third time (rounds " +
                                     std::to_string(before[pair]) + ", " + std::to_string(round) + " and " +
                                     std::to_string(k) + ")");
       if (!whole && round)
-        fail(HostLine(t, l, k), name(host) + " and " + name(guest) + " meet again in one turn (round " +
+        fail(HostLine(t, n, l, k), name(host) + " and " + name(guest) + " meet again in one turn (round " +
                                     std::to_string(round) + " and round " + std::to_string(k) + ")");
       before[pair] = round;
       round = k;
@@ -119,7 +121,8 @@ namespace {
 // 2002 table as played keeps its specified reading: a name that matches no
 // club is an empty side, told in the notices. Any other table is refused at
 // such a line.
-void ReadTable(Tournament& t, const std::string& path, ReadNotices* notices, bool refuseUnmatched) {
+void ReadTable(Tournament& t, const std::string& path, ReadNotices* notices, bool refuseUnmatched,
+               bool reports) {
   Tournament loaded = t;
   ClearSchedule(loaded);
   loaded.NI2 = 0;
@@ -127,7 +130,8 @@ void ReadTable(Tournament& t, const std::string& path, ReadNotices* notices, boo
   loaded.TotalDistance = 0;
   ReadNotices own;
   if (!notices) notices = &own;
-  LoadReferenceTable(loaded, path, notices);
+  // A report the program wrote opens as the table it holds.
+  if (!reports || !LoadReportTable(loaded, path, notices)) LoadReferenceTable(loaded, path, notices);
   if (refuseUnmatched) RefuseUnmatched(loaded, *notices, path);
   if (!Is2002(loaded.league)) CheckLeagueFixtures(loaded, *notices, path);
   EvaluateSchedule(loaded);
@@ -138,12 +142,12 @@ void ReadTable(Tournament& t, const std::string& path, ReadNotices* notices, boo
 }  // namespace
 
 void OpenTable(Tournament& t, const std::string& path, ReadNotices* notices) {
-  ReadTable(t, path, notices, true);
+  ReadTable(t, path, notices, true, true);
 }
 
 void LoadOfficialTable(Tournament& t, const std::string& dir, ReadNotices* notices) {
   if (t.league.FixturesFile.empty()) throw Error("the league names no table as played ('tabela')", kLeagueFile);
-  ReadTable(t, JoinPath(dir, t.league.FixturesFile), notices, !Is2002(t.league));
+  ReadTable(t, JoinPath(dir, t.league.FixturesFile), notices, !Is2002(t.league), false);
 }
 
 std::string FixturesText(const Tournament& t) {

@@ -22,7 +22,8 @@ void PrepareSolution(Tournament& t, const std::string& dir, ReadNotices* notices
 // once a turn; a file that does not is refused at its line.
 void LoadOfficialTable(Tournament& t, const std::string& dir, ReadNotices* notices = nullptr);
 
-// The same for a table in that format at path, e.g. one SaveTable wrote; in
+// The same for a table in that format at path, e.g. one SaveTable wrote, or
+// the table of a report a run or a search wrote; in
 // any league a line that names no club is refused there, whatever 2002's
 // table as played does.
 void OpenTable(Tournament& t, const std::string& path, ReadNotices* notices = nullptr);

@@ -211,6 +211,77 @@ void LoadReferenceTable(Tournament& t, const std::string& fileName, ReadNotices*
   }
 }
 
+bool LoadReportTable(Tournament& t, const std::string& fileName, ReadNotices* notices) {
+  constexpr const char* kHeading = "TABELA DO ZIDIZUZADE DEVIRUZERA";
+  constexpr const char* kRound = "Rodada ";
+  constexpr const char* kGameSeparator = "   X   ";
+  constexpr const char* kStadiumGap = "           ";
+  constexpr int kHeaderLines = 40;  // a report's header is a dozen lines
+  TextReader in = TextReader::Open(fileName);
+  int lineNumber = 0;
+  for (bool heading = false; !heading;) {
+    if (in.Eof() || lineNumber == kHeaderLines) return false;
+    heading = in.ReadLine() == kHeading;
+    ++lineNumber;
+  }
+  BeginNotices(notices, fileName);
+  const LineFeedNote lineFeeds(notices, in);
+  struct Game {
+    int32_t round, slot;
+  };
+  std::vector<NameLine> names;  // host and guest of each game, in turn
+  std::vector<Game> games;
+  int32_t round = 0, slot = 0;
+  while (!in.Eof()) {
+    const std::string line = in.ReadLine();
+    CountUp(lineNumber);
+    if (line.rfind(kRound, 0) == 0) {
+      const std::string number = line.substr(std::char_traits<char>::length(kRound));
+      round = number.size() <= 3 && number.find_first_not_of("0123456789") == std::string::npos && !number.empty()
+                  ? std::stoi(number)
+                  : 0;
+      if (round < 1 || round > t.Rounds())
+        throw Error("line " + std::to_string(lineNumber) + ": '" + VisibleUtf8(Cp1252ToUtf8(line)) +
+                        "' is no round of the league's " + std::to_string(t.Rounds()),
+                    fileName, lineNumber);
+      slot = 0;
+      continue;
+    }
+    const size_t x = line.find(kGameSeparator);
+    if (x == std::string::npos) continue;  // rules, blank lines
+    if (round == 0 || slot == t.Slots()) {
+      if (notices) CountUp(notices->droppedLines);
+      continue;
+    }
+    const std::string rest = line.substr(x + std::char_traits<char>::length(kGameSeparator));
+    names.push_back({lineNumber, line.substr(0, x)});
+    names.push_back({lineNumber, rest.substr(0, rest.find(kStadiumGap))});
+    games.push_back({round, ++slot});
+  }
+  KeepInCp1252(names, fileName);
+  ClearSchedule(t);
+  if (notices) {
+    notices->gameLines.assign(size_t((kMaxRounds + 1) * (kMaxSlots + 1)), 0);
+    notices->valuesRead = int(games.size());
+    notices->valuesExpected = t.league.Games();
+    notices->valuesAreGames = true;
+  }
+  for (size_t i = 0; i < games.size(); ++i) {
+    GameSlot& game = t.Schedule[games[i].slot][games[i].round];
+    for (int side = 0; side < 2; ++side) {
+      const NameLine& name = names[2 * i + size_t(side)];
+      const int32_t team = FindTeam(t, name.text);
+      if (team == 0 && notices) {
+        if (notices->unmatchedLines.empty()) notices->firstUnmatchedName = name.text;
+        notices->unmatchedLines.push_back(name.number);
+      }
+      (side == 0 ? game.TeamA : game.TeamB) = team;
+    }
+    if (notices) notices->gameLines[size_t(games[i].round * (kMaxSlots + 1) + games[i].slot)] = names[2 * i].number;
+  }
+  return true;
+}
+
 void LoadStadiums(Tournament& t, const std::string& fileName, ReadNotices* notices) {
   BeginNotices(notices, fileName);
   TextReader in = TextReader::Open(fileName);

@@ -24,6 +24,9 @@ struct ReadNotices {
   int valuesRead = 0;                  // distances (times.txt) or games (the official table)
   int valuesExpected = 0;              // ... that the clubs read need; 0: nothing to say
   bool valuesAreGames = false;         // games of a table, else distances
+  // For a table read from a report: the report's line of each game, by
+  // round and slot (round * (kMaxSlots + 1) + slot); empty otherwise.
+  std::vector<int> gameLines;
   // True when the file ended before every value its clubs need: the missing
   // ones are read as 0 (distances) or left empty (games).
   bool ShortOfValues() const { return valuesRead < valuesExpected; }
@@ -51,6 +54,13 @@ int32_t FindTeam(const Tournament& t, const std::string& name);
 
 // Writes the cells the file reaches and nothing else (no clearing, no measures).
 void LoadReferenceTable(Tournament& t, const std::string& fileName, ReadNotices* notices = nullptr);
+
+// The table of a report the program wrote (a run's or the optimizer's: the
+// heading "TABELA DO ZIDIZUZADE DEVIRUZERA", then "Rodada N" and its games
+// "HOST   X   GUEST           STADIUM"): written into an empty table, each
+// name matched as LoadReferenceTable matches it, the notices naming the
+// report's lines. False, and nothing changed, when the file is no report.
+bool LoadReportTable(Tournament& t, const std::string& fileName, ReadNotices* notices = nullptr);
 
 // Line i goes into StadiumNames[i]; entries past the last line keep their value;
 // lines past the league's last club are ignored.

@@ -174,6 +174,9 @@ TZuvodevezi::TZuvodevezi(QWidget* parent) : QMainWindow(parent) {
   connect(ui.SalvarTabela1, &QAction::triggered, this, &TZuvodevezi::SalvarTabela1Click);
   connect(ui.AbrirTabela1, &QAction::triggered, this, &TZuvodevezi::AbrirTabela1Click);
   connect(ui.AbrirLiga1, &QAction::triggered, this, &TZuvodevezi::AbrirLiga1Click);
+  // The table's own file commands, as in any editor.
+  ui.SalvarTabela1->setShortcut(QKeySequence::Save);
+  ui.AbrirTabela1->setShortcut(QKeySequence::Open);
   designedTitle_ = windowTitle();
   connect(ui.Button1, &QPushButton::clicked, this, &TZuvodevezi::Button1Click);
   connect(ui.Button2, &QPushButton::clicked, this, &TZuvodevezi::Button2Click);
@@ -286,7 +289,8 @@ void TZuvodevezi::SalvarTabela1Click() { SaveTableAsked(); }
 void TZuvodevezi::AbrirTabela1Click() {
   const QString source = dialogs().openSource(
       QStringLiteral("Abrir tabela"),
-      {QString::fromUtf8(kTableFilter), QStringLiteral("Todos os arquivos (*)")});
+      {QString::fromUtf8(kTableFilter), QStringLiteral("Relatórios de execução e otimização (tabela*.txt otimizada-*.txt)"),
+       QStringLiteral("Todos os arquivos (*)")});
   if (source.isEmpty()) return;
   Changing("abertura de tabela", [&] {
     zv::ReadNotices notices;

@@ -63,6 +63,21 @@ bool SameGames(const zv::Table& a, const zv::Table& b) {
   return true;
 }
 
+// The same games in each round, whatever their slots (a file leaves out empty ones).
+bool SameRounds(const zv::Table& a, const zv::Table& b) {
+  for (int k = 1; k <= zv::kRounds; ++k) {
+    QList<QPair<int, int>> x, y;
+    for (int l = 1; l <= zv::kSlots; ++l) {
+      if (!zv::IsEmpty(a[l][k])) x << qMakePair(zv::HostOf(a[l][k]), zv::GuestOf(a[l][k]));
+      if (!zv::IsEmpty(b[l][k])) y << qMakePair(zv::HostOf(b[l][k]), zv::GuestOf(b[l][k]));
+    }
+    std::sort(x.begin(), x.end());
+    std::sort(y.begin(), y.end());
+    if (x != y) return false;
+  }
+  return true;
+}
+
 QStringList Files(const char* pattern) {
   return QDir::current().entryList({QString::fromLatin1(pattern)}, QDir::Files);
 }
@@ -637,6 +652,33 @@ class WorkdayTest : public QObject, protected uitest::WorkFolder {
     Menu("AbrirTabela1")->trigger();
     QCOMPARE(script_.errors, QStringList{QString::fromUtf8("nada.txt: arquivo não encontrado.")});
     QCOMPARE(Data.TotalDistance, 475297.0);
+  }
+
+  // A run's report opens as a table (Ctrl+O), as a saved table does; Ctrl+S saves.
+  void reportOpensAsATableByKeyboard() {
+    Start();
+    Menu("RODAR1")->trigger();
+    QVERIFY(script_.errors.isEmpty());
+    zv::Table run;
+    zv::CopyTable(Data.Schedule, run);
+    const double km = Data.TotalDistance;
+    const QStringList reports = QDir(dir_->path()).entryList({QStringLiteral("tabela*.txt")}, QDir::Files);
+    QCOMPARE(reports.size(), 1);
+    Menu("tabela2002")->trigger();
+    QCOMPARE(Data.TotalDistance, 475297.0);
+    QApplication::setActiveWindow(Zuvodevezi);
+    script_.sources = QStringList{dir_->filePath(reports[0])};
+    QTest::keySequence(Zuvodevezi, QKeySequence(QKeySequence::Open));
+    QVERIFY2(script_.errors.isEmpty(), qPrintable(script_.errors.join('\n')));
+    QVERIFY(SameRounds(Data.Schedule, run));
+    QCOMPARE(Data.TotalDistance, km);
+    script_.answers = QStringList{"1", "1"};
+    Zuvodevezi->ui.Button2->click();
+    QVERIFY(Zuvodevezi->TableUnsaved());
+    script_.targets = QStringList{dir_->filePath(QStringLiteral("pelo teclado.txt"))};
+    QTest::keySequence(Zuvodevezi, QKeySequence(QKeySequence::Save));
+    QVERIFY(!Zuvodevezi->TableUnsaved());
+    QVERIFY(QFile::exists(dir_->filePath(QStringLiteral("pelo teclado.txt"))));
   }
 
   // A table changed by hand and not saved is asked about before "GERAR"
