@@ -105,6 +105,31 @@ void MarkFixedGame(QTableWidgetItem& item, const zv::GameSlot& cell) {
   if (broken) item.setForeground(Qt::red);
 }
 
+void MarkBrokenHosting(QTableWidgetItem& item, const zv::Table& table, int slot, int round) {
+  const zv::GameSlot& cell = table[slot][round];
+  if (zv::IsEmpty(cell)) return;
+  const int32_t host = zv::HostOf(cell);
+  const auto hosts = [&](int32_t club) {
+    for (int l = 1; l <= Data.Slots(); ++l)
+      if (!zv::IsEmpty(table[l][round]) && zv::HostOf(table[l][round]) == club) return true;
+    return false;
+  };
+  QString tip = item.toolTip();
+  bool broken = false;
+  for (const zv::Rule& r : DataRules.List) {
+    const bool breaks =
+        (r.Kind == zv::RuleKind::NoHome && r.A == host && round >= r.First && round <= r.Last) ||
+        (r.Kind == zv::RuleKind::NotTogether && (r.A == host || r.B == host) && hosts(r.A == host ? r.B : r.A));
+    if (!breaks) continue;
+    broken = true;
+    tip += QStringLiteral("\nNão cumpre (restricoes.txt, linha %1): %2").arg(r.Line).arg(RuleShown(r));
+  }
+  if (!broken) return;
+  item.setBackground(QColor(255, 215, 215));
+  item.setToolTip(tip);
+  item.setData(Qt::UserRole + 1, QStringLiteral("quebra"));
+}
+
 void ShowBrokenRules(QWidget& window, QBoxLayout& rows) {
   auto* value = window.findChild<QLabel*>(QStringLiteral("NR"));
   if (!value) {

@@ -5,7 +5,9 @@
 #include <QShowEvent>
 #include <QTableWidgetItem>
 
+#include "Principal.h"
 #include "Restricoes.h"
+#include "commands/moves.h"
 #include "appdata.h"
 #include "fixed_cells.h"
 #include "window_places.h"
@@ -28,6 +30,31 @@ TSolucao::TSolucao(QWidget* parent) : QWidget(parent, Qt::Window) {
   new WindowPlace(*this);
   KeepFixedCellsInView(*ui.StringGrid1);
   connect(ui.Button1, &QPushButton::clicked, this, &TSolucao::Button1Click);
+  connect(ui.TrocarSelecionados, &QPushButton::clicked, this, &TSolucao::TrocarSelecionadosClick);
+  connect(ui.StringGrid1, &QTableWidget::itemSelectionChanged, this,
+          [this] { ui.TrocarSelecionados->setEnabled(SelectedGames().size() == 2); });
+}
+
+QList<QPair<int, int>> TSolucao::SelectedGames() const {
+  QList<QPair<int, int>> games;
+  for (const QTableWidgetItem* item : ui.StringGrid1->selectedItems()) {
+    const int round = item->row(), slot = item->column();
+    if (round >= 1 && slot >= 1 && !item->text().isEmpty()) games << qMakePair(round, slot);
+  }
+  if (games.size() != 2) games.clear();
+  return games;
+}
+
+void TSolucao::TrocarSelecionadosClick() {
+  const QList<QPair<int, int>> games = SelectedGames();
+  if (games.size() != 2 || !Zuvodevezi) return;
+  // The numbers a planner would type into the four boxes, checked the same way.
+  const std::string answers[] = {std::to_string(games[0].first), std::to_string(games[0].second),
+                                 std::to_string(games[1].first), std::to_string(games[1].second)};
+  size_t next = 0;
+  Zuvodevezi->Changing("troca de jogos", [&] {
+    zv::SwapGamesAsked(Data, [&](zv::MovePrompt) -> std::optional<std::string> { return answers[next++]; });
+  });
 }
 
 void TSolucao::showEvent(QShowEvent* event) {
@@ -56,9 +83,11 @@ void TSolucao::Rodadas() {
         auto* item = new QTableWidgetItem(GameText(Data.Schedule[c][r]));
         item->setToolTip(item->text());  // long names do not fit the column
         MarkFixedGame(*item, Data.Schedule[c][r]);
+        MarkBrokenHosting(*item, Data.Schedule, c, r);
         grid.setItem(r, c, item);
       }
     }
   }
   grid.setCurrentItem(nullptr);
+  grid.clearSelection();
 }

@@ -40,6 +40,7 @@
 #include "model/rules.h"
 #include "rodadas.h"
 #include "scripted_dialogs.h"
+#include "commands/moves.h"
 #include "table_history.h"
 #include "work_folder.h"
 
@@ -389,6 +390,68 @@ class WorkdayTest : public QObject, protected uitest::WorkFolder {
     QCOMPARE(Restricoes->ui.Regras->item(0, 2)->text(), QString::fromUtf8("NÃO CUMPRIDA"));
     QVERIFY2(Zuvodevezi->ui.StatusLine->text().endsWith(QString::fromUtf8(" · NR 1 (restricoes.txt, linha 1)")),
              qPrintable(Zuvodevezi->ui.StatusLine->text()));
+  }
+
+  // Two games selected in "Solução" change places as "TROCAR JOGOS" would
+  // move them, one undo step; the button waits for exactly two games.
+  void gamesSwappedBySelection() {
+    Start();
+    Menu("Solinicial1")->trigger();
+    QTableWidget& grid = *Solucao->ui.StringGrid1;
+    QPushButton& swap = *Solucao->ui.TrocarSelecionados;
+    QVERIFY(!swap.isEnabled());
+    zv::Tournament expected = Data;
+    script_.answers = QStringList{"1", "1", "3", "4"};
+    QVERIFY(zv::SwapGamesAsked(expected, [&](zv::MovePrompt) -> std::optional<std::string> {
+      return script_.answers.takeFirst().toStdString();
+    }));
+    const TableState before = TableState::Of(Data);
+    grid.item(1, 1)->setSelected(true);
+    QVERIFY(!swap.isEnabled());
+    grid.item(3, 4)->setSelected(true);
+    QVERIFY(swap.isEnabled());
+    grid.item(5, 5)->setSelected(true);
+    QVERIFY(!swap.isEnabled());
+    grid.item(5, 5)->setSelected(false);
+    swap.click();
+    QVERIFY2(script_.errors.isEmpty(), qPrintable(script_.errors.join('\n')));
+    QVERIFY(SameGames(Data.Schedule, expected.Schedule));
+    QCOMPARE(Data.TotalDistance, expected.TotalDistance);
+    QCOMPARE(grid.item(1, 1)->text(), ShownName(zv::SideName(Data, zv::HostOf(Data.Schedule[1][1]))) +
+                                          QStringLiteral(" X ") +
+                                          ShownName(zv::SideName(Data, zv::GuestOf(Data.Schedule[1][1]))));
+    QVERIFY(!swap.isEnabled());  // the grid drawn anew, nothing selected
+    QCOMPARE(Menu("Desfazer1")->text(), QStringLiteral("&Desfazer troca de jogos"));
+    Menu("Desfazer1")->trigger();
+    QVERIFY(TableState::Of(Data) == before);
+  }
+
+  // The grid marks the games whose host breaks a sem-casa or nao-juntos rule.
+  void gridMarksBrokenHostingRules() {
+    Start();
+    const int host1 = zv::HostOf(Data.Schedule[1][1]), host2 = zv::HostOf(Data.Schedule[2][1]);
+    WriteFile(QStringLiteral("restricoes.txt"),
+              (QStringLiteral("sem-casa; %1; 1\r\nnao-juntos; %2; %1\r\n").arg(Name(host1), Name(host2))).toLatin1());
+    Menu("Restricoes1")->trigger();
+    Restricoes->ui.Recarregar->click();
+    QVERIFY2(script_.errors.isEmpty(), qPrintable(script_.errors.join('\n')));
+    Menu("Solinicial1")->trigger();
+    const QTableWidget& grid = *Solucao->ui.StringGrid1;
+    QStringList marked;
+    for (int r = 1; r < grid.rowCount(); ++r)
+      for (int c = 1; c < grid.columnCount(); ++c)
+        if (grid.item(r, c)->data(Qt::UserRole + 1).toString() == QStringLiteral("quebra"))
+          marked << QStringLiteral("%1/%2").arg(r).arg(c);
+    QVERIFY2(marked.mid(0, 2) == QStringList({"1/1", "1/2"}), qPrintable(marked.join(QLatin1Char(' '))));
+    QVERIFY(grid.item(1, 1)->toolTip().contains(QStringLiteral("linha 1")));
+    QVERIFY(grid.item(1, 1)->toolTip().contains(QStringLiteral("linha 2")));
+    QVERIFY(grid.item(1, 2)->toolTip().contains(QStringLiteral("linha 2")));
+    // Every marked game breaks one of the two rules in its round.
+    for (const QString& at : marked) {
+      const int r = at.section('/', 0, 0).toInt(), c = at.section('/', 1, 1).toInt();
+      const int host = zv::HostOf(Data.Schedule[c][r]);
+      QVERIFY2(host == host1 || host == host2, qPrintable(at));
+    }
   }
 
   // "Restrições" follows the table: a move that keeps the rule shows it kept.
