@@ -7,7 +7,8 @@
 # python3-icalendar reads the calendar exports back, Liberation fonts have the
 # designed metrics, locales generates the locales the format tests use, and
 # Qt's own Brazilian Portuguese translations put its standard dialogs and
-# buttons into the program's language; expat parses RobinX files for import.
+# buttons into the program's language; expat parses RobinX files for import;
+# poppler-utils (pdftotext, pdfinfo) reads the printed table's PDF back.
 # CBC's link line (pkg-config --libs cbc) also names -lbz2 -lz -llapack -lblas;
 # its -dev packages do not all depend on theirs (nothing pulls in zlib1g-dev),
 # so each is named here. scripts/minimal-debian.sh proves the list on a
@@ -18,7 +19,7 @@ zv_install_deps() {
               clang libclang-rt-14-dev
               qt6-charts-dev libqt6opengl6-dev qt6-svg-dev coinor-libcbc-dev pkgconf python3-icalendar
               zlib1g-dev libbz2-dev liblapack-dev libblas-dev libexpat1-dev
-              fonts-liberation locales qt6-translations-l10n "$@")
+              fonts-liberation locales qt6-translations-l10n poppler-utils "$@")
   local missing=()
   for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

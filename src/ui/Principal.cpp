@@ -20,6 +20,7 @@
 #include "Resultados.h"
 #include "RotaTime.h"
 #include "Sobre.h"
+#include "TabelaTime.h"
 #include "Tabela_2002.h"
 #include "appdata.h"
 #include "commands/moves.h"
@@ -29,6 +30,7 @@
 #include "designed_fonts.h"
 #include "dialogs.h"
 #include "io/league_file.h"
+#include "impressao.h"
 #include "io/report.h"
 #include "rodadas.h"
 #include "solver/run2002/anneal.h"
@@ -119,6 +121,7 @@ void CreateForms() {
   Convergencia = new TConvergencia(Zuvodevezi);
   RotaTime = new TRotaTime(Zuvodevezi);
   Restricoes = new TRestricoes(Zuvodevezi);
+  TabelaTime = new TTabelaTime(Zuvodevezi);
   // The optimizer hands its table over when its search ends.
   QObject::connect(Otimizar, &TOtimizar::SearchFinished, Zuvodevezi, &TZuvodevezi::TableChanged);
 }
@@ -162,6 +165,10 @@ TZuvodevezi::TZuvodevezi(QWidget* parent) : QMainWindow(parent) {
   connect(ui.Convergencia1, &QAction::triggered, this, &TZuvodevezi::Convergencia1Click);
   connect(ui.RotaTime1, &QAction::triggered, this, &TZuvodevezi::RotaTime1Click);
   connect(ui.Exportar1, &QAction::triggered, this, &TZuvodevezi::Exportar1Click);
+  connect(ui.TabelaTime1, &QAction::triggered, this, &TZuvodevezi::TabelaTime1Click);
+  connect(ui.Imprimir1, &QAction::triggered, this, &TZuvodevezi::Imprimir1Click);
+  connect(ui.TabelaPdf1, &QAction::triggered, this, &TZuvodevezi::TabelaPdf1Click);
+  ui.Imprimir1->setShortcut(QKeySequence::Print);
   connect(ui.Desfazer1, &QAction::triggered, this, &TZuvodevezi::Desfazer1Click);
   connect(ui.Refazer1, &QAction::triggered, this, &TZuvodevezi::Refazer1Click);
   ui.Desfazer1->setShortcut(QKeySequence::Undo);
@@ -345,6 +352,7 @@ void TZuvodevezi::TableChanged() {
   if (Solucao->isVisible()) Solucao->Rodadas();
   if (Resultado->isVisible()) Resultado->FormShow();
   if (Restricoes->isVisible()) Restricoes->ListRules();
+  if (TabelaTime->isVisible()) TabelaTime->FormShow();
   for (TChartWindow* chart : {static_cast<TChartWindow*>(Comparacao),
                               static_cast<TChartWindow*>(Convergencia),
                               static_cast<TChartWindow*>(RotaTime)})
@@ -428,6 +436,19 @@ void TZuvodevezi::RotaTime1Click() { ShowModeless(*RotaTime); }
 void TZuvodevezi::Exportar1Click() { Guarded([] { ExportTable(); }); }
 
 void TZuvodevezi::Restricoes1Click() { ShowModeless(*Restricoes); }
+
+void TZuvodevezi::TabelaTime1Click() { ShowModeless(*TabelaTime); }
+
+void TZuvodevezi::Imprimir1Click() {
+  Guarded([] {
+    zv::RequireClubs(Data);
+    PrintWithPreview(RoundsPrinted(*DataWithStadiums()));
+  });
+}
+
+void TZuvodevezi::TabelaPdf1Click() {
+  if (Guarded([] { zv::RequireClubs(Data); })) SavePdfAsked(RoundsPrinted(*DataWithStadiums()), QStringLiteral("tabela.pdf"));
+}
 
 void TZuvodevezi::Button1Click() {
   Changing("troca de jogos", [] { zv::SwapGamesAsked(Data, AskNumber); });
