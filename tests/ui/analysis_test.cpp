@@ -118,7 +118,9 @@ class AnalysisTest : public QObject, protected uitest::WorkFolder {
     for (QAction* a : Zuvodevezi->ui.Analise1->actions())
       if (!a->isSeparator()) items << a->text();
     QCOMPARE(items, QStringList({QString::fromUtf8("&Comparação"), QString::fromUtf8("Con&vergência"),
-                                 QStringLiteral("&Rota do time"), QString::fromUtf8("&Exportar…")}));
+                                 QStringLiteral("&Rota do time"), QStringLiteral("Tabela do &time"),
+                                 QString::fromUtf8("&Exportar…"), QString::fromUtf8("&Imprimir tabela…"),
+                                 QString::fromUtf8("Tabela em P&DF…")}));
   }
 
   // A short search hands its table to the shared data with measures of its
