@@ -8,6 +8,7 @@
 #include "Principal.h"
 #include "Restricoes.h"
 #include "commands/moves.h"
+#include "export/facts_2002.h"
 #include "appdata.h"
 #include "fixed_cells.h"
 #include "window_places.h"
@@ -76,7 +77,14 @@ void TSolucao::Rodadas() {
       if (c == 0 && r == 0) {
         SetFixedCell(grid, c, r, QStringLiteral("Rod/Jogos"));
       } else if (c == 0) {
-        SetFixedCell(grid, c, r, QStringLiteral("Rodada %1").arg(r));
+        // Beside the designed 2002 window: another league's round with its date.
+        const std::string date = zv::Is2002(Data.league) ? std::string() : zv::RoundDateOf(Data, r);
+        SetFixedCell(grid, c, r,
+                     date.size() == 10 ? QStringLiteral("Rodada %1 – %2/%3")
+                                             .arg(r)
+                                             .arg(QString::fromStdString(date.substr(8, 2)),
+                                                  QString::fromStdString(date.substr(5, 2)))
+                                       : QStringLiteral("Rodada %1").arg(r));
       } else if (r == 0) {
         SetFixedCell(grid, c, r, QStringLiteral("Jogo %1").arg(c));
       } else {

@@ -114,7 +114,9 @@ class LeagueTest : public QObject, protected uitest::WorkFolder {
     const QTableWidget& grid = *Solucao->ui.StringGrid1;
     QCOMPARE(grid.rowCount(), 39);
     QCOMPARE(grid.columnCount(), 11);
-    QCOMPARE(Cell(grid, 38, 0), QStringLiteral("Rodada 38"));
+    // The league's rounds with their dates (rodadas.txt).
+    QCOMPARE(Cell(grid, 1, 0), QString::fromUtf8("Rodada 1 – 13/04"));
+    QCOMPARE(Cell(grid, 38, 0), QString::fromUtf8("Rodada 38 – 08/12"));
     QVERIFY(Cell(grid, 38, 10).contains(QStringLiteral(" X ")));
 
     Menu("Times1")->trigger();
