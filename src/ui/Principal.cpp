@@ -232,6 +232,7 @@ void TZuvodevezi::AbrirLiga1Click() {
   // Steps of another league's table cannot be put back into this one.
   History.Clear();
   LastTrace = ConvergenceTrace{};
+  Comparacao->otherFile.clear();  // a table file of the other league's
   DesktopSettings()->setValue(kLastLeagueKey, QDir(dir).absolutePath());
   LeagueShown();
   TableKept();
