@@ -17,6 +17,8 @@ class QTableWidgetItem;
 extern zv::Rules DataRules;
 // Why the file was refused when last read, or empty.
 extern QString DataRulesError;
+// The line of the rules file that message names, or 0.
+extern int DataRulesErrorLine;
 
 // Reads "restricoes.txt" of the working directory. A bad file leaves no rules
 // in force and is shown as an error.

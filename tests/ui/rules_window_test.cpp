@@ -13,6 +13,7 @@
 
 #include "Principal.h"
 #include "Restricoes.h"
+#include "numbered_text_edit.h"
 #include "Resultados.h"
 #include "appdata.h"
 #include "io/encoding.h"
@@ -153,6 +154,29 @@ class RulesWindowTest : public QObject, protected uitest::WorkFolder {
     for (int i = 1; i <= Data.Teams(); ++i) names << ShownName(Data.TeamNames[i]);
     QVERIFY(names.contains(QStringLiteral("Grêmio")));
     QVERIFY(names.contains(QStringLiteral("São Paulo")));
+  }
+
+  // The editor numbers its lines; a refused save, and a file refused at
+  // start-up, put the cursor on the line the message names.
+  void editorGoesToTheLineAnErrorNames() {
+    WriteFile(QStringLiteral("restricoes.txt"), "# regras\r\nmando; Vasco; Bahia\r\nmando; Bahia; Vasco\r\n");
+    Start();
+    QCOMPARE(script_.errors.size(), 1);
+    Menu("Restricoes1")->trigger();
+    NumberedTextEdit& editor = *Restricoes->ui.Texto;
+    QCOMPARE(editor.textCursor().blockNumber() + 1, 3);
+    QCOMPARE(editor.textCursor().selectedText(), QStringLiteral("mando; Bahia; Vasco"));
+    const QWidget* numbers = editor.findChild<QWidget*>(QStringLiteral("numeros"));
+    QVERIFY(numbers && numbers->isVisible());
+    QVERIFY(numbers->width() >= editor.fontMetrics().horizontalAdvance(QStringLiteral("99")));
+    QCOMPARE(editor.viewport()->geometry().left(), numbers->geometry().right() + 1);
+
+    editor.setPlainText(QStringLiteral("mando; Vasco; Bahia\n\n\n\njogo; Bahia; Gama; 99\n"));
+    editor.moveCursor(QTextCursor::Start);
+    Restricoes->ui.Salvar->click();
+    QCOMPARE(script_.errors.size(), 2);
+    QVERIFY(script_.errors[1].startsWith(QStringLiteral("restricoes.txt, linha 5:")));
+    QCOMPARE(editor.textCursor().blockNumber() + 1, 5);
   }
 
   // Saving checks the text as start-up would: a good text is written in the
