@@ -42,6 +42,13 @@ void CountUp(int& n) {
   if (n < std::numeric_limits<int>::max()) ++n;
 }
 
+// A file's first line without the UTF-8 byte-order mark an editor may put
+// before it: a mark followed by a line end is an empty first line.
+std::string WithoutByteOrderMark(std::string line) {
+  if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+  return line;
+}
+
 // A line of a file that names something, with its number in the file.
 struct NameLine {
   int number;
@@ -49,7 +56,7 @@ struct NameLine {
 };
 
 // Names of one file as the program keeps them, in Windows-1252: those of a
-// file in UTF-8 converted, its byte-order mark dropped, so that a name
+// file in UTF-8 converted, so that a name
 // matches the other files' whichever way each was saved. A name with a
 // character Windows-1252 lacks could match no other file: refused at its line.
 void KeepInCp1252(std::vector<NameLine>& lines, const std::string& fileName) {
@@ -58,7 +65,6 @@ void KeepInCp1252(std::vector<NameLine>& lines, const std::string& fileName) {
   for (const NameLine& l : lines) texts.push_back(l.text);
   if (!ReadsAsUtf8(texts)) return;
   for (NameLine& l : lines) {
-    if (l.number == 1 && l.text.rfind("\xEF\xBB\xBF", 0) == 0) l.text.erase(0, 3);
     std::string cp1252;
     if (!Utf8ToCp1252(l.text, &cp1252))
       throw Error("line " + std::to_string(l.number) + ": '" + VisibleUtf8(l.text) +
@@ -85,7 +91,7 @@ void LoadTeams(Tournament& t, const std::string& fileName, ReadNotices* notices)
   // The names are collected first so that an over-long list stores nothing.
   const int clubs = t.Teams();
   std::vector<NameLine> names;
-  for (std::string line = in.ReadLine(); !line.empty(); line = in.ReadLine()) {
+  for (std::string line = WithoutByteOrderMark(in.ReadLine()); !line.empty(); line = in.ReadLine()) {
     if (static_cast<int>(names.size()) == clubs)
       throw Error("more than " + std::to_string(clubs) + " club names (the limit is " + std::to_string(clubs) + ")",
                   fileName);
@@ -179,8 +185,9 @@ void LoadReferenceTable(Tournament& t, const std::string& fileName, ReadNotices*
       // empty line from a dropped name.
       const bool inTable = ValidPosition(t, slot, round);
       std::string line;
-      const size_t length = inTable ? (line = in.ReadLine()).size() : in.SkipLine();
+      size_t length = inTable ? (line = in.ReadLine()).size() : in.SkipLine();
       CountUp(lineNumber);
+      if (lineNumber == 1) length = (line = WithoutByteOrderMark(std::move(line))).size();  // always in the table
       if (length == 0) {
         if (round <= t.Rounds()) ++round;
         slot = 1;
@@ -298,7 +305,8 @@ void LoadStadiums(Tournament& t, const std::string& fileName, ReadNotices* notic
   try {
     while (!in.Eof()) {
       if (static_cast<int>(lines.size()) < t.Teams()) {
-        lines.push_back({static_cast<int>(lines.size()) + 1, in.ReadLine()});
+        const int number = static_cast<int>(lines.size()) + 1;
+        lines.push_back({number, number == 1 ? WithoutByteOrderMark(in.ReadLine()) : in.ReadLine()});
       } else {
         in.SkipLine();
         if (notices) CountUp(notices->droppedLines);
