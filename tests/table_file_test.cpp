@@ -315,4 +315,14 @@ TEST_F(TableFile, AReportOpensAsItsTable) {
     EXPECT_EQ(e.line(), line);
     EXPECT_STREQ(e.what(), ("line " + std::to_string(line) + ": no club of times.txt is named 'Gremio'").c_str());
   }
+  // A round the league does not have.
+  std::string beyond = report;
+  beyond.replace(beyond.find("Rodada 29\r\n"), 9, "Rodada 30");
+  zvtest::PutFile(path, beyond);
+  try {
+    OpenTable(*opened, path);
+    ADD_FAILURE() << "opened";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find(": 'Rodada 30' is no round of the league's 29"), std::string::npos) << e.what();
+  }
 }

@@ -255,6 +255,7 @@ const WordingPairs& LaterWordings() {
        "esta é a lista de cidades da liga, que o programa lê: salve com outro nome"},
       {"a file has this name, and the calendars need a folder: give the name of a new one",
        "já existe um arquivo com este nome, e os calendários precisam de uma pasta: dê o nome de uma pasta nova"},
+      {"'(.*)' is no round of the league's (\\d+)", "'\\1' não é uma das \\2 rodadas da liga"},
       // A league's folder and its rules against the league's form.
       {"only (\\d+) of the (\\d+) distances between its (\\d+) clubs are given; the league needs them all",
        "só \\1 das \\2 distâncias entre os \\3 times estão no arquivo; a liga precisa de todas"},

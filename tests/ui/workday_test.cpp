@@ -315,6 +315,9 @@ class WorkdayTest : public QObject, protected uitest::WorkFolder {
         << QString::fromUtf8("restricoes.txt, linha 6: Bahia não pode jogar em casa em nenhuma das rodadas 3-5 "
                              "(com a linha 2); como todo time joga todas as rodadas, são 3 jogos seguidos fora "
                              "de casa, e a liga permite 2.");
+    QTest::newRow("a report's round beyond the league")
+        << "line 12: 'Rodada 40' is no round of the league's 38" << "tabela101010.txt" << 12
+        << QString::fromUtf8("tabela101010.txt, linha 12: 'Rodada 40' não é uma das 38 rodadas da liga.");
     QTest::newRow("saving over the club list")
         << "this is the league's club and distance file, which the program reads: save under another name"
         << "/tmp/liga/times.txt" << 0
