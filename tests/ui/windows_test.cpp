@@ -860,6 +860,7 @@ class WindowsTest : public QObject, protected uitest::WorkFolder {
     QTest::newRow("Comparação") << "Comparacao1" << "TComparacao";
     QTest::newRow("Convergência") << "Convergencia1" << "TConvergencia";
     QTest::newRow("Rota do time") << "RotaTime1" << "TRotaTime";
+    QTest::newRow("Tabela do time") << "TabelaTime1" << "TTabelaTime";
   }
 
   void windowsFitTheScreen() {

@@ -548,6 +548,7 @@ class WorkdayTest : public QObject, protected uitest::WorkFolder {
     QTest::newRow("CRÉDITOS") << "Sobre1" << "TAbout";
     QTest::newRow("Restrições") << "Restricoes1" << "TRestricoes";
     QTest::newRow("OTIMIZAR") << "OTIMIZAR1" << "TOtimizar";
+    QTest::newRow("Tabela do time") << "TabelaTime1" << "TTabelaTime";
   }
 
   void everyTextFitsAtEveryScale() {
