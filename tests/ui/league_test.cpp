@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QGraphicsItem>
 #include <QGraphicsSimpleTextItem>
 #include <QLabel>
 #include <QSignalSpy>
@@ -306,6 +307,25 @@ class LeagueTest : public QObject, protected uitest::WorkFolder {
     QCOMPARE(Comparacao->clubs.size(), 40);
     QVERIFY(!Comparacao->haveOfficial);
     QCOMPARE(script_.errors, QStringList());
+  }
+
+  // The league's map names every place apart: two cities close together
+  // ("Caxias do Sul" beside Santa Catarina's capital) never share a spot.
+  void placeNamesNeverOverlap() {
+    Start();
+    OpenLeague(league_);
+    QCOMPARE(script_.errors, QStringList());
+    Menu("RotaTime1")->trigger();
+    QVERIFY(RotaTime->Atual.placed);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    QStringList over;
+    for (TRotaTime::Side* side : {&RotaTime->Atual, &RotaTime->Oficial})
+      for (int a = 0; a < side->labels.size(); ++a)
+        for (int b = a + 1; b < side->labels.size(); ++b)
+          if (side->labels[a]->parentItem()->sceneBoundingRect().intersects(
+                  side->labels[b]->parentItem()->sceneBoundingRect()))
+            over << side->labels[a]->text() + QStringLiteral(" over ") + side->labels[b]->text();
+    QVERIFY2(over.isEmpty(), qPrintable(over.join(QStringLiteral("; "))));
   }
 
   // "Nossa FO" open over a league switch, and then made narrower than its
