@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QChart>
 #include <QGraphicsItem>
+#include <QLegend>
 #include <QGraphicsSimpleTextItem>
 #include <QLabel>
 #include <QSignalSpy>
@@ -310,7 +312,8 @@ class LeagueTest : public QObject, protected uitest::WorkFolder {
   }
 
   // The league's map names every place apart: two cities close together
-  // ("Caxias do Sul" beside Santa Catarina's capital) never share a spot.
+  // ("Caxias do Sul" beside Santa Catarina's capital) never share a spot;
+  // its legend is never drawn a few pixels high.
   void placeNamesNeverOverlap() {
     Start();
     OpenLeague(league_);
@@ -326,6 +329,11 @@ class LeagueTest : public QObject, protected uitest::WorkFolder {
                   side->labels[b]->parentItem()->sceneBoundingRect()))
             over << side->labels[a]->text() + QStringLiteral(" over ") + side->labels[b]->text();
     QVERIFY2(over.isEmpty(), qPrintable(over.join(QStringLiteral("; "))));
+    // The legend stays legible: short names first, never a few pixels high.
+    for (TRotaTime::Side* side : {&RotaTime->Atual, &RotaTime->Oficial}) {
+      const int pixels = QFontInfo(side->view->chart()->legend()->font()).pixelSize();
+      QVERIFY2(pixels >= 8 && pixels * RotaTime->devicePixelRatio() >= 11, qPrintable(QString::number(pixels)));
+    }
   }
 
   // "Nossa FO" open over a league switch, and then made narrower than its
