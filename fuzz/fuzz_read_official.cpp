@@ -8,6 +8,7 @@
 
 #include "fuzz_util.h"
 #include "io/readers.h"
+#include "model/error.h"
 #include "reader_model.h"
 
 using namespace zv;
@@ -18,10 +19,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto t = std::make_unique<Tournament>(fuzz::ShippedClubs());
   ReadNotices n;
   if (fuzz::RefusedAsUtf16(data, size, [&] { LoadReferenceTable(*t, path, &n); })) return 0;
-  LoadReferenceTable(*t, path, &n);
 
   auto want = std::make_unique<Tournament>(fuzz::ShippedClubs());
-  const fuzz::ModelLines m = fuzz::SplitLines(data, size);
+  fuzz::ModelLines m = fuzz::SplitLines(data, size);
+  fuzz::DropByteOrderMark(m);
+  // The name lines inside the table are judged together for their encoding.
+  std::vector<size_t> inTable;
+  {
+    int round = 1, slot = 1;
+    bool host = true;
+    for (size_t i = 0; i < m.lines.size(); ++i) {
+      if (m.lines[i].empty()) {
+        round = round <= kRounds ? round + 1 : round;
+        slot = 1;
+        continue;
+      }
+      if (round <= kRounds && slot <= kSlots) inTable.push_back(i);
+      if (!host && slot <= kSlots) ++slot;
+      host = !host;
+    }
+  }
+  std::vector<std::string> names;
+  for (size_t i : inTable) names.push_back(m.lines[i]);
+  const bool storable = fuzz::StoredNames(names);
+  try {
+    LoadReferenceTable(*t, path, &n);
+  } catch (const Error&) {
+    if (storable) throw;  // only a name Windows-1252 cannot write is refused
+    return 0;
+  }
+  if (!storable) fuzz::Fault("a name Windows-1252 cannot write was taken");
+  for (size_t k = 0; k < inTable.size(); ++k) m.lines[inTable[k]] = names[k];
   std::vector<int> unmatched;
   int dropped = 0, round = 1, slot = 1;
   bool host = true;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "fuzz_util.h"
 #include "io/readers.h"
@@ -28,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A UTF-16 file, or a distance at which a club's travel could wrap, keeps
     // nothing of the file.
     const std::string message = e.what();
-    keptNothing = message.rfind("the file is UTF-16 text", 0) == 0 || message.rfind("the distance ", 0) == 0;
+    keptNothing = message.rfind("the file is UTF-16 text", 0) == 0 || message.rfind("the distance ", 0) == 0 ||
+                  message.find("holds a character that Windows-1252 lacks") != std::string::npos;
   }
   if (keptNothing) {
     for (int i = 0; i <= kTeams; ++i) {
@@ -39,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
 
-  const fuzz::ModelLines m = fuzz::SplitLines(data, size);
+  fuzz::ModelLines m = fuzz::SplitLines(data, size);
+  fuzz::DropByteOrderMark(m);
   size_t names = 0;
   while (names < m.lines.size() && !m.lines[names].empty()) ++names;
   if (names > size_t(kTeams)) {
@@ -48,8 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (!t->TeamNames[i].empty()) fuzz::Fault("a name was kept from a refused list");
     return 0;
   }
+  std::vector<std::string> stored(m.lines.begin(), m.lines.begin() + long(names));
+  if (!fuzz::StoredNames(stored)) fuzz::Fault("a name Windows-1252 cannot write was taken");
   for (size_t i = 1; i <= size_t(kTeams); ++i)
-    if (t->TeamNames[i] != (i <= names ? m.lines[i - 1] : "")) fuzz::Fault("a name differs from its line");
+    if (t->TeamNames[i] != (i <= names ? stored[i - 1] : "")) fuzz::Fault("a name differs from its line");
   if (!failed && n.missingNames != kTeams - int(names)) fuzz::Fault("the missing names were told wrongly");
   for (int i = 0; i <= kTeams; ++i)
     for (int j = 0; j <= kTeams; ++j)

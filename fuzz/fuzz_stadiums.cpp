@@ -52,7 +52,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The reader alone: 26 entries at most, never a line end inside one.
   ReadNotices notices;
   if (fuzz::RefusedAsUtf16(data, size, [&] { LoadStadiums(*t, stadiums, &notices); })) return 0;
-  LoadStadiums(*t, stadiums, &notices);
+  try {
+    LoadStadiums(*t, stadiums, &notices);
+  } catch (const Error& e) {
+    // A UTF-8 file with a name Windows-1252 cannot write is refused whole,
+    // and so by the report writer.
+    if (std::string(e.what()).find("holds a character that Windows-1252 lacks") == std::string::npos) throw;
+    return 0;
+  }
   for (int i = 1; i <= kTeams; ++i)
     if (t->StadiumNames[i].find('\r') != std::string::npos) fuzz::Fault("a stadium holds a CR");
   if (notices.droppedLines < 0) fuzz::Fault("negative dropped lines");

@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::PutFile(path, data, size);
 
   auto t = std::make_unique<Tournament>();
-  // Left-over data of an earlier command must go whatever the file holds.
+  // Left-over data of an earlier command goes when the file is taken, and
+  // stays whole when it is refused.
   t->TeamNames[kTeams] = "old";
   t->Distances[1][2] = 7;
   ReadNotices notices;
@@ -27,6 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     failed = true;
     if (std::string(e.what()).empty()) fuzz::Fault("error without a message");
     if (e.file() != path) fuzz::Fault("error does not name the file");
+  }
+  if (failed) {
+    for (int i = 1; i < kTeams; ++i)
+      if (!t->TeamNames[i].empty()) fuzz::Fault("a refused file changed a name");
+    if (t->TeamNames[kTeams] != "old" || t->Distances[1][2] != 7) fuzz::Fault("a refused file changed the clubs");
+    return 0;
   }
 
   int names = 0;

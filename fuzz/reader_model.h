@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "io/encoding.h"
+
 namespace zv::fuzz {
 
 struct ModelLines {
@@ -36,6 +38,31 @@ inline ModelLines SplitLines(const uint8_t* data, size_t size) {
   }
   if (open) m.lines.push_back(line);
   return m;
+}
+
+// The first line without a UTF-8 byte-order mark, as the name readers take it.
+inline void DropByteOrderMark(ModelLines& m) {
+  if (!m.lines.empty() && m.lines[0].rfind("\xEF\xBB\xBF", 0) == 0) m.lines[0].erase(0, 3);
+}
+
+// The names of one file as the readers keep them: a file whose name lines
+// are all valid UTF-8 and hold a byte of 128 or more is UTF-8 and converted
+// to Windows-1252; false when a name has a character Windows-1252 lacks
+// (the reader refuses the file).
+inline bool StoredNames(std::vector<std::string>& names) {
+  bool high = false;
+  for (const std::string& n : names) {
+    if (!IsValidUtf8(n)) return true;
+    for (unsigned char c : n) high = high || c >= 0x80;
+  }
+  if (!high) return true;
+  for (size_t i = 0; i < names.size(); ++i) {
+    std::string& n = names[i];
+    std::string cp1252;
+    if (!Utf8ToCp1252(n, &cp1252)) return false;
+    n = cp1252;
+  }
+  return true;
 }
 
 }  // namespace zv::fuzz

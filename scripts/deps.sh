@@ -10,6 +10,7 @@
 # buttons into the program's language; expat parses RobinX files for import;
 # strace kills the program at exact system calls in the tests of interrupted
 # writes (they are skipped without it).
+# poppler-utils (pdftotext, pdfinfo) reads the printed table's PDF back.
 # CBC's link line (pkg-config --libs cbc) also names -lbz2 -lz -llapack -lblas;
 # its -dev packages do not all depend on theirs (nothing pulls in zlib1g-dev),
 # so each is named here. scripts/minimal-debian.sh proves the list on a
@@ -20,7 +21,7 @@ zv_install_deps() {
               clang libclang-rt-14-dev
               qt6-charts-dev libqt6opengl6-dev qt6-svg-dev coinor-libcbc-dev pkgconf python3-icalendar
               zlib1g-dev libbz2-dev liblapack-dev libblas-dev libexpat1-dev
-              fonts-liberation locales qt6-translations-l10n strace "$@")
+              fonts-liberation locales qt6-translations-l10n strace poppler-utils "$@")
   local missing=()
   for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -36,6 +36,12 @@ mkdir -p "$out"
 shoot() {  # scale, suffix
   rm -rf "$work/run" && mkdir "$work/run" && cp "$work"/*.txt "$work/run/"
   (cd "$work/run" && QT_SCALE_FACTOR="$1" "$tool" "$out" "$2")
+  # The printed pages as the PDF has them: the table's first page, a season.
+  if [ -z "$2" ]; then
+    for pdf in impressao-tabela impressao-temporada; do
+      pdftoppm -r 80 -f 1 -l 1 -singlefile -png "$work/run/$pdf.pdf" "$out/$pdf"
+    done
+  fi
 }
 
 if [ "$offscreen" = 1 ]; then

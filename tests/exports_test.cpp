@@ -327,6 +327,7 @@ TEST_F(Writers, FailuresNameTheFileAndLeaveNothingBehind) {
     ADD_FAILURE() << "no error";
   } catch (const Error& e) {
     EXPECT_EQ(e.file(), (dir_ / "plain").string());
+    EXPECT_STREQ(e.what(), "a file has this name, and the calendars need a folder: give the name of a new one");
   }
   EXPECT_EQ(Entries(), (std::vector<std::string>{"Campeonato_2002.txt", "Estadios.txt", "plain", "times.txt"}));
 }
@@ -341,7 +342,9 @@ TEST_F(Writers, ReplaceAnEarlierFileAndWriteTheSameBytesTwice) {
   zvtest::PutFile(csv, "old");
   ExportCsv(*t, csv);
   ExportRobinX(*t, xml);
-  const std::vector<std::string> ics = ExportIcs(*t, (dir_ / "cal").string());
+  // The calendars' DTSTAMP is the time of writing: the same time, the same bytes.
+  const std::time_t written = 1754000000;
+  const std::vector<std::string> ics = ExportIcs(*t, (dir_ / "cal").string(), written);
   ASSERT_EQ(ics.size(), size_t(kTeams));
   const std::string csvBytes = zvtest::Slurp(csv), xmlBytes = zvtest::Slurp(xml), icsBytes = zvtest::Slurp(ics[0]);
   EXPECT_EQ(csvBytes.substr(0, 8), "round,sl");
@@ -349,7 +352,7 @@ TEST_F(Writers, ReplaceAnEarlierFileAndWriteTheSameBytesTwice) {
   EXPECT_EQ(csvBytes.find("\n"), csvBytes.find("\r\n") + 1);
   ExportCsv(*t, csv);
   ExportRobinX(*t, xml);
-  ExportIcs(*t, (dir_ / "cal").string());
+  ExportIcs(*t, (dir_ / "cal").string(), written);
   EXPECT_EQ(zvtest::Slurp(csv), csvBytes);
   EXPECT_EQ(zvtest::Slurp(xml), xmlBytes);
   EXPECT_EQ(zvtest::Slurp(ics[0]), icsBytes);

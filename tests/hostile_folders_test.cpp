@@ -163,6 +163,23 @@ TEST_F(HostileFolders, AKillAtAnyRenameOfAnImportLeavesNothingOrTheWholeFolder) 
   EXPECT_FALSE(AnyHidden(dir_ / "out"));
 }
 
+// A set of calendars without the lines that change at every writing (the
+// time of writing, the sequence over the calendar already there): what
+// tells one set of games from another.
+std::map<std::string, std::string> Games(std::map<std::string, std::string> files) {
+  for (auto& [name, text] : files) {
+    std::string kept;
+    for (size_t at = 0, end; at < text.size(); at = end + 1) {
+      end = text.find('\n', at);
+      if (end == std::string::npos) end = text.size() - 1;
+      const std::string line = text.substr(at, end - at + 1);
+      if (line.rfind("DTSTAMP:", 0) != 0 && line.rfind("SEQUENCE:", 0) != 0) kept += line;
+    }
+    text = kept;
+  }
+  return files;
+}
+
 TEST_F(HostileFolders, AKillAtAnyRenameOfASetOfCalendarsLeavesTheOldSetOrTheNew) {
   if (!HaveStrace()) GTEST_SKIP() << "strace is not installed";
   const fs::path league = League();
@@ -170,9 +187,9 @@ TEST_F(HostileFolders, AKillAtAnyRenameOfASetOfCalendarsLeavesTheOldSetOrTheNew)
   const fs::path cal = dir_ / "cal", fresh = dir_ / "fresh";
   ASSERT_EQ(Cli(dir + "export ics '" + cal.string() + "'"), 0);
   PutFile(cal / "notes.txt", "mine");  // not a calendar: kept whatever happens
-  const auto old = Contents(cal);
+  const auto old = Games(Contents(cal));
   ASSERT_EQ(Cli(dir + "flip 1 1 flip 2 1 export ics '" + fresh.string() + "'"), 0);
-  auto renewed = Contents(fresh);
+  auto renewed = Games(Contents(fresh));
   renewed["notes.txt"] = "mine";
   ASSERT_EQ(renewed.size(), 5u);
   ASSERT_NE(renewed, old);
@@ -183,10 +200,10 @@ TEST_F(HostileFolders, AKillAtAnyRenameOfASetOfCalendarsLeavesTheOldSetOrTheNew)
   for (const auto& [calls, when] : kills) {
     const std::string n = std::string(calls) + " " + std::to_string(when);
     Cli(dir + "flip 1 1 flip 2 1 export ics '" + cal.string() + "'", KillAt(calls, when));
-    const auto got = Contents(cal);
+    const auto got = Games(Contents(cal));
     EXPECT_TRUE(got == old || got == renewed) << n;
     ASSERT_EQ(Cli(dir + "export ics '" + cal.string() + "'"), 0);
-    EXPECT_EQ(Contents(cal), old) << n;
+    EXPECT_EQ(Games(Contents(cal)), old) << n;
     EXPECT_FALSE(AnyHidden(cal)) << n;
     EXPECT_FALSE(AnyHidden(dir_)) << n;
   }

@@ -250,7 +250,7 @@ TEST_F(PlayedTable, BadTablesAsPlayedAreRefusedAtTheirLine) {
     const char* message;
   } cases[] = {
       {"A\r\nB\r\nC\r\nD\r\n", "", ""},
-      {"A\r\nB\r\nC\r\nE\r\n", "", "line 4: no club of times.txt has this name"},
+      {"A\r\nB\r\nC\r\nE\r\n", "", "line 4: no club of times.txt is named 'E'"},
       {"A\r\nB\r\nC\r\nA\r\n", "", "line 3: A plays twice in round 1"},
       {"A\r\nB\r\n\r\nB\r\nA\r\n", mirrored, "line 4: B and A meet again in one turn (round 1 and round 2)"},
       {"A\r\nB\r\nC\r\nD\r\n\r\n\r\n\r\nB\r\nA\r\n", mirrored, ""},  // round 4 opens the second turn
@@ -313,6 +313,78 @@ TEST_F(PlayedTable, BadRoundDatesStopTheStart) {
       EXPECT_EQ(std::string(e.what()), c.message);
       EXPECT_TRUE(Is2002(t->league));  // nothing taken
     }
+  }
+}
+
+// A league's folder gives every club's name and every distance; a missing
+// one is refused naming the file (the 2002 reading keeps it as 0).
+TEST_F(PlayedTable, MissingNamesAndDistancesAreRefused) {
+  const struct {
+    const char* teams;
+    const char* message;
+  } cases[] = {
+      {"A\r\nB\r\nC\r\nD\r\n\r\n1\r\n2\r\n3\r\n4\r\n5\r\n", "only 5 of the 6 distances between its 4 clubs are given; "
+                                                           "the league needs them all"},
+      {"A\r\nB\r\nC\r\nD\r\n", "only 0 of the 6 distances between its 4 clubs are given; the league needs them all"},
+      {"A\r\nB\r\nC\r\n\r\n1\r\n2\r\n3\r\n", "only 3 of the league's 4 club names are given"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.teams);
+    zvtest::PutFile(dir_ / "times.txt", c.teams);
+    auto t = std::make_unique<Tournament>();
+    try {
+      PrepareSolution(*t, dir_.string());
+      ADD_FAILURE() << "read";
+    } catch (const Error& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+      EXPECT_EQ(e.file(), (dir_ / "times.txt").string());
+    }
+  }
+}
+
+// Rules that the league's form makes impossible are refused when the rules
+// are read, at the later line with the earlier one named: a fixed game and
+// its return in a mirrored league, rounds a club may not host that force a
+// run of away games beyond the limit when every club plays every round.
+TEST_F(PlayedTable, RulesThatContradictTheLeaguesForm) {
+  const std::string mirrored = "espelhado; sim\r\n", runs = "fora-seguidos; 2\r\n";
+  const struct {
+    std::string league, rules, message;
+  } cases[] = {
+      {mirrored, "jogo; A; B; 1\r\njogo; B; A; 4\r\n", ""},
+      {mirrored, "jogo; A; B; 1\r\njogo; B; A; 5\r\n",
+       "line 2: in a mirrored league this game is the return of A x B on line 1 (round 1) and must be in round 4"},
+      {mirrored, "jogo; A; B; 5\r\n# c\r\njogo; B; A; 1\r\n",
+       "line 3: in a mirrored league this game is the return of A x B on line 1 (round 5) and must be in round 2"},
+      {mirrored, "sem-casa; B; 4\r\njogo; A; B; 1\r\n",
+       "line 2: B hosts the mirror of this game in round 4, which line 1 forbids"},
+      {mirrored, "jogo; A; B; 1\r\nsem-casa; B; 3-4\r\n",
+       "line 2: B cannot host in round 4, but the mirror of line 1's game is a home game there"},
+      {mirrored, "sem-casa; C; 2\r\nsem-casa; C; 5\r\n",
+       "line 2: C may host in neither round 5 nor round 2 (line 1), its mirror: playing every round, "
+       "a club hosts in one of the two"},
+      {runs, "sem-casa; A; 2-4\r\n",
+       "line 1: A may host in none of rounds 2-4; as every club plays every round, that is 3 away games in a "
+       "row where the league allows 2"},
+      {runs, "sem-casa; A; 2-3\r\n# c\r\nsem-casa; A; 4\r\n",
+       "line 3: A may host in none of rounds 2-4 (with line 1); as every club plays every round, that is 3 away "
+       "games in a row where the league allows 2"},
+      {runs, "sem-casa; A; 2-3\r\nsem-casa; A; 5\r\nsem-casa; B; 1-2\r\n", ""},
+      {"", "sem-casa; A; 2-4\r\n", ""},  // no limit on runs
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.league + c.rules);
+    PutLeague(c.league);
+    auto t = std::make_unique<Tournament>();
+    PrepareSolution(*t, dir_.string());
+    TextReader in(c.rules, kRulesFile);
+    std::string message;
+    try {
+      ReadRules(*t, in);
+    } catch (const Error& e) {
+      message = e.what();
+    }
+    EXPECT_EQ(message, c.message);
   }
 }
 

@@ -3,6 +3,7 @@
 // moves' numbers checked one box at a time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,6 +19,7 @@
 #include "commands/optimize.h"
 #include "commands/run.h"
 #include "commands/tables.h"
+#include "io/report.h"
 #include "io/text_reader.h"
 #include "model/error.h"
 #include "solver/run2002/moves.h"
@@ -167,5 +169,160 @@ TEST(ErrorLines, NumbersNameTheirLine) {
     EXPECT_STREQ(e.what(), "Invalid numeric input");
     EXPECT_EQ(e.file(), "times.txt");
     EXPECT_EQ(e.line(), 4);
+  }
+}
+
+// "Solução Inicial" over a club list that turned into a table (a table saved
+// over it): refused, and the league, names, distances and table stay.
+TEST_F(TableFile, PreparationIsAllOrNothing) {
+  CopyShippedData();
+  auto t = StartUp();
+  FlipVenueByHand(*t, 3, 5);
+  const auto before = std::make_unique<Tournament>(*t);
+  zvtest::PutFile(dir_ / "times.txt", FixturesText(*t));
+  EXPECT_THROW(PrepareSolution(*t, dir_.string()), Error);
+  EXPECT_TRUE(SameTable(t->Schedule, before->Schedule));
+  for (int i = 1; i <= kTeams; ++i) {
+    EXPECT_EQ(t->TeamNames[i], before->TeamNames[i]) << i;
+    for (int j = i + 1; j <= kTeams; ++j) EXPECT_EQ(t->Distances[i][j], before->Distances[i][j]) << i << " " << j;
+  }
+  EXPECT_EQ(t->TotalDistance, before->TotalDistance);
+  EXPECT_EQ(t->FO, before->FO);
+}
+
+// A planner's table names a club on every line, in 2002 too; the 2002 table
+// as played keeps its reading (an unknown name is an empty side, noticed).
+TEST_F(TableFile, APlannersTableNamingNoClubIsRefusedAtTheLine) {
+  auto t = StartUp();
+  CopyShippedData();
+  const std::string shipped = zvtest::Slurp(fs::path(ZV_DATA_DIR) / "Campeonato_2002.txt");
+  const std::string gremio = "Gr\xEAmio";
+  ASSERT_NE(shipped.find("\r\n" + gremio + "\r\n"), std::string::npos);
+  const size_t at = shipped.find("\r\n" + gremio + "\r\n") + 2;
+  const int line = int(std::count(shipped.begin(), shipped.begin() + long(at), '\n')) + 1;
+  const struct {
+    const char* what;
+    std::string name;
+    std::string message;
+  } cases[] = {
+      {"an unknown name", "Gremio", "no club of times.txt is named 'Gremio'"},
+      {"one line in UTF-8 in a Windows-1252 file", "Gr\xC3\xAAmio",
+       "no club of times.txt is named 'Gr\xC3\x83\xC2\xAAmio', which is 'Gr\xC3\xAAmio' read as UTF-8: the file "
+       "mixes UTF-8 and Windows-1252; save it whole in one of them"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text = shipped;
+    text.replace(at, gremio.size(), c.name);
+    const std::string path = (dir_ / "tabela.txt").string();
+    zvtest::PutFile(path, text);
+    const auto before = std::make_unique<Tournament>(*t);
+    try {
+      OpenTable(*t, path);
+      ADD_FAILURE() << "opened";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.what(), "line " + std::to_string(line) + ": " + c.message);
+      EXPECT_EQ(e.line(), line);
+      EXPECT_EQ(e.file(), path);
+    }
+    EXPECT_TRUE(SameTable(t->Schedule, before->Schedule));
+
+    zvtest::PutFile(dir_ / "Campeonato_2002.txt", text);
+    ReadNotices notices;
+    LoadOfficialTable(*t, dir_.string(), &notices);
+    EXPECT_EQ(notices.unmatchedLines, std::vector<int>{line});
+  }
+}
+
+// A table or an export is never written over the league's own files: the
+// same name in the folder (present or not) or the same file by another path.
+TEST_F(TableFile, TheLeaguesOwnFilesAreNeverWrittenOver) {
+  const fs::path league = dir_ / "liga";
+  fs::create_directory(league);
+  for (const auto& e : fs::directory_iterator(fs::path(ZV_DATA_DIR) / "../serie-a-2024"))
+    if (e.is_regular_file()) fs::copy_file(e.path(), league / e.path().filename());
+  fs::create_directory(dir_ / "other");
+  fs::create_hard_link(league / "times.txt", dir_ / "other" / "linked.txt");
+  fs::create_symlink(league / "Estadios.txt", dir_ / "other" / "pointing.txt");
+  fs::remove(league / "restricoes.txt");
+  auto t = std::make_unique<Tournament>();
+  PrepareSolution(*t, league.string());
+  const struct {
+    fs::path target;
+    const char* what;  // nullptr: allowed
+  } cases[] = {
+      {league / "times.txt", "club and distance file"},
+      {league / "Estadios.txt", "stadium list"},
+      {league / "liga.txt", "league file"},
+      {league / "restricoes.txt", "rules file"},  // missing, still the league's
+      {league / "Campeonato_2024.txt", "table as played"},
+      {league / "rodadas.txt", "round dates"},
+      {league / "cidades.txt", "city list"},
+      {league / "." / "times.txt", "club and distance file"},
+      {dir_ / "other" / "linked.txt", "club and distance file"},
+      {dir_ / "other" / "pointing.txt", "stadium list"},
+      {league / "tabela.txt", nullptr},
+      {dir_ / "other" / "times.txt", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target.string());
+    if (!c.what) {
+      EXPECT_NO_THROW(RefuseLeagueFile(t->league, league.string(), c.target.string()));
+      continue;
+    }
+    try {
+      RefuseLeagueFile(t->league, league.string(), c.target.string());
+      ADD_FAILURE() << "not refused";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.what(), std::string("this is the league's ") + c.what +
+                              ", which the program reads: save under another name");
+      EXPECT_EQ(e.file(), c.target.string());
+    }
+  }
+}
+
+// A report a run or a search wrote opens as the table it holds: the same
+// games and measures; a name in it that matches no club is refused at the
+// report's own line.
+TEST_F(TableFile, AReportOpensAsItsTable) {
+  auto t = StartUp();
+  FlipVenueByHand(*t, 3, 5);
+  SwapGamesByHand(*t, 2, 9, 13, 9);
+  const std::string report = ReportText(*t);
+  const std::string path = (dir_ / "tabela120000.txt").string();
+  zvtest::PutFile(path, report);
+  auto opened = StartUp();
+  OpenTable(*opened, path);
+  for (int k = 1; k <= kRounds; ++k) EXPECT_EQ(RoundGames(*opened, k), RoundGames(*t, k)) << "round " << k;
+  EXPECT_EQ(opened->TotalDistance, t->TotalDistance);
+  EXPECT_EQ(opened->FO, t->FO);
+
+  // The optimizer's best table, shipped beside the data.
+  OpenTable(*opened, (fs::path(ZV_DATA_DIR) / "melhores" / "melhor-2002.txt").string());
+  EXPECT_EQ(opened->TotalDistance, 265329);
+  EXPECT_EQ(opened->NI2, 0);
+  EXPECT_EQ(opened->NI3, 0);
+
+  std::string spoilt = report;
+  const size_t at = spoilt.find("Rodada 4\r\n\r\n") + 12;
+  spoilt.insert(at, "Gremio   X   Vasco           Olimpico\r\n");
+  const int line = int(std::count(spoilt.begin(), spoilt.begin() + long(at), '\n')) + 1;
+  zvtest::PutFile(path, spoilt);
+  try {
+    OpenTable(*opened, path);
+    ADD_FAILURE() << "opened";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.line(), line);
+    EXPECT_STREQ(e.what(), ("line " + std::to_string(line) + ": no club of times.txt is named 'Gremio'").c_str());
+  }
+  // A round the league does not have.
+  std::string beyond = report;
+  beyond.replace(beyond.find("Rodada 29\r\n"), 9, "Rodada 30");
+  zvtest::PutFile(path, beyond);
+  try {
+    OpenTable(*opened, path);
+    ADD_FAILURE() << "opened";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find(": 'Rodada 30' is no round of the league's 29"), std::string::npos) << e.what();
   }
 }

@@ -2,13 +2,18 @@
 // preparation (clubs, initial table), the official 2002 table and a saved one.
 #include "commands/tables.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <memory>
 #include <vector>
 
+#include "export/club_places.h"
 #include "io/encoding.h"
 #include "io/file_error.h"
 #include "io/league_file.h"
 #include "io/readers.h"
+#include "io/rules_file.h"
 #include "io/safe_write.h"
 #include "model/error.h"
 #include "model/evaluate.h"
@@ -17,27 +22,51 @@
 namespace zv {
 
 void PrepareSolution(Tournament& t, const std::string& dir, ReadNotices* notices) {
-  t.league = LoadLeagueIfPresent(dir);
-  LoadTeams(t, FolderFile(dir, kTeamsFile), notices);
-  GenerateInitialSolution(t);
-  t.NI2 = 0;
-  t.NI3 = 0;
-  t.TotalDistance = 0;
-  EvaluateSchedule(t);
-  ComputeObjective(t, kWeightNI2, kWeightNI3);
+  // Read into a copy: a league file or club list refused half-way leaves
+  // the current league, names, distances and table whole.
+  auto prepared = std::make_unique<Tournament>(t);
+  Tournament& p = *prepared;
+  p.league = LoadLeagueIfPresent(dir);
+  LoadTeams(p, FolderFile(dir, kTeamsFile), notices);
+  GenerateInitialSolution(p);
+  p.NI2 = 0;
+  p.NI3 = 0;
+  p.TotalDistance = 0;
+  EvaluateSchedule(p);
+  ComputeObjective(p, kWeightNI2, kWeightNI3);
+  t = std::move(p);
 }
 
 namespace {
 
-// The file's line of a game's host: each round's games follow one another,
-// an empty line between rounds.
-int HostLine(const Tournament& t, int slot, int round) {
+// The file's line of a game's host: a report's line as its reader noted it;
+// in the fixtures format each round's games follow one another, an empty
+// line between rounds.
+int HostLine(const Tournament& t, const ReadNotices& n, int slot, int round) {
+  if (!n.gameLines.empty()) return n.gameLines[size_t(round * (kMaxSlots + 1) + slot)];
   int line = 1;
   for (int k = 1; k < round; ++k) {
     for (int l = 1; l <= t.Slots(); ++l) line += IsEmpty(t.Schedule[l][k]) ? 0 : 2;
     ++line;
   }
   return line + 2 * (slot - 1);
+}
+
+// A planner's table names a club of the league on every line. A line that
+// matches once read as UTF-8 tells that the file mixes two encodings.
+void RefuseUnmatched(const Tournament& t, const ReadNotices& n, const std::string& path) {
+  if (n.unmatchedLines.empty()) return;
+  const int line = n.unmatchedLines.front();
+  const std::string& name = n.firstUnmatchedName;
+  // A file of LF line ends is read as one line: that, not the name, is the fault.
+  if (n.bareLineFeeds) throw Error(Message(MessageId::AtLine, line, Message(MessageId::NameNotInTeamsLf)), path, line);
+  std::string cp1252;
+  const bool mixed = IsValidUtf8(name) && Utf8ToCp1252(name, &cp1252) && cp1252 != name && FindTeam(t, cp1252) != 0;
+  const std::string shown = VisibleUtf8(Cp1252ToUtf8(name));
+  throw Error(Message(MessageId::AtLine, line,
+                      mixed ? Message(MessageId::NoClubNamedMixed, shown, VisibleUtf8(name))
+                            : Message(MessageId::NoClubNamedInTeams, shown)),
+              path, line);
 }
 
 // A league's table as played holds its clubs only, each at most once a
@@ -48,9 +77,6 @@ void CheckLeagueFixtures(const Tournament& t, const ReadNotices& n, const std::s
   const auto fail = [&](int line, const Message& message) {
     throw Error(Message(MessageId::AtLine, line, message), path, line);
   };
-  if (!n.unmatchedLines.empty())
-    fail(n.unmatchedLines.front(),
-         Message(n.bareLineFeeds ? MessageId::NameNotInTeamsLf : MessageId::NameNotInTeams));
   if (n.droppedLines > 0) throw Error(Message(MessageId::MoreGamesThanRounds, t.Rounds(), t.Slots()), path);
   const auto name = [&](int club) { return VisibleUtf8(Cp1252ToUtf8(t.TeamNames[club])); };
   const bool whole = t.league.OneSeason();
@@ -66,17 +92,17 @@ void CheckLeagueFixtures(const Tournament& t, const ReadNotices& n, const std::s
       const GameSlot& c = t.Schedule[l][k];
       if (IsEmpty(c)) continue;
       const int host = HostOf(c), guest = GuestOf(c);
-      if (host == guest) fail(HostLine(t, l, k), Message(MessageId::PlaysItself, name(host)));
+      if (host == guest) fail(HostLine(t, n, l, k), Message(MessageId::PlaysItself, name(host)));
       for (int club : {host, guest})
         if (playing[club])
-          fail(HostLine(t, l, k), Message(MessageId::PlaysTwiceInRound, name(club), k));
+          fail(HostLine(t, n, l, k), Message(MessageId::PlaysTwiceInRound, name(club), k));
       playing[host] = playing[guest] = l;
       const size_t pair = size_t(std::min(host, guest) * (kMaxTeams + 1) + std::max(host, guest));
       int& round = met[pair];
       if (whole && before[pair])
-        fail(HostLine(t, l, k), Message(MessageId::MeetThirdTime, name(host), name(guest), before[pair], round, k));
+        fail(HostLine(t, n, l, k), Message(MessageId::MeetThirdTime, name(host), name(guest), before[pair], round, k));
       if (!whole && round)
-        fail(HostLine(t, l, k), Message(MessageId::MeetAgainInTurn, name(host), name(guest), round, k));
+        fail(HostLine(t, n, l, k), Message(MessageId::MeetAgainInTurn, name(host), name(guest), round, k));
       before[pair] = round;
       round = k;
     }
@@ -85,9 +111,14 @@ void CheckLeagueFixtures(const Tournament& t, const ReadNotices& n, const std::s
 
 }  // namespace
 
-void OpenTable(Tournament& t, const std::string& path, ReadNotices* notices) {
-  // Read into a copy: a missing or unreadable file must not leave the current
-  // table emptied or half read.
+namespace {
+
+// Reads a table in the fixtures format into a copy and takes it whole. The
+// 2002 table as played keeps its specified reading: a name that matches no
+// club is an empty side, told in the notices. Any other table is refused at
+// such a line.
+void ReadTable(Tournament& t, const std::string& path, ReadNotices* notices, bool refuseUnmatched,
+               bool reports) {
   Tournament loaded = t;
   ClearSchedule(loaded);
   loaded.NI2 = 0;
@@ -95,16 +126,24 @@ void OpenTable(Tournament& t, const std::string& path, ReadNotices* notices) {
   loaded.TotalDistance = 0;
   ReadNotices own;
   if (!notices) notices = &own;
-  LoadReferenceTable(loaded, path, notices);
+  // A report the program wrote opens as the table it holds.
+  if (!reports || !LoadReportTable(loaded, path, notices)) LoadReferenceTable(loaded, path, notices);
+  if (refuseUnmatched) RefuseUnmatched(loaded, *notices, path);
   if (!Is2002(loaded.league)) CheckLeagueFixtures(loaded, *notices, path);
   EvaluateSchedule(loaded);
   ComputeObjective(loaded, kWeightNI2, kWeightNI3);
   t = std::move(loaded);
 }
 
+}  // namespace
+
+void OpenTable(Tournament& t, const std::string& path, ReadNotices* notices) {
+  ReadTable(t, path, notices, true, true);
+}
+
 void LoadOfficialTable(Tournament& t, const std::string& dir, ReadNotices* notices) {
   if (t.league.FixturesFile.empty()) throw Error(Message(MessageId::NoTableAsPlayed), JoinPath(dir, kLeagueFile));
-  OpenTable(t, FolderFile(dir, t.league.FixturesFile), notices);
+  ReadTable(t, FolderFile(dir, t.league.FixturesFile), notices, !Is2002(t.league), false);
 }
 
 std::string FixturesText(const Tournament& t) {
@@ -128,6 +167,32 @@ std::string FixturesText(const Tournament& t) {
 }
 
 void SaveTable(const Tournament& t, const std::string& path) { WriteFileReplacing(path, FixturesText(t)); }
+
+void RefuseLeagueFile(const League& league, const std::string& dir, const std::string& path) {
+  const std::pair<std::string, MessageId> files[] = {
+      {kTeamsFile, MessageId::IsTeamsFile},          {kStadiumsFile, MessageId::IsStadiumsFile},
+      {kLeagueFile, MessageId::IsLeagueFile},        {kRulesFile, MessageId::IsRulesFile},
+      {league.FixturesFile, MessageId::IsFixturesFile}, {league.DatesFile, MessageId::IsDatesFile},
+      {kPlacesFile, MessageId::IsPlacesFile},
+  };
+  struct stat target, folder, at;
+  const bool exists = stat(path.c_str(), &target) == 0;
+  // The folder the target is in, for a name that is missing there.
+  const size_t slash = path.rfind('/');
+  const std::string targetDir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const std::string targetName = slash == std::string::npos ? path : path.substr(slash + 1);
+  struct stat inFolder;
+  const bool sameFolder = stat(dir.c_str(), &folder) == 0 && stat(targetDir.c_str(), &inFolder) == 0 &&
+                          folder.st_dev == inFolder.st_dev && folder.st_ino == inFolder.st_ino;
+  for (const auto& [name, what] : files) {
+    if (name.empty()) continue;
+    const bool same = (sameFolder && name == targetName) ||
+                      (exists && stat(JoinPath(dir, name).c_str(), &at) == 0 && at.st_dev == target.st_dev &&
+                       at.st_ino == target.st_ino);
+    if (same)
+      throw Error(Message(what), path);
+  }
+}
 
 bool HasClubs(const Tournament& t) {
   for (int l = 1; l <= t.Slots(); ++l)

@@ -2,6 +2,7 @@
 // clubs' calendars (iCalendar) and the research format (RobinX XML).
 #pragma once
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,11 @@ namespace zv {
 // With rules, the CSV's last column `fixed` names what a rule fixes of a game
 // ("jogo": its round and host, "mando": its host); it is empty otherwise.
 void ExportCsv(const Tournament& t, const std::string& file, const Rules* rules = nullptr);
-// One .ics file per club in dir; returns the files written.
-std::vector<std::string> ExportIcs(const Tournament& t, const std::string& dir);
+// One .ics file per club in dir; returns the files written. Each game keeps
+// one UID (league, season, pair, turn) wherever it moves; its SEQUENCE grows
+// over the calendar already at the file when its date, ground or stadium
+// changed. DTSTAMP is written (UTC; 0: now).
+std::vector<std::string> ExportIcs(const Tournament& t, const std::string& dir, std::time_t written = 0);
 // With rules, they become RobinX constraints after the one on away games.
 void ExportRobinX(const Tournament& t, const std::string& file, const Rules* rules = nullptr);
 

@@ -86,6 +86,15 @@ bool IsValidUtf8(const std::string& bytes) {
   return true;
 }
 
+bool ReadsAsUtf8(const std::vector<std::string>& lines) {
+  bool beyondAscii = false;
+  for (const std::string& line : lines) {
+    if (!IsValidUtf8(line)) return false;
+    for (unsigned char c : line) beyondAscii = beyondAscii || c >= 0x80;
+  }
+  return beyondAscii;
+}
+
 bool Utf8ToCp1252(const std::string& utf8, std::string* out) {
   std::string result;
   result.reserve(utf8.size());

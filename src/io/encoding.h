@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace zv {
 
@@ -10,6 +11,12 @@ std::string Cp1252ToUtf8(const std::string& bytes);
 
 // Whether bytes are well-formed UTF-8 (shortest forms, no surrogates).
 bool IsValidUtf8(const std::string& bytes);
+
+// How the program reads a file's text: as UTF-8 when its bytes are valid
+// UTF-8 and hold a character beyond ASCII (no Windows-1252 text with accents
+// is likely to be), else as Windows-1252, in which every byte is a character.
+// The lines of one file are judged together: a file is in one encoding.
+bool ReadsAsUtf8(const std::vector<std::string>& lines);
 
 // UTF-8 text to Windows-1252 bytes, for names typed or saved in UTF-8. False
 // (and *out unchanged) when the text is not UTF-8 or holds a character that

@@ -42,6 +42,37 @@ void CountUp(int& n) {
   if (n < std::numeric_limits<int>::max()) ++n;
 }
 
+// A file's first line without the UTF-8 byte-order mark an editor may put
+// before it: a mark followed by a line end is an empty first line.
+std::string WithoutByteOrderMark(std::string line) {
+  if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+  return line;
+}
+
+// A line of a file that names something, with its number in the file.
+struct NameLine {
+  int number;
+  std::string text;
+};
+
+// Names of one file as the program keeps them, in Windows-1252: those of a
+// file in UTF-8 converted, so that a name
+// matches the other files' whichever way each was saved. A name with a
+// character Windows-1252 lacks could match no other file: refused at its line.
+void KeepInCp1252(std::vector<NameLine>& lines, const std::string& fileName) {
+  std::vector<std::string> texts;
+  texts.reserve(lines.size());
+  for (const NameLine& l : lines) texts.push_back(l.text);
+  if (!ReadsAsUtf8(texts)) return;
+  for (NameLine& l : lines) {
+    std::string cp1252;
+    if (!Utf8ToCp1252(l.text, &cp1252))
+      throw Error(Message(MessageId::AtLine, l.number, Message(MessageId::NameLacksCp1252, VisibleUtf8(l.text))),
+                  fileName, l.number);
+    l.text = std::move(cp1252);
+  }
+}
+
 }  // namespace
 
 void LoadTeams(Tournament& t, const std::string& fileName, ReadNotices* notices) {
@@ -57,14 +88,18 @@ void LoadTeams(Tournament& t, const std::string& fileName, ReadNotices* notices)
 
   // The names are collected first so that an over-long list stores nothing.
   const int clubs = t.Teams();
-  std::vector<std::string> names;
-  for (std::string line = in.ReadLine(); !line.empty(); line = in.ReadLine()) {
+  std::vector<NameLine> names;
+  for (std::string line = WithoutByteOrderMark(in.ReadLine()); !line.empty(); line = in.ReadLine()) {
     if (static_cast<int>(names.size()) == clubs)
       throw Error(Message(MessageId::TooManyClubNames, clubs, clubs), fileName);
-    names.push_back(std::move(line));
+    names.push_back({static_cast<int>(names.size()) + 1, std::move(line)});
   }
+  KeepInCp1252(names, fileName);
   const int n = static_cast<int>(names.size());
-  for (int i = 1; i <= n; ++i) t.TeamNames[i] = std::move(names[i - 1]);
+  // A league's folder names every club: only the 2002 reading leaves some nameless.
+  if (n < clubs && !Is2002(t.league))
+    throw Error(Message(MessageId::NamesShort, n, clubs), fileName);
+  for (int i = 1; i <= n; ++i) t.TeamNames[i] = std::move(names[i - 1].text);
   // The table is still drawn for all the league's clubs; the user is told of the nameless ones.
   if (notices) notices->missingNames = clubs - n;
 
@@ -90,6 +125,13 @@ void LoadTeams(Tournament& t, const std::string& fileName, ReadNotices* notices)
     notices->valuesRead = read;
     notices->valuesExpected = n * (n - 1) / 2;
   }
+  // A missing distance would be a free trip: only the 2002 reading takes it as 0.
+  if (read < n * (n - 1) / 2 && !Is2002(t.league)) {
+    ClearTeamNames(t);
+    ClearDistances(t);
+    throw Error(Message(MessageId::DistancesShort, read, n * (n - 1) / 2, n),
+                fileName);
+  }
 }
 
 int32_t FindTeam(const Tournament& t, const std::string& name) {
@@ -103,42 +145,141 @@ void LoadReferenceTable(Tournament& t, const std::string& fileName, ReadNotices*
   TextReader in = TextReader::Open(fileName);
   const LineFeedNote lineFeeds(notices, in);
 
+  // The names are matched once the file's encoding is known; a file that
+  // fails half-way still writes the cells of the lines read before.
+  struct Cell {
+    int32_t slot, round;
+    bool host;
+  };
+  std::vector<NameLine> names;
+  std::vector<Cell> cells;
+  const auto store = [&] {
+    KeepInCp1252(names, fileName);
+    for (size_t i = 0; i < names.size(); ++i) {
+      const int32_t team = FindTeam(t, names[i].text);
+      if (team == 0 && notices) {
+        if (notices->unmatchedLines.empty()) notices->firstUnmatchedName = names[i].text;
+        notices->unmatchedLines.push_back(names[i].number);
+      }
+      GameSlot& game = t.Schedule[cells[i].slot][cells[i].round];
+      (cells[i].host ? game.TeamA : game.TeamB) = team;
+    }
+  };
+
   // The counters stop one past the table's edge: every later line is dropped
   // all the same, and a huge file cannot overflow them.
   int32_t round = 1;
   int32_t slot = 1;
   bool hostSide = true;  // alternates over all name lines, across empty lines
   int lineNumber = 0;
-  while (!in.Eof()) {
-    // A line that cannot be stored is only measured: its length tells an
-    // empty line from a dropped name.
-    const bool inTable = ValidPosition(t, slot, round);
-    std::string line;
-    const size_t length = inTable ? (line = in.ReadLine()).size() : in.SkipLine();
-    CountUp(lineNumber);
-    if (length == 0) {
-      if (round <= t.Rounds()) ++round;
-      slot = 1;
-      continue;
+  try {
+    while (!in.Eof()) {
+      // A line that cannot be stored is only measured: its length tells an
+      // empty line from a dropped name.
+      const bool inTable = ValidPosition(t, slot, round);
+      std::string line;
+      size_t length = inTable ? (line = in.ReadLine()).size() : in.SkipLine();
+      CountUp(lineNumber);
+      if (lineNumber == 1) length = (line = WithoutByteOrderMark(std::move(line))).size();  // always in the table
+      if (length == 0) {
+        if (round <= t.Rounds()) ++round;
+        slot = 1;
+        continue;
+      }
+      if (!inTable) {
+        if (notices) CountUp(notices->droppedLines);
+      } else {
+        names.push_back({lineNumber, std::move(line)});
+        cells.push_back({slot, round, hostSide});
+      }
+      if (!hostSide && inTable && notices) ++notices->valuesRead;  // a game's second line
+      if (!hostSide && slot <= t.Slots()) ++slot;
+      hostSide = !hostSide;
     }
-    if (!inTable) {
-      if (notices) CountUp(notices->droppedLines);
-    } else {
-      const int32_t team = FindTeam(t, line);
-      if (team == 0 && notices) notices->unmatchedLines.push_back(lineNumber);
-      if (hostSide)
-        t.Schedule[slot][round].TeamA = team;
-      else
-        t.Schedule[slot][round].TeamB = team;
+  } catch (const Error&) {
+    try {
+      store();
+    } catch (const Error&) {
+      // The reading's own error is the one to tell.
     }
-    if (!hostSide && inTable && notices) ++notices->valuesRead;  // a game's second line
-    if (!hostSide && slot <= t.Slots()) ++slot;
-    hostSide = !hostSide;
+    throw;
   }
+  store();
   if (notices) {
     notices->valuesExpected = t.league.Games();  // every pair once a turn
     notices->valuesAreGames = true;
   }
+}
+
+bool LoadReportTable(Tournament& t, const std::string& fileName, ReadNotices* notices) {
+  constexpr const char* kHeading = "TABELA DO ZIDIZUZADE DEVIRUZERA";
+  constexpr const char* kRound = "Rodada ";
+  constexpr const char* kGameSeparator = "   X   ";
+  constexpr const char* kStadiumGap = "           ";
+  constexpr int kHeaderLines = 40;  // a report's header is a dozen lines
+  TextReader in = TextReader::Open(fileName);
+  int lineNumber = 0;
+  for (bool heading = false; !heading;) {
+    if (in.Eof() || lineNumber == kHeaderLines) return false;
+    heading = in.ReadLine() == kHeading;
+    ++lineNumber;
+  }
+  BeginNotices(notices, fileName);
+  const LineFeedNote lineFeeds(notices, in);
+  struct Game {
+    int32_t round, slot;
+  };
+  std::vector<NameLine> names;  // host and guest of each game, in turn
+  std::vector<Game> games;
+  int32_t round = 0, slot = 0;
+  while (!in.Eof()) {
+    const std::string line = in.ReadLine();
+    CountUp(lineNumber);
+    if (line.rfind(kRound, 0) == 0) {
+      const std::string number = line.substr(std::char_traits<char>::length(kRound));
+      round = number.size() <= 3 && number.find_first_not_of("0123456789") == std::string::npos && !number.empty()
+                  ? std::stoi(number)
+                  : 0;
+      if (round < 1 || round > t.Rounds())
+        throw Error(Message(MessageId::AtLine, lineNumber,
+                            Message(MessageId::NoRoundOfLeague, VisibleUtf8(Cp1252ToUtf8(line)), t.Rounds())),
+                    fileName, lineNumber);
+      slot = 0;
+      continue;
+    }
+    const size_t x = line.find(kGameSeparator);
+    if (x == std::string::npos) continue;  // rules, blank lines
+    if (round == 0 || slot == t.Slots()) {
+      if (notices) CountUp(notices->droppedLines);
+      continue;
+    }
+    const std::string rest = line.substr(x + std::char_traits<char>::length(kGameSeparator));
+    names.push_back({lineNumber, line.substr(0, x)});
+    names.push_back({lineNumber, rest.substr(0, rest.find(kStadiumGap))});
+    games.push_back({round, ++slot});
+  }
+  KeepInCp1252(names, fileName);
+  ClearSchedule(t);
+  if (notices) {
+    notices->gameLines.assign(size_t((kMaxRounds + 1) * (kMaxSlots + 1)), 0);
+    notices->valuesRead = int(games.size());
+    notices->valuesExpected = t.league.Games();
+    notices->valuesAreGames = true;
+  }
+  for (size_t i = 0; i < games.size(); ++i) {
+    GameSlot& game = t.Schedule[games[i].slot][games[i].round];
+    for (int side = 0; side < 2; ++side) {
+      const NameLine& name = names[2 * i + size_t(side)];
+      const int32_t team = FindTeam(t, name.text);
+      if (team == 0 && notices) {
+        if (notices->unmatchedLines.empty()) notices->firstUnmatchedName = name.text;
+        notices->unmatchedLines.push_back(name.number);
+      }
+      (side == 0 ? game.TeamA : game.TeamB) = team;
+    }
+    if (notices) notices->gameLines[size_t(games[i].round * (kMaxSlots + 1) + games[i].slot)] = names[2 * i].number;
+  }
+  return true;
 }
 
 void LoadStadiums(Tournament& t, const std::string& fileName, ReadNotices* notices) {
@@ -147,15 +288,32 @@ void LoadStadiums(Tournament& t, const std::string& fileName, ReadNotices* notic
   const LineFeedNote lineFeeds(notices, in);
 
   // Nothing is cleared: clubs past the last line keep their earlier stadium.
-  int team = 1;
-  while (!in.Eof()) {
-    if (team <= t.Teams()) {
-      t.StadiumNames[team++] = in.ReadLine();
-    } else {
-      in.SkipLine();
-      if (notices) CountUp(notices->droppedLines);
+  // The lines are stored once the file's encoding is known, those read
+  // before a failure too.
+  std::vector<NameLine> lines;
+  const auto store = [&] {
+    KeepInCp1252(lines, fileName);
+    for (size_t i = 0; i < lines.size(); ++i) t.StadiumNames[i + 1] = std::move(lines[i].text);
+  };
+  try {
+    while (!in.Eof()) {
+      if (static_cast<int>(lines.size()) < t.Teams()) {
+        const int number = static_cast<int>(lines.size()) + 1;
+        lines.push_back({number, number == 1 ? WithoutByteOrderMark(in.ReadLine()) : in.ReadLine()});
+      } else {
+        in.SkipLine();
+        if (notices) CountUp(notices->droppedLines);
+      }
     }
+  } catch (const Error&) {
+    try {
+      store();
+    } catch (const Error&) {
+      // The reading's own error is the one to tell.
+    }
+    throw;
   }
+  store();
 }
 
 }  // namespace zv

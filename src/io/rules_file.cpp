@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <vector>
@@ -40,7 +41,10 @@ class Parser {
         file_(file),
         mostAway_(MostAwayGames(t.league)),
         leastHome_(t.league.GamesPerClub() - mostAway_),
-        twoTurns_(t.league.Turns == 2) {}
+        twoTurns_(t.league.Turns == 2),
+        mirrored_(t.league.Mirrored),
+        // No byes: a round a club does not host is an away game.
+        everyRound_(t.league.Clubs % 2 == 0 && t.Rounds() == t.league.GamesPerClub()) {}
 
   void Line(int number, const std::string& raw) {
     line_ = number;
@@ -149,6 +153,13 @@ class Parser {
     // In two turns each pair plays twice, once at each ground: the game is the host's.
     if (const int m = twoTurns_ ? gameLine_[r.A][r.B] : gameLine_[Lo(r)][Hi(r)])
       Fail(Message(MessageId::GameAlreadyFixed, Name(r.A), Name(r.B), m));
+    if (mirrored_) {
+      // The mirror plays the pair's return in the other half, grounds exchanged.
+      if (const int m = gameLine_[r.B][r.A]; m && Mirror(gameRound_[r.B][r.A]) != k)
+        Fail(Message(MessageId::MirrorReturnRound, Name(r.B), Name(r.A), m, gameRound_[r.B][r.A],
+                     Mirror(gameRound_[r.B][r.A])));
+      if (const int m = noHome_[r.B][Mirror(k)]) Fail(Message(MessageId::MirrorHostForbidden, Name(r.B), Mirror(k), m));
+    }
     for (int32_t club : {r.A, r.B})
       if (const int m = roundGame_[club][k])
         Fail(Message(MessageId::RoundAlreadyFixed, Name(club), k, m));
@@ -160,6 +171,8 @@ class Parser {
         Fail(Message(MessageId::BothWouldHost, Name(r.A), Name(other), k, hostsLine_[other][k], n.Line));
     }
     (twoTurns_ ? gameLine_[r.A][r.B] : gameLine_[Lo(r)][Hi(r)]) = line_;
+    gameRound_[r.A][r.B] = k;
+    if (mirrored_ && !mirrorHost_[r.B][Mirror(k)]) mirrorHost_[r.B][Mirror(k)] = line_;
     roundGame_[r.A][k] = roundGame_[r.B][k] = line_;
     hostsLine_[r.A][k] = line_;
     if (twoTurns_) {
@@ -193,11 +206,45 @@ class Parser {
       if (const int m = hostsLine_[r.A][k])
         Fail(Message(MessageId::HomeGameForbidden, Name(r.A), k, m));
     for (int32_t k = r.First; k <= r.Last; ++k)
+      if (const int m = mirrorHost_[r.A][k])
+        Fail(Message(MessageId::MirrorHomeGameThere, Name(r.A), k, m));
+    if (mirrored_ && everyRound_)
+      for (int32_t k = r.First; k <= r.Last; ++k) {
+        const int32_t mk = Mirror(k);
+        const int m = noHome_[r.A][mk] ? noHome_[r.A][mk] : (mk >= r.First && mk <= r.Last ? line_ : 0);
+        if (m)
+          Fail(m != line_ ? Message(MessageId::NoHostRoundNorMirrorLine, Name(r.A), std::max(k, mk), std::min(k, mk), m)
+                          : Message(MessageId::NoHostRoundNorMirror, Name(r.A), std::max(k, mk), std::min(k, mk)));
+      }
+    for (int32_t k = r.First; k <= r.Last; ++k)
       if (!noHome_[r.A][k]) {
         noHome_[r.A][k] = line_;
         ++noHomeRounds_[r.A];
       }
+    CheckAwayRun(r);
     CheckCapacity(r.A);
+  }
+
+  // Playing every round, rounds in a row without a home game are a run of
+  // away games: longer than the league allows, it cannot be kept.
+  void CheckAwayRun(const Rule& r) const {
+    const int most = t_.league.MaxAwayRun;
+    if (most == 0 || !everyRound_) return;
+    int32_t first = r.First, last = r.Last;
+    while (first > 1 && noHome_[r.A][first - 1]) --first;
+    while (last < t_.Rounds() && noHome_[r.A][last + 1]) ++last;
+    if (last - first + 1 <= most) return;
+    int other = 0;  // the earliest other line in the run
+    for (int32_t k = first; k <= last; ++k)
+      if (noHome_[r.A][k] != line_ && (other == 0 || noHome_[r.A][k] < other)) other = noHome_[r.A][k];
+    Fail(other ? Message(MessageId::NoHostRunLine, Name(r.A), first, last, other, last - first + 1, most)
+               : Message(MessageId::NoHostRun, Name(r.A), first, last, last - first + 1, most));
+  }
+
+  // The round a mirrored league repeats round k in, grounds exchanged.
+  int32_t Mirror(int32_t k) const {
+    const int32_t half = t_.Rounds() / 2;
+    return k <= half ? k + half : k - half;
   }
 
   void AddNotTogether(const Rule& r) {
@@ -234,7 +281,9 @@ class Parser {
   std::vector<Rule> notTogether_;
   // Lines (0: none) that fixed each fact, indexed by club and round or by pair.
   const int mostAway_, leastHome_;  // away games a club may play at most, home games at least
-  const bool twoTurns_;
+  const bool twoTurns_, mirrored_, everyRound_;
+  int32_t gameRound_[kMaxTeams + 1][kMaxTeams + 1] = {};  // [host][guest]: the round a game is fixed in
+  int mirrorHost_[kMaxTeams + 1][kMaxRounds + 1] = {};    // a fixed game's mirror makes the club host there
   int gameLine_[kMaxTeams + 1][kMaxTeams + 1] = {};  // [lower][higher]; [host][guest] in two turns
   int32_t venue_[kMaxTeams + 1][kMaxTeams + 1] = {};
   int venueLine_[kMaxTeams + 1][kMaxTeams + 1] = {};

@@ -136,6 +136,27 @@
   X(BeamOddClubs, "a league of an odd number of clubs")                                                      \
   X(BeamNegativeDistances, "a league with negative distances")                                               \
   X(BeamTablesTooLarge, "its bound tables would take {1} MiB, more than the {2} MiB allowed")                \
+  X(MirrorReturnRound, "in a mirrored league this game is the return of {1} x {2} on line {3} (round {4}) and must be in round {5}") \
+  X(MirrorHostForbidden, "{1} hosts the mirror of this game in round {2}, which line {3} forbids") \
+  X(MirrorHomeGameThere, "{1} cannot host in round {2}, but the mirror of line {3}'s game is a home game there") \
+  X(NoHostRoundNorMirrorLine, "{1} may host in neither round {2} nor round {3} (line {4}), its mirror: playing every round, a club hosts in one of the two") \
+  X(NoHostRoundNorMirror, "{1} may host in neither round {2} nor round {3}, its mirror: playing every round, a club hosts in one of the two") \
+  X(NoHostRunLine, "{1} may host in none of rounds {2}-{3} (with line {4}); as every club plays every round, that is {5} away games in a row where the league allows {6}") \
+  X(NoHostRun, "{1} may host in none of rounds {2}-{3}; as every club plays every round, that is {4} away games in a row where the league allows {5}") \
+  X(CalendarsNeedFolder, "a file has this name, and the calendars need a folder: give the name of a new one") \
+  X(NameLacksCp1252, "'{1}' holds a character that Windows-1252 lacks, so no other file can name it; write it without that character") \
+  X(NamesShort, "only {1} of the league's {2} club names are given") \
+  X(DistancesShort, "only {1} of the {2} distances between its {3} clubs are given; the league needs them all") \
+  X(NoRoundOfLeague, "'{1}' is no round of the league's {2}") \
+  X(NoClubNamedInTeams, "no club of times.txt is named '{1}'") \
+  X(NoClubNamedMixed, "no club of times.txt is named '{1}', which is '{2}' read as UTF-8: the file mixes UTF-8 and Windows-1252; save it whole in one of them") \
+  X(IsTeamsFile, "this is the league's club and distance file, which the program reads: save under another name") \
+  X(IsStadiumsFile, "this is the league's stadium list, which the program reads: save under another name") \
+  X(IsLeagueFile, "this is the league's league file, which the program reads: save under another name") \
+  X(IsRulesFile, "this is the league's rules file, which the program reads: save under another name") \
+  X(IsFixturesFile, "this is the league's table as played, which the program reads: save under another name") \
+  X(IsDatesFile, "this is the league's round dates, which the program reads: save under another name") \
+  X(IsPlacesFile, "this is the league's city list, which the program reads: save under another name") \
   X(OptimizerRounds, "the optimizer holds leagues of one turn in at most {1} rounds")                       \
   X(ThreeFixedAway, "{1} leave {2} three away games in a row (rounds {3}, {4} and {5})")                     \
   X(FixedAwayBeyondRun, "{1} leave {2} {3} away games in a row (rounds {4})")                                 \

@@ -3,6 +3,9 @@
 #include "Comparacao.h"
 
 #include <QBarCategoryAxis>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
@@ -38,6 +41,16 @@ TComparacao::TComparacao(QWidget* parent)
   resize(900, 720);
   // A line and a little more for each club's name, and the title, axis and legend.
   SetLeastChartSize(30, Data.Teams() * 1.2 + 11);
+  CompararArquivo = new QPushButton(QStringLiteral("Comparar com &arquivo…"), this);
+  CompararArquivo->setObjectName(QStringLiteral("CompararArquivo"));
+  CompararJogada = new QPushButton(QStringLiteral("Com a tabela &jogada"), this);
+  CompararJogada->setObjectName(QStringLiteral("CompararJogada"));
+  CompararJogada->setEnabled(false);
+  controls()->addWidget(CompararArquivo);
+  controls()->addWidget(CompararJogada);
+  controls()->addStretch(1);
+  connect(CompararArquivo, &QPushButton::clicked, this, &TComparacao::CompararArquivoClick);
+  connect(CompararJogada, &QPushButton::clicked, this, &TComparacao::CompararJogadaClick);
   View = new QChartView(chartArea());
   View->setRenderHint(QPainter::Antialiasing);
   auto* layout = new QVBoxLayout(chartArea());
@@ -50,7 +63,12 @@ void TComparacao::FormShow() {
   const QString league = LeagueTitle(Data);
   const bool y2002 = league.isEmpty();
   setWindowTitle(y2002 ? designedTitle_ : QStringLiteral("Comparação com a tabela jogada - ") + league);
-  const char* const officialName = y2002 ? "Tabela oficial de 2002" : "Tabela jogada";
+  const QString fileName = QFileInfo(otherFile).fileName();
+  const QByteArray otherName = fileName.toUtf8();
+  const char* const officialName =
+      !otherFile.isEmpty() ? otherName.constData() : y2002 ? "Tabela oficial de 2002" : "Tabela jogada";
+  if (!otherFile.isEmpty()) setWindowTitle(QStringLiteral("Comparação com ") + fileName);
+  CompararJogada->setEnabled(!otherFile.isEmpty());
   SetLeastChartSize(30, Data.Teams() * 1.2 + 11);
   // Both tables measured afresh: after a manual move the shared FO is stale.
   zv::Tournament current = Data;
@@ -58,7 +76,14 @@ void TComparacao::FormShow() {
   zv::Tournament official = Data;
   haveOfficial = false;
   // A league without a table as played is compared with nothing, and says so.
-  if (!Data.league.FixturesFile.empty())
+  if (!otherFile.isEmpty())
+    Guarded([&] {
+      zv::ReadNotices notices;
+      zv::OpenTable(official, QFile::encodeName(otherFile).toStdString(), &notices);
+      ShowNotices(notices);
+      haveOfficial = true;
+    });
+  else if (!Data.league.FixturesFile.empty())
     Guarded([&] {
       zv::ReadNotices notices;
       zv::LoadOfficialTable(official, WorkDir(), &notices);
@@ -114,8 +139,9 @@ void TComparacao::FormShow() {
   series->append(officialSet);
   series->append(currentSet);
 
-  QString title = y2002 ? QStringLiteral("Km por time, tabela atual e oficial de 2002")
-                        : QStringLiteral("Km por time, tabela atual e tabela jogada");
+  QString title = !otherFile.isEmpty() ? QStringLiteral("Km por time, tabela atual e ") + fileName
+                  : y2002             ? QStringLiteral("Km por time, tabela atual e oficial de 2002")
+                                      : QStringLiteral("Km por time, tabela atual e tabela jogada");
   if (haveOfficial && officialTotal > 0)
     title += QStringLiteral(": diferença de %1 (%2)")
                  .arg(KmText(currentTotal - officialTotal))
@@ -140,4 +166,23 @@ void TComparacao::FormShow() {
   QChart* old = View->chart();
   View->setChart(chart);
   delete old;
+}
+
+void TComparacao::CompararArquivoClick() {
+  const QString source = dialogs().openSource(
+      QStringLiteral("Comparar com a tabela de um arquivo"),
+      {QStringLiteral("Tabela de jogos ou relatório (*.txt)"), QStringLiteral("Todos os arquivos (*)")});
+  if (source.isEmpty()) return;
+  const QString before = otherFile;
+  otherFile = source;
+  FormShow();
+  if (!haveOfficial) {  // a file that cannot be read leaves the comparison as it was
+    otherFile = before;
+    FormShow();
+  }
+}
+
+void TComparacao::CompararJogadaClick() {
+  otherFile.clear();
+  FormShow();
 }

@@ -9,6 +9,7 @@
 #include "charts.h"
 
 class QChartView;
+class QPushButton;
 
 class TComparacao : public TChartWindow {
   Q_OBJECT
@@ -30,6 +31,13 @@ class TComparacao : public TChartWindow {
   bool haveOfficial = false;
 
   QChartView* View;
+  // Beside the designed comparison: the other side may be any table file (a
+  // saved table or a report), chosen with "Comparar com arquivo…"; "Tabela
+  // jogada" goes back to the table as played.
+  QPushButton *CompararArquivo, *CompararJogada;
+  void CompararArquivoClick();
+  void CompararJogadaClick();
+  QString otherFile;  // the file compared with; empty: the table as played
 
  private:
   QString designedTitle_;

@@ -28,6 +28,9 @@ void ExportTable() {
       filter == int(zv::ExportFormat::Ics) || filter == int(zv::ExportFormat::RobinX)
           ? zv::ExportFormat(filter)
           : zv::ExportFormat::Csv;
+  // A file export never replaces one of the league's own files.
+  if (format != zv::ExportFormat::Ics)
+    zv::RefuseLeagueFile(Data.league, WorkDir(), QFile::encodeName(target).toStdString());
   zv::ReadNotices notices;
   const std::vector<std::string> files =
       zv::ExportTable(Data, format, QFile::encodeName(target).toStdString(), WorkDir(), &notices,

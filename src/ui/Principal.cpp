@@ -20,6 +20,7 @@
 #include "Resultados.h"
 #include "RotaTime.h"
 #include "Sobre.h"
+#include "TabelaTime.h"
 #include "Tabela_2002.h"
 #include "appdata.h"
 #include "commands/moves.h"
@@ -29,6 +30,7 @@
 #include "designed_fonts.h"
 #include "dialogs.h"
 #include "io/league_file.h"
+#include "impressao.h"
 #include "io/report.h"
 #include "rodadas.h"
 #include "table_history.h"
@@ -119,6 +121,7 @@ void CreateForms() {
   RotaTime = new TRotaTime(Zuvodevezi);
   Restricoes = new TRestricoes(Zuvodevezi);
   QObject::connect(Restricoes, &TRestricoes::RulesEdited, Zuvodevezi, &TZuvodevezi::RulesChanged);
+  TabelaTime = new TTabelaTime(Zuvodevezi);
   // The optimizer hands its table over when its search ends.
   QObject::connect(Otimizar, &TOtimizar::SearchFinished, Zuvodevezi, &TZuvodevezi::TableChanged);
 }
@@ -162,6 +165,10 @@ TZuvodevezi::TZuvodevezi(QWidget* parent) : QMainWindow(parent) {
   connect(ui.Convergencia1, &QAction::triggered, this, &TZuvodevezi::Convergencia1Click);
   connect(ui.RotaTime1, &QAction::triggered, this, &TZuvodevezi::RotaTime1Click);
   connect(ui.Exportar1, &QAction::triggered, this, &TZuvodevezi::Exportar1Click);
+  connect(ui.TabelaTime1, &QAction::triggered, this, &TZuvodevezi::TabelaTime1Click);
+  connect(ui.Imprimir1, &QAction::triggered, this, &TZuvodevezi::Imprimir1Click);
+  connect(ui.TabelaPdf1, &QAction::triggered, this, &TZuvodevezi::TabelaPdf1Click);
+  ui.Imprimir1->setShortcut(QKeySequence::Print);
   connect(ui.Desfazer1, &QAction::triggered, this, &TZuvodevezi::Desfazer1Click);
   connect(ui.Refazer1, &QAction::triggered, this, &TZuvodevezi::Refazer1Click);
   ui.Desfazer1->setShortcut(QKeySequence::Undo);
@@ -174,6 +181,9 @@ TZuvodevezi::TZuvodevezi(QWidget* parent) : QMainWindow(parent) {
   connect(ui.SalvarTabela1, &QAction::triggered, this, &TZuvodevezi::SalvarTabela1Click);
   connect(ui.AbrirTabela1, &QAction::triggered, this, &TZuvodevezi::AbrirTabela1Click);
   connect(ui.AbrirLiga1, &QAction::triggered, this, &TZuvodevezi::AbrirLiga1Click);
+  // The table's own file commands, as in any editor.
+  ui.SalvarTabela1->setShortcut(QKeySequence::Save);
+  ui.AbrirTabela1->setShortcut(QKeySequence::Open);
   designedTitle_ = windowTitle();
   connect(ui.Button1, &QPushButton::clicked, this, &TZuvodevezi::Button1Click);
   connect(ui.Button2, &QPushButton::clicked, this, &TZuvodevezi::Button2Click);
@@ -222,6 +232,7 @@ void TZuvodevezi::AbrirLiga1Click() {
   // Steps of another league's table cannot be put back into this one.
   History.Clear();
   LastTrace = ConvergenceTrace{};
+  Comparacao->otherFile.clear();  // a table file of the other league's
   DesktopSettings()->setValue(kLastLeagueKey, QDir(dir).absolutePath());
   LeagueShown();
   TableKept();
@@ -272,7 +283,11 @@ bool TZuvodevezi::SaveTableAsked() {
                                               QStringLiteral("tabela.txt"),
                                               {QString::fromUtf8(kTableFilter)}, &filter);
   if (target.isEmpty()) return false;
-  const bool saved = Guarded([&] { zv::SaveTable(Data, QFile::encodeName(target).toStdString()); });
+  const bool saved = Guarded([&] {
+    const std::string path = QFile::encodeName(target).toStdString();
+    zv::RefuseLeagueFile(Data.league, WorkDir(), path);  // the league's own files stay as they are
+    zv::SaveTable(Data, path);
+  });
   if (saved) TableKept();
   return saved;
 }
@@ -282,7 +297,8 @@ void TZuvodevezi::SalvarTabela1Click() { SaveTableAsked(); }
 void TZuvodevezi::AbrirTabela1Click() {
   const QString source = dialogs().openSource(
       QStringLiteral("Abrir tabela"),
-      {QString::fromUtf8(kTableFilter), QStringLiteral("Todos os arquivos (*)")});
+      {QString::fromUtf8(kTableFilter), QStringLiteral("Relatórios de execução e otimização (tabela*.txt otimizada-*.txt)"),
+       QStringLiteral("Todos os arquivos (*)")});
   if (source.isEmpty()) return;
   Changing("abertura de tabela", [&] {
     zv::ReadNotices notices;
@@ -310,8 +326,20 @@ void TZuvodevezi::Changing(const char* step, const std::function<void()>& body) 
 
 void TZuvodevezi::TableChanged() {
   QString status = MeasuresLine(Data);
-  if (DataRules.Present)
+  if (DataRules.Present) {
     status += QStringLiteral(" · NR %1").arg(zv::CountBroken(Data.Schedule, DataRules));
+    // The lines a planner has to look at, a search's end included.
+    QStringList lines;
+    for (const zv::Rule& r : DataRules.List)
+      if (zv::RuleBroken(Data.Schedule, r)) lines << QString::number(r.Line);
+    constexpr int kLinesShown = 6;
+    if (lines.size() > kLinesShown) lines = lines.mid(0, kLinesShown) << QStringLiteral("…");
+    if (!lines.isEmpty())
+      status += QStringLiteral(" (restricoes.txt, %1 %2)")
+                    .arg(lines.size() == 1 ? QStringLiteral("linha") : QStringLiteral("linhas"), lines.join(", "));
+  }
+  else if (!DataRulesError.isEmpty())
+    status += QStringLiteral(" · sem restrições (restricoes.txt recusado)");
   ui.StatusLine->setText(status);
   // The menu names the step it takes back or does again.
   const auto named = [](const char* verb, const std::string& step) {
@@ -325,6 +353,7 @@ void TZuvodevezi::TableChanged() {
   if (Solucao->isVisible()) Solucao->Rodadas();
   if (Resultado->isVisible()) Resultado->FormShow();
   if (Restricoes->isVisible()) Restricoes->ListRules();
+  if (TabelaTime->isVisible()) TabelaTime->FormShow();
   for (TChartWindow* chart : {static_cast<TChartWindow*>(Comparacao),
                               static_cast<TChartWindow*>(Convergencia),
                               static_cast<TChartWindow*>(RotaTime)})
@@ -408,6 +437,19 @@ void TZuvodevezi::RotaTime1Click() { ShowModeless(*RotaTime); }
 void TZuvodevezi::Exportar1Click() { Guarded([] { ExportTable(); }); }
 
 void TZuvodevezi::Restricoes1Click() { ShowModeless(*Restricoes); }
+
+void TZuvodevezi::TabelaTime1Click() { ShowModeless(*TabelaTime); }
+
+void TZuvodevezi::Imprimir1Click() {
+  Guarded([] {
+    zv::RequireClubs(Data);
+    PrintWithPreview(RoundsPrinted(*DataWithStadiums()));
+  });
+}
+
+void TZuvodevezi::TabelaPdf1Click() {
+  if (Guarded([] { zv::RequireClubs(Data); })) SavePdfAsked(RoundsPrinted(*DataWithStadiums()), QStringLiteral("tabela.pdf"));
+}
 
 void TZuvodevezi::Button1Click() {
   Changing("troca de jogos", [] { zv::SwapGamesAsked(Data, AskNumber); });

@@ -32,6 +32,11 @@ class TZuvodevezi : public QMainWindow {
   void Convergencia1Click();
   void RotaTime1Click();
   void Exportar1Click();
+  // Beside the specified commands: a club's season as a list, and the table
+  // by rounds printed (with Qt's preview) or saved as PDF.
+  void TabelaTime1Click();
+  void Imprimir1Click();
+  void TabelaPdf1Click();
   // Beside the specified menus: undo and redo over every command that
   // changes the table.
   void Desfazer1Click();

@@ -81,6 +81,7 @@ void TRestricoes::FormShow() {
   QFile file(QString::fromLocal8Bit(RulesPath()));
   ui.Texto->setPlainText(file.open(QIODevice::ReadOnly) ? FileText(file.readAll()) : QString());
   ui.Texto->document()->setModified(false);
+  if (!DataRulesError.isEmpty() && DataRulesErrorLine > 0) ui.Texto->GoToLine(DataRulesErrorLine);
   ListRules();
 }
 
@@ -109,20 +110,30 @@ void TRestricoes::ListRules() {
 }
 
 bool TRestricoes::SalvarClick() {
-  return Guarded([this] {
+  int refusedLine = 0;
+  const bool saved = Guarded([&] {
     const std::string bytes = FileBytes(ui.Texto->toPlainText());
     // Checked as start-up reads it; a refused text is not written.
     zv::TextReader in(bytes, zv::kRulesFile);
-    zv::Rules rules = zv::ReadRules(Data, in);
+    zv::Rules rules;
+    try {
+      rules = zv::ReadRules(Data, in);
+    } catch (const zv::Error& e) {
+      refusedLine = e.line();
+      throw;
+    }
     zv::WriteFileReplacing(RulesPath(), bytes);
     DataRules = std::move(rules);
     DataRulesError.clear();
+    DataRulesErrorLine = 0;
     ui.Texto->document()->setModified(false);
     // Every view that shows the rules (NR, the fixed games) follows at once.
     emit RulesEdited();
     ListRules();
     dialogs().information(QStringLiteral("Restrições gravadas em restricoes.txt."));
   });
+  if (refusedLine > 0) ui.Texto->GoToLine(refusedLine);  // the line the message names
+  return saved;
 }
 
 bool TRestricoes::MayDiscardText() {

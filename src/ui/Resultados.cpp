@@ -14,6 +14,7 @@ TResultado* Resultado = nullptr;
 TResultado::TResultado(QWidget* parent) : QWidget(parent, Qt::Window) {
   ui.setupUi(this);
   new WindowPlace(*this);
+  ScrollRows(*this, *ui.verticalLayout, *ui.valueRows);  // scrolled, never cut, in a small window
   LetCaptionsWrap(*this);  // at a large scale the window is narrower than its rows
   connect(ui.Button1, &QPushButton::clicked, this, &TResultado::Button1Click);
 }
@@ -32,6 +33,7 @@ void TResultado::FormShow() {
   ui.inicio->setText(QString::fromUtf8(Data.StartTime));
   ShowLeagueCounts(*this, *ui.valueRows, Data);
   ShowBrokenRules(*this, *ui.valueRows);
+  FitValuesAndGrow(*this);  // another league may have more rows or longer captions
 }
 
 void TResultado::Button1Click() { close(); }

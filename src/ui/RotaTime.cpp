@@ -93,17 +93,22 @@ void PlaceOnMap(QChart* chart, QAbstractSeries* series, const QList<QGraphicsIte
       if (item->data(2).isValid()) numbers << item;
     } else {
       // Above right of its point; two cities close together (a state's
-      // capital and another of its cities) put the later name below or left.
-      const QPointF sides[] = {{5, -box.height() - 2}, {5, 2}, {-box.width() - 5, -box.height() - 2},
-                               {-box.width() - 5, 2}};
+      // capital and another of its cities) put the later name below or left,
+      // and where all four corners are taken, a line further up or down.
+      QList<QPointF> sides;
+      for (int step = 0; step <= 3; ++step) {
+        const double up = -box.height() - 2 - step * (box.height() + 1), down = 2 + step * (box.height() + 1);
+        sides << QPointF(5, up) << QPointF(5, down) << QPointF(-box.width() - 5, up)
+              << QPointF(-box.width() - 5, down);
+      }
+      bool free = false;
       for (const QPointF& side : sides) {
         item->setPos(at + side);
         const QRectF there = item->mapRectToScene(box);
-        if (std::none_of(taken.begin(), taken.end(), [&](const QRectF& t) { return t.intersects(there); })) break;
+        free = std::none_of(taken.begin(), taken.end(), [&](const QRectF& t) { return t.intersects(there); });
+        if (free) break;
       }
-      if (std::any_of(taken.begin(), taken.end(),
-                      [&](const QRectF& t) { return t.intersects(item->mapRectToScene(box)); }))
-        item->setPos(at + sides[0]);  // no side free: where a name stands alone
+      if (!free) item->setPos(at + sides[0]);  // no place free: where a name stands alone
       taken << item->mapRectToScene(box);
     }
   }

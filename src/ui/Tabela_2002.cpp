@@ -13,6 +13,7 @@ TCBF* CBF = nullptr;
 TCBF::TCBF(QWidget* parent) : QWidget(parent, Qt::Window) {
   ui.setupUi(this);
   new WindowPlace(*this);
+  ScrollRows(*this, *ui.verticalLayout, *ui.valueRows);  // scrolled, never cut, in a small window
   LetCaptionsWrap(*this);  // at a large scale the window is narrower than its rows
   connect(ui.Button1, &QPushButton::clicked, this, &TCBF::Button1Click);
   designedTitle_ = windowTitle();
@@ -36,6 +37,7 @@ void TCBF::FormShow() {
   ui.NI2_CBF->setText(QString::number(Data.NI2));
   ui.NI3_CBF->setText(QString::number(Data.NI3));
   ShowLeagueCounts(*this, *ui.valueRows, Data);
+  FitValuesAndGrow(*this);  // another league may have more rows or longer captions
 }
 
 void TCBF::Button1Click() { close(); }

@@ -167,9 +167,11 @@ void KeepTextsWhole(QChart& chart) {
     }
     return shown * widest;
   };
-  // A marker its chart calls optional gives up its place when even the
-  // smallest font would cut the others.
-  const double smallest = 5.0 / QFontInfo(legendFont).pixelSize();
+  // A marker its chart calls optional gives up its place, and then the
+  // series take their short names, before the legend would shrink below a
+  // size still read at a glance.
+  constexpr double kLegiblePixels = 9.0;
+  const double smallest = std::min(1.0, kLegiblePixels / QFontInfo(legendFont).pixelSize());
   for (QLegendMarker* m : legend.markers()) m->setLabel(m->series()->name());
   const bool all = row(true) * smallest <= width;
   for (QLegendMarker* m : legend.markers())

@@ -13,6 +13,8 @@
 #include <QInputDialog>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QStringList>
 
 #include <QFileSystemModel>
@@ -207,6 +209,13 @@ Dialogs::Unsaved Dialogs::askUnsaved(const QString& text) {
 Dialogs& dialogs() { return *g_current; }
 
 void SetDialogs(Dialogs* replacement) { g_current = replacement ? replacement : &g_qtDialogs; }
+
+void Dialogs::printPreview(QPrinter& printer, const std::function<void(QPrinter&)>& paint) {
+  QPrintPreviewDialog preview(&printer, QApplication::activeWindow());
+  preview.setWindowTitle(QStringLiteral("Imprimir"));
+  QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter* p) { paint(*p); });
+  preview.exec();
+}
 
 bool Guarded(const std::function<void()>& body) {
   QString text;

@@ -12,6 +12,7 @@
 
 class QDialog;
 class QFileDialog;
+class QPrinter;
 
 class Dialogs {
  public:
@@ -33,6 +34,9 @@ class Dialogs {
   virtual QString openSource(const QString& caption, const QStringList& filters);
   // A folder to read, starting at start. "" on Cancel.
   virtual QString openFolder(const QString& caption, const QString& start);
+  // Qt's print preview of what paint draws, printed from there (or to a PDF
+  // through the printers it offers) when the planner says so.
+  virtual void printPreview(QPrinter& printer, const std::function<void(QPrinter&)>& paint);
   // Work not saved would be lost: save it first, throw it away, or stay.
   enum class Unsaved { Save, Discard, Cancel };
   virtual Unsaved askUnsaved(const QString& text);

@@ -5,6 +5,9 @@
 #include <QShowEvent>
 #include <QTableWidgetItem>
 
+#include "Principal.h"
+#include "commands/moves.h"
+#include "export/facts_2002.h"
 #include "rules_in_force.h"
 #include "appdata.h"
 #include "fixed_cells.h"
@@ -28,6 +31,31 @@ TSolucao::TSolucao(QWidget* parent) : QWidget(parent, Qt::Window) {
   new WindowPlace(*this);
   KeepFixedCellsInView(*ui.StringGrid1);
   connect(ui.Button1, &QPushButton::clicked, this, &TSolucao::Button1Click);
+  connect(ui.TrocarSelecionados, &QPushButton::clicked, this, &TSolucao::TrocarSelecionadosClick);
+  connect(ui.StringGrid1, &QTableWidget::itemSelectionChanged, this,
+          [this] { ui.TrocarSelecionados->setEnabled(SelectedGames().size() == 2); });
+}
+
+QList<QPair<int, int>> TSolucao::SelectedGames() const {
+  QList<QPair<int, int>> games;
+  for (const QTableWidgetItem* item : ui.StringGrid1->selectedItems()) {
+    const int round = item->row(), slot = item->column();
+    if (round >= 1 && slot >= 1 && !item->text().isEmpty()) games << qMakePair(round, slot);
+  }
+  if (games.size() != 2) games.clear();
+  return games;
+}
+
+void TSolucao::TrocarSelecionadosClick() {
+  const QList<QPair<int, int>> games = SelectedGames();
+  if (games.size() != 2 || !Zuvodevezi) return;
+  // The numbers a planner would type into the four boxes, checked the same way.
+  const std::string answers[] = {std::to_string(games[0].first), std::to_string(games[0].second),
+                                 std::to_string(games[1].first), std::to_string(games[1].second)};
+  size_t next = 0;
+  Zuvodevezi->Changing("troca de jogos", [&] {
+    zv::SwapGamesAsked(Data, [&](zv::MovePrompt) -> std::optional<std::string> { return answers[next++]; });
+  });
 }
 
 void TSolucao::showEvent(QShowEvent* event) {
@@ -49,16 +77,25 @@ void TSolucao::Rodadas() {
       if (c == 0 && r == 0) {
         SetFixedCell(grid, c, r, QStringLiteral("Rod/Jogos"));
       } else if (c == 0) {
-        SetFixedCell(grid, c, r, QStringLiteral("Rodada %1").arg(r));
+        // Beside the designed 2002 window: another league's round with its date.
+        const std::string date = zv::Is2002(Data.league) ? std::string() : zv::RoundDateOf(Data, r);
+        SetFixedCell(grid, c, r,
+                     date.size() == 10 ? QStringLiteral("Rodada %1 – %2/%3")
+                                             .arg(r)
+                                             .arg(QString::fromStdString(date.substr(8, 2)),
+                                                  QString::fromStdString(date.substr(5, 2)))
+                                       : QStringLiteral("Rodada %1").arg(r));
       } else if (r == 0) {
         SetFixedCell(grid, c, r, QStringLiteral("Jogo %1").arg(c));
       } else {
         auto* item = new QTableWidgetItem(GameText(Data.Schedule[c][r]));
         item->setToolTip(item->text());  // long names do not fit the column
         MarkFixedGame(*item, Data.Schedule[c][r]);
+        MarkBrokenHosting(*item, Data.Schedule, c, r);
         grid.setItem(r, c, item);
       }
     }
   }
   grid.setCurrentItem(nullptr);
+  grid.clearSelection();
 }

@@ -15,6 +15,11 @@ class TSolucao : public QWidget {
   void Rodadas();
   void Button1Click();
   void FormShow();
+  // Beside the specified window: the two games selected in the grid change
+  // places, as "TROCAR JOGOS" would move them, one undo step.
+  void TrocarSelecionadosClick();
+  // The two game cells selected, as (round, slot) each; empty unless exactly two.
+  QList<QPair<int, int>> SelectedGames() const;
 
   Ui::TSolucao ui;
 

@@ -3,6 +3,7 @@
 #include "rules_in_force.h"
 
 #include <QBoxLayout>
+#include <QColor>
 #include <QFont>
 #include <QLabel>
 #include <QTableWidgetItem>
@@ -10,6 +11,7 @@
 
 #include "appdata.h"
 #include "dialogs.h"
+#include "io/file_error.h"
 #include "io/rules_file.h"
 #include "messages.h"
 #include "model/error.h"
@@ -17,6 +19,7 @@
 
 zv::Rules DataRules;
 QString DataRulesError;
+int DataRulesErrorLine = 0;
 
 namespace {
 
@@ -24,19 +27,25 @@ constexpr const char* kRulesCaption = "N. de restrições não cumpridas (NR):";
 
 QString RuleShown(const zv::Rule& r) { return QString::fromUtf8(zv::RuleText(Data, r)); }
 
+std::string RulesPath() { return zv::JoinPath(WorkDir(), zv::kRulesFile); }
+
 }  // namespace
 
 void LoadDataRules() {
   DataRules = zv::Rules{};
   DataRulesError.clear();
-  Guarded([] {
-    try {
-      DataRules = zv::LoadRulesIfPresent(Data, WorkDir());
-    } catch (const zv::Error& e) {
-      DataRulesError = ErrorText(e);
-      throw;
-    }
-  });
+  DataRulesErrorLine = 0;
+  try {
+    DataRules = zv::LoadRulesIfPresent(Data, WorkDir());
+  } catch (const std::exception& e) {
+    // The league stays open; the box says that it is open without rules.
+    DataRulesError = ErrorText(e);
+    const auto* error = dynamic_cast<const zv::Error*>(&e);
+    DataRulesErrorLine = error && error->file() == RulesPath() ? error->line() : 0;
+    dialogs().error(DataRulesError +
+                    QStringLiteral(" Nenhuma restrição está em vigor até que o arquivo seja corrigido "
+                                   "(EXIBIR, Restrições)."));
+  }
 }
 
 const zv::Rules* RulesInForce() { return DataRules.Present ? &DataRules : nullptr; }
@@ -66,6 +75,31 @@ void MarkFixedGame(QTableWidgetItem& item, const zv::GameSlot& cell) {
   if (broken) item.setForeground(Qt::red);
 }
 
+void MarkBrokenHosting(QTableWidgetItem& item, const zv::Table& table, int slot, int round) {
+  const zv::GameSlot& cell = table[slot][round];
+  if (zv::IsEmpty(cell)) return;
+  const int32_t host = zv::HostOf(cell);
+  const auto hosts = [&](int32_t club) {
+    for (int l = 1; l <= Data.Slots(); ++l)
+      if (!zv::IsEmpty(table[l][round]) && zv::HostOf(table[l][round]) == club) return true;
+    return false;
+  };
+  QString tip = item.toolTip();
+  bool broken = false;
+  for (const zv::Rule& r : DataRules.List) {
+    const bool breaks =
+        (r.Kind == zv::RuleKind::NoHome && r.A == host && round >= r.First && round <= r.Last) ||
+        (r.Kind == zv::RuleKind::NotTogether && (r.A == host || r.B == host) && hosts(r.A == host ? r.B : r.A));
+    if (!breaks) continue;
+    broken = true;
+    tip += QStringLiteral("\nNão cumpre (restricoes.txt, linha %1): %2").arg(r.Line).arg(RuleShown(r));
+  }
+  if (!broken) return;
+  item.setBackground(QColor(255, 215, 215));
+  item.setToolTip(tip);
+  item.setData(Qt::UserRole + 1, QStringLiteral("quebra"));
+}
+
 void ShowBrokenRules(QWidget& window, QBoxLayout& rows) {
   auto* value = window.findChild<QLabel*>(QStringLiteral("NR"));
   if (!value) {
@@ -87,5 +121,8 @@ void ShowBrokenRules(QWidget& window, QBoxLayout& rows) {
   const bool shown = DataRules.Present;
   caption->setVisible(shown);
   value->setVisible(shown);
-  value->setText(QString::number(zv::CountBroken(Data.Schedule, DataRules)));
+  const int broken = zv::CountBroken(Data.Schedule, DataRules);
+  value->setText(QString::number(broken));
+  // Red as a warning, as the run's times are; the designed green when every rule is kept.
+  value->setStyleSheet(broken > 0 ? QStringLiteral("color: red;") : QString());
 }

@@ -16,6 +16,8 @@ class QWidget;
 extern zv::Rules DataRules;
 // Why the file was refused when last read, or empty.
 extern QString DataRulesError;
+// The line of the rules file that message names, or 0.
+extern int DataRulesErrorLine;
 
 // Reads "restricoes.txt" of the working directory. A bad file leaves no rules
 // in force and is shown as an error.
@@ -26,6 +28,9 @@ const zv::Rules* RulesInForce();
 // Marks a cell of "Solução" whose game a rule fixes (bold, with a tooltip;
 // red when the table breaks that rule).
 void MarkFixedGame(QTableWidgetItem& item, const zv::GameSlot& cell);
+// Marks a cell of "Solução" whose host breaks a sem-casa or nao-juntos rule
+// in that round (a pale red background, the rules in its tooltip).
+void MarkBrokenHosting(QTableWidgetItem& item, const zv::Table& table, int slot, int round);
 // The row "NR" of "Nossa FO", added to its value rows on first use and shown
 // only when a rules file exists.
 void ShowBrokenRules(QWidget& window, QBoxLayout& rows);

@@ -10,6 +10,8 @@
 #include <QGuiApplication>
 #include <QMargins>
 #include <QScreen>
+#include <QScrollArea>
+#include <QBoxLayout>
 #include <QVariant>
 #include <QWidget>
 #include <algorithm>
@@ -49,7 +51,10 @@ class OneLineWhereRowsFit : public QObject {
 
   static void Fit(QWidget& window) {
     const QMargins margins = window.layout() ? window.layout()->contentsMargins() : QMargins();
-    const int room = window.width() - margins.left() - margins.right();
+    int room = window.width() - margins.left() - margins.right();
+    // Rows in a scroll area have its viewport, less a scroll bar's width when one shows.
+    if (auto* scroll = window.findChild<QScrollArea*>(QStringLiteral("rowsScroll")))
+      room = std::min(room, scroll->viewport()->width());
     bool changed = false;
     for (QLabel* caption : window.findChildren<QLabel*>()) {
       if (caption->property("role").toString() != QLatin1String("caption")) continue;
@@ -91,6 +96,95 @@ void LetCaptionsWrap(QWidget& window) {
       policy.setHorizontalStretch(1);
       label->setSizePolicy(policy);
     }
+  }
+}
+
+namespace {
+
+// A scroll area that asks for its rows' whole size, not the few lines a
+// scroll area asks for by default.
+class RowsScroll : public QScrollArea {
+ public:
+  using QScrollArea::QScrollArea;
+  QSize sizeHint() const override {
+    if (!widget()) return QScrollArea::sizeHint();
+    return widget()->sizeHint().expandedTo(widget()->minimumSize()) + QSize(2 * frameWidth(), 2 * frameWidth());
+  }
+};
+
+// Rows whose captions wrap are as tall as their width makes them: the scroll
+// area by itself gives them only their minimum height.
+class HeightForItsWidth : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest) {
+      auto* content = static_cast<QWidget*>(watched);
+      if (QLayout* rows = content->layout(); rows && rows->hasHeightForWidth()) {
+        const int height = rows->totalHeightForWidth(content->width());
+        if (content->minimumHeight() != height) content->setMinimumHeight(height);
+      }
+      // Rows added or grown: the window's layout asks the scroll area anew.
+      if (event->type() == QEvent::LayoutRequest && content->parentWidget())
+        if (QWidget* scroll = content->parentWidget()->parentWidget()) scroll->updateGeometry();
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+void ScrollRows(QWidget& window, QBoxLayout& outer, QLayout& rows) {
+  const int at = outer.indexOf(&rows);
+  outer.removeItem(&rows);
+  rows.setParent(nullptr);
+  auto* content = new QWidget;
+  content->setObjectName(QStringLiteral("rowsContent"));
+  content->setLayout(&rows);  // the rows' labels go with it
+  rows.setContentsMargins(0, 0, 0, 0);  // as they were inside the window's layout
+  content->setAutoFillBackground(false);
+  content->installEventFilter(new HeightForItsWidth(content));
+  auto* scroll = new RowsScroll(&window);
+  scroll->setObjectName(QStringLiteral("rowsScroll"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setWidget(content);
+  scroll->viewport()->setAutoFillBackground(false);
+  scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  outer.insertWidget(at < 0 ? outer.count() : at, scroll);
+}
+
+void FitValuesAndGrow(QWidget& window) {
+  for (QLabel* label : window.findChildren<QLabel*>()) {
+    const QString role = label->property("role").toString();
+    if (role == QLatin1String("value") || role == QLatin1String("time"))
+      label->setMinimumWidth(label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->margin() + 1);
+  }
+  auto* scroll = window.findChild<QScrollArea*>(QStringLiteral("rowsScroll"));
+  if (!window.layout() || !scroll || !scroll->widget()) return;
+  // Taller rows (another league's, a rules file's) make the window taller
+  // where the screen has room; narrower than its rows, it scrolls them.
+  QWidget& rows = *scroll->widget();
+  rows.layout()->activate();
+  if (rows.layout()->hasHeightForWidth())  // now, not when the rows' next layout request comes
+    rows.setMinimumHeight(rows.layout()->totalHeightForWidth(std::max(rows.width(), scroll->viewport()->width())));
+  scroll->updateGeometry();
+  window.layout()->activate();
+  int height = window.sizeHint().height();
+  if (const QScreen* screen = window.screen()) height = std::min(height, screen->availableGeometry().height());
+  // The height the window had before it grew comes back once the rows that
+  // made it grow are gone (the rows' height against what they asked then).
+  const QVariant before = window.property("zvHeightBeforeGrowing");
+  const int askedThen = window.property("zvHeightAsked").toInt();
+  if (height > window.height()) {
+    if (!before.isValid()) window.setProperty("zvHeightBeforeGrowing", window.height());
+    window.setProperty("zvHeightAsked", height);
+    window.resize(window.width(), height);
+  } else if (before.isValid() && height < askedThen) {
+    const int shrunk = std::max(before.toInt(), window.height() - (askedThen - height));
+    window.setProperty("zvHeightAsked", height);
+    if (shrunk == before.toInt()) window.setProperty("zvHeightBeforeGrowing", QVariant());
+    window.resize(window.width(), shrunk);
   }
 }
 

@@ -17,6 +17,19 @@ class QWidget;
 // onto a second line and the value keeps the width of its text.
 void LetCaptionsWrap(QWidget& window);
 
+class QBoxLayout;
+class QLayout;
+
+// Moves rows, a layout of the window's main layout outer, into a scroll area
+// at its place: where the window is smaller than its rows they scroll
+// instead of being cut. Call LetCaptionsWrap after it.
+void ScrollRows(QWidget& window, QBoxLayout& outer, QLayout& rows);
+// Each value label ("value" or "time") asks for its text's width, so that
+// no value is ever cut (the rows scroll instead); then the window grows
+// (never shrinks) to what its content asks for, within the screen's free
+// area, e.g. after a league with more rows or longer captions.
+void FitValuesAndGrow(QWidget& window);
+
 // The top-left corner nearest to frame's own at which the frame lies inside
 // area; a frame larger than the area keeps its top-left on the area.
 QPoint KeepInside(const QRect& frame, const QRect& area);

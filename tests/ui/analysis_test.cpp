@@ -118,7 +118,46 @@ class AnalysisTest : public QObject, protected uitest::WorkFolder {
     for (QAction* a : Zuvodevezi->ui.Analise1->actions())
       if (!a->isSeparator()) items << a->text();
     QCOMPARE(items, QStringList({QString::fromUtf8("&Comparação"), QString::fromUtf8("Con&vergência"),
-                                 QStringLiteral("&Rota do time"), QString::fromUtf8("&Exportar…")}));
+                                 QStringLiteral("&Rota do time"), QStringLiteral("Tabela do &time"),
+                                 QString::fromUtf8("&Exportar…"), QString::fromUtf8("&Imprimir tabela…"),
+                                 QString::fromUtf8("Tabela em P&DF…")}));
+  }
+
+  // "Comparação" against a table from a file (a saved table or a report),
+  // and back to the table as played; a file that cannot be read is told
+  // and changes nothing.
+  void comparisonWithATableFile() {
+    Start();
+    const double initialKm = Data.TotalDistance;
+    const QString saved = dir_->filePath(QStringLiteral("inicial.txt"));
+    script_.targets = QStringList{saved};
+    Menu("SalvarTabela1")->trigger();
+    Menu("RODAR1")->trigger();  // the current table is now the run's
+    Menu("Comparacao1")->trigger();
+    QCOMPARE(Comparacao->officialTotal, kOfficialKm);
+    QVERIFY(!Comparacao->CompararJogada->isEnabled());
+    script_.sources = QStringList{saved};
+    Comparacao->CompararArquivo->click();
+    QVERIFY2(script_.errors.isEmpty(), qPrintable(script_.errors.join('\n')));
+    QVERIFY(Comparacao->haveOfficial);
+    QCOMPARE(Comparacao->officialTotal, initialKm);
+    QCOMPARE(Comparacao->currentTotal, Data.TotalDistance);
+    QVERIFY(Comparacao->windowTitle().contains(QStringLiteral("inicial.txt")));
+    QVERIFY(Comparacao->View->chart()->title().contains(QStringLiteral("inicial.txt")));
+    // The run's report against the current table: the same km on both sides.
+    const QStringList reports = QDir(dir_->path()).entryList({QStringLiteral("tabela*.txt")}, QDir::Files);
+    QCOMPARE(reports.size(), 1);
+    script_.sources = QStringList{dir_->filePath(reports[0])};
+    Comparacao->CompararArquivo->click();
+    QCOMPARE(Comparacao->officialTotal, Comparacao->currentTotal);
+    script_.sources = QStringList{dir_->filePath(QStringLiteral("nada.txt"))};
+    Comparacao->CompararArquivo->click();
+    QCOMPARE(script_.errors.size(), 1);
+    QCOMPARE(Comparacao->officialTotal, Comparacao->currentTotal);
+    QVERIFY(Comparacao->CompararJogada->isEnabled());
+    Comparacao->CompararJogada->click();
+    QCOMPARE(Comparacao->officialTotal, kOfficialKm);
+    QVERIFY(!Comparacao->CompararJogada->isEnabled());
   }
 
   // A short search hands its table to the shared data with measures of its

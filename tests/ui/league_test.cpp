@@ -1,11 +1,15 @@
 // The desktop on another league: a league folder opened from the menu (or
 // reopened at start) drives every window; a bad one changes nothing.
 #include <QAction>
+#include <QApplication>
 #include <QChartView>
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QChart>
+#include <QGraphicsItem>
+#include <QLegend>
 #include <QGraphicsSimpleTextItem>
 #include <QLabel>
 #include <QSignalSpy>
@@ -25,6 +29,7 @@
 #include "appdata.h"
 #include "commands/tables.h"
 #include "convergence.h"
+#include "model/rules.h"
 #include "rodadas.h"
 #include "solver/bound/league_bound.h"
 #include "table_history.h"
@@ -113,7 +118,9 @@ class LeagueTest : public QObject, protected uitest::WorkFolder {
     const QTableWidget& grid = *Solucao->ui.StringGrid1;
     QCOMPARE(grid.rowCount(), 39);
     QCOMPARE(grid.columnCount(), 11);
-    QCOMPARE(Cell(grid, 38, 0), QStringLiteral("Rodada 38"));
+    // The league's rounds with their dates (rodadas.txt).
+    QCOMPARE(Cell(grid, 1, 0), QString::fromUtf8("Rodada 1 – 13/04"));
+    QCOMPARE(Cell(grid, 38, 0), QString::fromUtf8("Rodada 38 – 08/12"));
     QVERIFY(Cell(grid, 38, 10).contains(QStringLiteral(" X ")));
 
     Menu("Times1")->trigger();
@@ -307,6 +314,79 @@ class LeagueTest : public QObject, protected uitest::WorkFolder {
     QCOMPARE(Comparacao->clubs.size(), 40);
     QVERIFY(!Comparacao->haveOfficial);
     QCOMPARE(script_.errors, QStringList());
+  }
+
+  // The league's map names every place apart: two cities close together
+  // ("Caxias do Sul" beside Santa Catarina's capital) never share a spot;
+  // its legend is never drawn a few pixels high.
+  void placeNamesNeverOverlap() {
+    Start();
+    OpenLeague(league_);
+    QCOMPARE(script_.errors, QStringList());
+    Menu("RotaTime1")->trigger();
+    QVERIFY(RotaTime->Atual.placed);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    QStringList over;
+    for (TRotaTime::Side* side : {&RotaTime->Atual, &RotaTime->Oficial})
+      for (int a = 0; a < side->labels.size(); ++a)
+        for (int b = a + 1; b < side->labels.size(); ++b)
+          if (side->labels[a]->parentItem()->sceneBoundingRect().intersects(
+                  side->labels[b]->parentItem()->sceneBoundingRect()))
+            over << side->labels[a]->text() + QStringLiteral(" over ") + side->labels[b]->text();
+    QVERIFY2(over.isEmpty(), qPrintable(over.join(QStringLiteral("; "))));
+    // The legend stays legible: short names first, never a few pixels high.
+    for (TRotaTime::Side* side : {&RotaTime->Atual, &RotaTime->Oficial}) {
+      const int pixels = QFontInfo(side->view->chart()->legend()->font()).pixelSize();
+      QVERIFY2(pixels >= 8 && pixels * RotaTime->devicePixelRatio() >= 11, qPrintable(QString::number(pixels)));
+    }
+  }
+
+  // "Nossa FO" open over a league switch, and then made narrower than its
+  // text: every caption whole, every value whole (scrolled to where the
+  // window is too small); NR red while the table breaks rules, green when not.
+  void nossaFoHoldsItsTextAtAnySize() {
+    Start();
+    Menu("FO1")->trigger();
+    const QSize designed = Resultado->size();
+    OpenLeague(league_);
+    QCOMPARE(script_.errors, QStringList());
+    QApplication::processEvents();
+    const auto whole = [&](const char* when) {
+      for (QLabel* label : Resultado->findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(Resultado) || label->text().isEmpty()) continue;
+        const QString where = QStringLiteral("%1: %2 \"%3\" at %4x%5 in %6x%7")
+                                  .arg(QLatin1String(when), label->objectName(), label->text())
+                                  .arg(label->width())
+                                  .arg(label->height())
+                                  .arg(Resultado->width())
+                                  .arg(Resultado->height());
+        if (label->wordWrap())
+          QVERIFY2(label->heightForWidth(label->width()) <= label->height(), qPrintable(where));
+        else
+          QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width(),
+                   qPrintable(where));
+      }
+    };
+    whole("after the league switch");
+    QVERIFY(Resultado->height() >= designed.height());
+    Resultado->resize(260, 200);
+    QApplication::processEvents();
+    whole("narrow");
+    auto* nr = Resultado->findChild<QLabel*>(QStringLiteral("NR"));
+    QVERIFY(nr && nr->isVisibleTo(Resultado));
+    const int broken = zv::CountBroken(Data.Schedule, DataRules);
+    QVERIFY(broken > 0);
+    const auto color = [](QLabel* label) {
+      label->ensurePolished();
+      return label->palette().color(label->foregroundRole());
+    };
+    QCOMPARE(color(nr), QColor(Qt::red));
+    QCOMPARE(color(Resultado->findChild<QLabel*>(QStringLiteral("NI2"))), QColor(QStringLiteral("green")));
+    DataRules = zv::Rules{};
+    DataRules.Present = true;
+    Zuvodevezi->RulesChanged();
+    QCOMPARE(nr->text(), QStringLiteral("0"));
+    QCOMPARE(color(nr), color(Resultado->findChild<QLabel*>(QStringLiteral("NI2"))));
   }
 
   // The last league opened comes back at the next start; a folder that is

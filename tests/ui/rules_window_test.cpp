@@ -13,6 +13,7 @@
 
 #include "Principal.h"
 #include "Restricoes.h"
+#include "numbered_text_edit.h"
 #include "Resultados.h"
 #include "appdata.h"
 #include "io/encoding.h"
@@ -79,6 +80,16 @@ class RulesWindowTest : public QObject, protected uitest::WorkFolder {
     Menu("tabela2002")->trigger();
     const int broken = zv::CountBroken(Data.Schedule, DataRules);
     QVERIFY(broken > 0);
+    // The status line names the broken rules' lines.
+    QStringList lines;
+    for (const zv::Rule& r : DataRules.List)
+      if (zv::RuleBroken(Data.Schedule, r)) lines << QString::number(r.Line);
+    if (lines.size() > 6) lines = lines.mid(0, 6) << QStringLiteral("…");
+    QVERIFY2(Zuvodevezi->ui.StatusLine->text().endsWith(
+                 QStringLiteral(" · NR %1 (restricoes.txt, linha%2 %3)")
+                     .arg(broken)
+                     .arg(lines.size() > 1 ? QStringLiteral("s") : QString(), lines.join(", "))),
+             qPrintable(Zuvodevezi->ui.StatusLine->text()));
 
     Menu("Restricoes1")->trigger();
     QTableWidget& list = *Restricoes->ui.Regras;
@@ -118,9 +129,54 @@ class RulesWindowTest : public QObject, protected uitest::WorkFolder {
     QVERIFY2(script_.errors[0].startsWith(
                  QStringLiteral("restricoes.txt, linha 2: Bahia recebe Vasco aqui, mas a linha 1")),
              qPrintable(script_.errors[0]));
+    // The box and the status line say that the league is open without rules.
+    QVERIFY2(script_.errors[0].contains(QStringLiteral("Nenhuma restrição está em vigor")),
+             qPrintable(script_.errors[0]));
+    QVERIFY2(Zuvodevezi->ui.StatusLine->text().endsWith(QStringLiteral(" · sem restrições (restricoes.txt recusado)")),
+             qPrintable(Zuvodevezi->ui.StatusLine->text()));
     Menu("Restricoes1")->trigger();
     QVERIFY(Restricoes->ui.Situacao->text().contains(QStringLiteral("recusado")));
     QVERIFY(Restricoes->ui.Texto->toPlainText().startsWith(QStringLiteral("mando; Vasco; Bahia\n")));
+  }
+
+  // A times.txt saved in UTF-8 by a modern editor: the names are the same
+  // clubs, the rules are in force and every window shows the accents right.
+  void clubsSavedInUtf8KeepTheRules() {
+    CopyShippedRules();
+    const QByteArray cp1252 = ReadFile(QStringLiteral("times.txt"));
+    WriteFile(QStringLiteral("times.txt"), QByteArray::fromStdString(zv::Cp1252ToUtf8(cp1252.toStdString())));
+    Start();
+    QVERIFY2(script_.errors.isEmpty(), qPrintable(script_.errors.join('\n')));
+    QVERIFY(DataRules.Present);
+    QVERIFY(Zuvodevezi->ui.StatusLine->text().contains(QStringLiteral(" · NR ")));
+    Menu("Solinicial1")->trigger();
+    QStringList names;
+    for (int i = 1; i <= Data.Teams(); ++i) names << ShownName(Data.TeamNames[i]);
+    QVERIFY(names.contains(QStringLiteral("Grêmio")));
+    QVERIFY(names.contains(QStringLiteral("São Paulo")));
+  }
+
+  // The editor numbers its lines; a refused save, and a file refused at
+  // start-up, put the cursor on the line the message names.
+  void editorGoesToTheLineAnErrorNames() {
+    WriteFile(QStringLiteral("restricoes.txt"), "# regras\r\nmando; Vasco; Bahia\r\nmando; Bahia; Vasco\r\n");
+    Start();
+    QCOMPARE(script_.errors.size(), 1);
+    Menu("Restricoes1")->trigger();
+    NumberedTextEdit& editor = *Restricoes->ui.Texto;
+    QCOMPARE(editor.textCursor().blockNumber() + 1, 3);
+    QCOMPARE(editor.textCursor().selectedText(), QStringLiteral("mando; Bahia; Vasco"));
+    const QWidget* numbers = editor.findChild<QWidget*>(QStringLiteral("numeros"));
+    QVERIFY(numbers && numbers->isVisible());
+    QVERIFY(numbers->width() >= editor.fontMetrics().horizontalAdvance(QStringLiteral("99")));
+    QCOMPARE(editor.viewport()->geometry().left(), numbers->geometry().right() + 1);
+
+    editor.setPlainText(QStringLiteral("mando; Vasco; Bahia\n\n\n\njogo; Bahia; Gama; 99\n"));
+    editor.moveCursor(QTextCursor::Start);
+    Restricoes->ui.Salvar->click();
+    QCOMPARE(script_.errors.size(), 2);
+    QVERIFY(script_.errors[1].startsWith(QStringLiteral("restricoes.txt, linha 5:")));
+    QCOMPARE(editor.textCursor().blockNumber() + 1, 5);
   }
 
   // Saving checks the text as start-up would: a good text is written in the

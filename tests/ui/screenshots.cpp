@@ -1,8 +1,9 @@
 // Renders the windows to PNG files for the documentation: the main window,
 // "Solução" (also scrolled sideways), "Nossa FO" and the three analysis charts
 // after a run, "Resultados 2002", a short search from the official table and
-// the export's file dialog, the table's save and open dialogs and a rule
-// refused by the rules editor. zv_ui_screenshots OUTPUT_DIR [SUFFIX], run in a
+// the export's file dialog, the table's save and open dialogs, a rule
+// refused by the rules editor, "Tabela do time", two games selected in
+// "Solução", the print preview, and the table and a season as PDF files. zv_ui_screenshots OUTPUT_DIR [SUFFIX], run in a
 // copy of data/. Under X (a real server with a window manager) each picture
 // is taken from the screen, frame included; offscreen, the window alone.
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include "Restricoes.h"
 #include "Resultados.h"
 #include "RotaTime.h"
+#include "TabelaTime.h"
 #include "Tabela_2002.h"
 #include "appdata.h"
 #include "rodadas.h"
@@ -110,6 +112,24 @@ int main(int argc, char** argv) {
   RotaTime->ComboBox1->setCurrentIndex(club >= 0 ? club : 0);
   ok = Save(*RotaTime, out, "rota-do-time-after-run") && ok;
   RotaTime->close();
+  // Beside "Rota do time": the same club's season as a list.
+  Zuvodevezi->TabelaTime1Click();
+  TabelaTime->ComboBox1->setCurrentIndex(club >= 0 ? club : 0);
+  ok = Save(*TabelaTime, out, "tabela-do-time-after-run") && ok;
+  // The table by rounds and the club's season as PDF, for the script to
+  // render as pictures.
+  script.targets = QStringList{QStringLiteral("impressao-tabela.pdf")};
+  Zuvodevezi->TabelaPdf1Click();
+  script.targets = QStringList{QStringLiteral("impressao-temporada.pdf")};
+  TabelaTime->PdfClick();
+  TabelaTime->close();
+  // Two games selected in "Solução", ready to change places.
+  Zuvodevezi->Solinicial1Click();
+  sideways.setValue(0);
+  Solucao->ui.StringGrid1->item(1, 1)->setSelected(true);
+  Solucao->ui.StringGrid1->item(2, 3)->setSelected(true);
+  ok = Save(*Solucao, out, "solucao-dois-selecionados") && ok;
+  Solucao->close();
 
   // The export's own file dialog, as Qt draws it in Portuguese.
   SetDialogs(nullptr);
@@ -140,6 +160,9 @@ int main(int argc, char** argv) {
   Restricoes->SalvarClick();
   Restricoes->ui.Texto->document()->setModified(false);
   Restricoes->close();
+  // Qt's print preview of the table, from "Imprimir tabela…".
+  shootModal("imprimir-previa");
+  Zuvodevezi->Imprimir1Click();
   SetDialogs(&script);
 
   Zuvodevezi->tabela2002Click();

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QPrinter>
 #include <QStringList>
 
 #include "dialogs.h"
@@ -36,6 +37,17 @@ class ScriptedDialogs : public Dialogs {
     if (!detail.isEmpty()) details << detail;
   }
   void warning(const QString& text) override { warnings << text; }
+  // The print preview, printed at once to a PDF at previewFile ("" keeps
+  // Qt's printer and paints nothing); previews counts the calls.
+  QString previewFile;
+  int previews = 0;
+  void printPreview(QPrinter& printer, const std::function<void(QPrinter&)>& paint) override {
+    ++previews;
+    if (previewFile.isEmpty()) return;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(previewFile);
+    paint(printer);
+  }
   // Modal but not blocking: the caller inspects the window, then closes it.
   void execModal(QDialog& dialog) override {
     modals << &dialog;

@@ -146,7 +146,7 @@ class WindowsTest : public QObject, protected uitest::WorkFolder {
       const char* text;
     } items[] = {{"Times1", "&Times"},        {"Solinicial1", "&Solução"},
                  {"Distncias1", "&Distâncias"}, {"FO1", "&Nossa FO"},
-                 {"tabela2002", "&Resultados 2002"}, {"RODAR1", "&EXECUTAR"},
+                 {"tabela2002", "&Resultados 2002"}, {"RODAR1", "E&XECUTAR"},
                  {"SoluoInicial1", "Solução &Inicial"}, {"Sobre1", "&CRÉDITOS"},
                  {"SAIR1", "&SAIR"}};
     for (const auto& item : items) QCOMPARE(Menu(item.name)->text(), QString::fromUtf8(item.text));
@@ -168,9 +168,17 @@ class WindowsTest : public QObject, protected uitest::WorkFolder {
     // and undo/redo in a menu of its own after them all.
     QStringList bar;
     for (QAction* a : Zuvodevezi->ui.MainMenu1->actions()) bar << a->text();
-    QCOMPARE(bar, QStringList({"&EXIBIR", "&EXECUTAR", "&GERAR", "&OTIMIZAR",
+    QCOMPARE(bar, QStringList({"&EXIBIR", "E&XECUTAR", "&GERAR", "&OTIMIZAR",
                                QString::fromUtf8("&ANÁLISE"), QString::fromUtf8("&CRÉDITOS"),
                                "&SAIR", "E&DITAR"}));
+    // No two entries of the bar share a letter: Qt would cycle through them,
+    // and every second Alt+E would run instead of opening EXIBIR.
+    QStringList barLetters;
+    for (const QString& text : bar) {
+      const QString letter = text.mid(text.indexOf(QLatin1Char('&')) + 1, 1).toUpper();
+      QVERIFY2(!barLetters.contains(letter), qPrintable(text));
+      barLetters << letter;
+    }
     // Every menu stands on the bar itself, none behind its overflow button.
     QMenuBar& menus = *Zuvodevezi->ui.MainMenu1;
     for (QAction* a : menus.actions()) {
@@ -182,6 +190,22 @@ class WindowsTest : public QObject, protected uitest::WorkFolder {
     for (QAction* a : Zuvodevezi->ui.Exibir1->actions()) exibir << a->objectName();
     // The planner's rules come after the specified items.
     QCOMPARE(exibir, QStringList({"Times1", "Solinicial1", "Distncias1", "FO1", "tabela2002", "Restricoes1"}));
+  }
+
+  // Alt+E, however often, opens EXIBIR and never runs; Alt+X runs.
+  void accessKeysReachTheirOwnEntries() {
+    Start();
+    QApplication::setActiveWindow(Zuvodevezi);
+    QSignalSpy runs(Menu("RODAR1"), &QAction::triggered);
+    for (int i = 0; i < 4; ++i) {
+      QTest::keyClick(Zuvodevezi, Qt::Key_E, Qt::AltModifier);
+      QTRY_VERIFY2(Zuvodevezi->ui.Exibir1->isVisible(), qPrintable(QStringLiteral("Alt+E number %1").arg(i + 1)));
+      Zuvodevezi->ui.Exibir1->hide();
+      QApplication::setActiveWindow(Zuvodevezi);
+    }
+    QCOMPARE(runs.count(), 0);
+    QTest::keyClick(Zuvodevezi, Qt::Key_X, Qt::AltModifier);
+    QTRY_COMPARE(runs.count(), 1);
   }
 
   void menuOpensItsWindow_data() {
@@ -717,7 +741,7 @@ class WindowsTest : public QObject, protected uitest::WorkFolder {
     QTest::addColumn<QString>("step");  // as the menu names it
     QTest::newRow("manual swap") << "Button1" << QStringList{"1", "1", "3", "4"} << "" << "troca de jogos";
     QTest::newRow("manual venue change") << "Button2" << QStringList{"5", "7"} << "" << "mudança de local";
-    QTest::newRow("a second run (Alt+E twice)") << "RODAR1" << QStringList{} << "" << "execução";
+    QTest::newRow("a second run") << "RODAR1" << QStringList{} << "" << "execução";
     QTest::newRow("Solução Inicial") << "SoluoInicial1" << QStringList{} << "" << "solução inicial";
     QTest::newRow("Resultados 2002 over a better table")
         << "tabela2002" << QStringList{} << "" << "Resultados 2002";
@@ -836,6 +860,7 @@ class WindowsTest : public QObject, protected uitest::WorkFolder {
     QTest::newRow("Comparação") << "Comparacao1" << "TComparacao";
     QTest::newRow("Convergência") << "Convergencia1" << "TConvergencia";
     QTest::newRow("Rota do time") << "RotaTime1" << "TRotaTime";
+    QTest::newRow("Tabela do time") << "TabelaTime1" << "TTabelaTime";
   }
 
   void windowsFitTheScreen() {

@@ -40,6 +40,7 @@
 #include "model/rules.h"
 #include "rodadas.h"
 #include "scripted_dialogs.h"
+#include "commands/moves.h"
 #include "table_history.h"
 #include "work_folder.h"
 
@@ -62,6 +63,21 @@ bool SameGames(const zv::Table& a, const zv::Table& b) {
     for (int k = 1; k <= zv::kRounds; ++k)
       if (zv::HostOf(a[l][k]) != zv::HostOf(b[l][k]) || zv::GuestOf(a[l][k]) != zv::GuestOf(b[l][k]))
         return false;
+  return true;
+}
+
+// The same games in each round, whatever their slots (a file leaves out empty ones).
+bool SameRounds(const zv::Table& a, const zv::Table& b) {
+  for (int k = 1; k <= zv::kRounds; ++k) {
+    QList<QPair<int, int>> x, y;
+    for (int l = 1; l <= zv::kSlots; ++l) {
+      if (!zv::IsEmpty(a[l][k])) x << qMakePair(zv::HostOf(a[l][k]), zv::GuestOf(a[l][k]));
+      if (!zv::IsEmpty(b[l][k])) y << qMakePair(zv::HostOf(b[l][k]), zv::GuestOf(b[l][k]));
+    }
+    std::sort(x.begin(), x.end());
+    std::sort(y.begin(), y.end());
+    if (x != y) return false;
+  }
   return true;
 }
 
@@ -185,8 +201,13 @@ class WorkdayTest : public QObject, protected uitest::WorkFolder {
     }
     WriteFile(file, bytes);
     Start();
-    QCOMPARE(script_.errors, QStringList{error});
-    if (file == QLatin1String("restricoes.txt")) {
+    // A refused rules file leaves the league open without rules, and says so.
+    const bool rules = file == QLatin1String("restricoes.txt");
+    QCOMPARE(script_.errors,
+             QStringList{rules ? error + QStringLiteral(" Nenhuma restrição está em vigor até que o arquivo "
+                                                        "seja corrigido (EXIBIR, Restrições).")
+                               : error});
+    if (rules) {
       Menu("Restricoes1")->trigger();
       QVERIFY(Restricoes->ui.Situacao->text().contains(error));
     }
@@ -273,6 +294,53 @@ class WorkdayTest : public QObject, protected uitest::WorkFolder {
         << Message(AtLine, 7, Message(MeetThirdTime, "NYM", "ATL", 1, 2, 3))
         << "line 7: NYM and ATL meet a third time (rounds 1, 2 and 3)" << "solucao.txt" << 7
         << QString::fromUtf8("solucao.txt, linha 7: NYM e ATL se enfrentam pela terceira vez (rodadas 1, 2 e 3).");
+    // A planner's own files, and rules against the league's form.
+    QTest::newRow("a name Windows-1252 lacks")
+        << Message(AtLine, 3, Message(NameLacksCp1252, "Łódź"))
+        << "line 3: 'Łódź' holds a character that Windows-1252 lacks, so no other file can name it; write it "
+           "without that character"
+        << "times.txt" << 3
+        << QString::fromUtf8("times.txt, linha 3: 'Łódź' tem um caractere que o Windows-1252 não tem, e nenhum "
+                             "outro arquivo pode escrevê-lo; escreva o nome sem esse caractere.");
+    QTest::newRow("a table mixing encodings")
+        << Message(AtLine, 9, Message(NoClubNamedMixed, "GrÃªmio", "Grêmio"))
+        << "line 9: no club of times.txt is named 'GrÃªmio', which is 'Grêmio' read as UTF-8: the file mixes "
+           "UTF-8 and Windows-1252; save it whole in one of them"
+        << "tabela.txt" << 9
+        << QString::fromUtf8("tabela.txt, linha 9: nenhum time de times.txt se chama 'GrÃªmio', que lido como "
+                             "UTF-8 é 'Grêmio': o arquivo mistura UTF-8 e Windows-1252; salve-o inteiro em um "
+                             "dos dois.");
+    QTest::newRow("missing distances")
+        << Message(DistancesShort, 50, 190, 20)
+        << "only 50 of the 190 distances between its 20 clubs are given; the league needs them all"
+        << "times.txt" << 0
+        << QString::fromUtf8("times.txt: só 50 das 190 distâncias entre os 20 times estão no arquivo; a liga "
+                             "precisa de todas.");
+    QTest::newRow("a return in the wrong round")
+        << Message(AtLine, 4, Message(MirrorReturnRound, "Bahia", "Vasco", 2, 3, 22))
+        << "line 4: in a mirrored league this game is the return of Bahia x Vasco on line 2 (round 3) and must "
+           "be in round 22"
+        << "restricoes.txt" << 4
+        << QString::fromUtf8("restricoes.txt, linha 4: numa liga espelhada este jogo é a volta de Bahia x Vasco "
+                             "da linha 2 (rodada 3) e tem de ser na rodada 22.");
+    QTest::newRow("rounds without a home game in a row")
+        << Message(AtLine, 6, Message(NoHostRunLine, "Bahia", 3, 5, 2, 3, 2))
+        << "line 6: Bahia may host in none of rounds 3-5 (with line 2); as every club plays every round, that "
+           "is 3 away games in a row where the league allows 2"
+        << "restricoes.txt" << 6
+        << QString::fromUtf8("restricoes.txt, linha 6: Bahia não pode jogar em casa em nenhuma das rodadas 3-5 "
+                             "(com a linha 2); como todo time joga todas as rodadas, são 3 jogos seguidos fora "
+                             "de casa, e a liga permite 2.");
+    QTest::newRow("a report's round beyond the league")
+        << Message(AtLine, 12, Message(NoRoundOfLeague, "Rodada 40", 38))
+        << "line 12: 'Rodada 40' is no round of the league's 38" << "tabela101010.txt" << 12
+        << QString::fromUtf8("tabela101010.txt, linha 12: 'Rodada 40' não é uma das 38 rodadas da liga.");
+    QTest::newRow("saving over the club list")
+        << Message(IsTeamsFile)
+        << "this is the league's club and distance file, which the program reads: save under another name"
+        << "/tmp/liga/times.txt" << 0
+        << QString::fromUtf8("times.txt: este é o arquivo de times e distâncias da liga, que o programa lê: "
+                             "salve com outro nome.");
     QTest::newRow("rules, round of the league")
         << Message(AtLine, 2, Message(RoundNotWhole, "39", 38))
         << "line 2: round '39' is not a whole number from 1 to 38" << "restricoes.txt" << 2
@@ -345,8 +413,70 @@ class WorkdayTest : public QObject, protected uitest::WorkFolder {
     QVERIFY(cell->font().bold());
     QCOMPARE(cell->foreground().color(), QColor(Qt::red));
     QCOMPARE(Restricoes->ui.Regras->item(0, 2)->text(), QString::fromUtf8("NÃO CUMPRIDA"));
-    QVERIFY2(Zuvodevezi->ui.StatusLine->text().endsWith(QString::fromUtf8(" · NR 1")),
+    QVERIFY2(Zuvodevezi->ui.StatusLine->text().endsWith(QString::fromUtf8(" · NR 1 (restricoes.txt, linha 1)")),
              qPrintable(Zuvodevezi->ui.StatusLine->text()));
+  }
+
+  // Two games selected in "Solução" change places as "TROCAR JOGOS" would
+  // move them, one undo step; the button waits for exactly two games.
+  void gamesSwappedBySelection() {
+    Start();
+    Menu("Solinicial1")->trigger();
+    QTableWidget& grid = *Solucao->ui.StringGrid1;
+    QPushButton& swap = *Solucao->ui.TrocarSelecionados;
+    QVERIFY(!swap.isEnabled());
+    zv::Tournament expected = Data;
+    script_.answers = QStringList{"1", "1", "3", "4"};
+    QVERIFY(zv::SwapGamesAsked(expected, [&](zv::MovePrompt) -> std::optional<std::string> {
+      return script_.answers.takeFirst().toStdString();
+    }));
+    const TableState before = TableState::Of(Data);
+    grid.item(1, 1)->setSelected(true);
+    QVERIFY(!swap.isEnabled());
+    grid.item(3, 4)->setSelected(true);
+    QVERIFY(swap.isEnabled());
+    grid.item(5, 5)->setSelected(true);
+    QVERIFY(!swap.isEnabled());
+    grid.item(5, 5)->setSelected(false);
+    swap.click();
+    QVERIFY2(script_.errors.isEmpty(), qPrintable(script_.errors.join('\n')));
+    QVERIFY(SameGames(Data.Schedule, expected.Schedule));
+    QCOMPARE(Data.TotalDistance, expected.TotalDistance);
+    QCOMPARE(grid.item(1, 1)->text(), ShownName(zv::SideName(Data, zv::HostOf(Data.Schedule[1][1]))) +
+                                          QStringLiteral(" X ") +
+                                          ShownName(zv::SideName(Data, zv::GuestOf(Data.Schedule[1][1]))));
+    QVERIFY(!swap.isEnabled());  // the grid drawn anew, nothing selected
+    QCOMPARE(Menu("Desfazer1")->text(), QStringLiteral("&Desfazer troca de jogos"));
+    Menu("Desfazer1")->trigger();
+    QVERIFY(TableState::Of(Data) == before);
+  }
+
+  // The grid marks the games whose host breaks a sem-casa or nao-juntos rule.
+  void gridMarksBrokenHostingRules() {
+    Start();
+    const int host1 = zv::HostOf(Data.Schedule[1][1]), host2 = zv::HostOf(Data.Schedule[2][1]);
+    WriteFile(QStringLiteral("restricoes.txt"),
+              (QStringLiteral("sem-casa; %1; 1\r\nnao-juntos; %2; %1\r\n").arg(Name(host1), Name(host2))).toLatin1());
+    Menu("Restricoes1")->trigger();
+    Restricoes->ui.Recarregar->click();
+    QVERIFY2(script_.errors.isEmpty(), qPrintable(script_.errors.join('\n')));
+    Menu("Solinicial1")->trigger();
+    const QTableWidget& grid = *Solucao->ui.StringGrid1;
+    QStringList marked;
+    for (int r = 1; r < grid.rowCount(); ++r)
+      for (int c = 1; c < grid.columnCount(); ++c)
+        if (grid.item(r, c)->data(Qt::UserRole + 1).toString() == QStringLiteral("quebra"))
+          marked << QStringLiteral("%1/%2").arg(r).arg(c);
+    QVERIFY2(marked.mid(0, 2) == QStringList({"1/1", "1/2"}), qPrintable(marked.join(QLatin1Char(' '))));
+    QVERIFY(grid.item(1, 1)->toolTip().contains(QStringLiteral("linha 1")));
+    QVERIFY(grid.item(1, 1)->toolTip().contains(QStringLiteral("linha 2")));
+    QVERIFY(grid.item(1, 2)->toolTip().contains(QStringLiteral("linha 2")));
+    // Every marked game breaks one of the two rules in its round.
+    for (const QString& at : marked) {
+      const int r = at.section('/', 0, 0).toInt(), c = at.section('/', 1, 1).toInt();
+      const int host = zv::HostOf(Data.Schedule[c][r]);
+      QVERIFY2(host == host1 || host == host2, qPrintable(at));
+    }
   }
 
   // "Restrições" follows the table: a move that keeps the rule shows it kept.
@@ -440,6 +570,7 @@ class WorkdayTest : public QObject, protected uitest::WorkFolder {
     QTest::newRow("CRÉDITOS") << "Sobre1" << "TAbout";
     QTest::newRow("Restrições") << "Restricoes1" << "TRestricoes";
     QTest::newRow("OTIMIZAR") << "OTIMIZAR1" << "TOtimizar";
+    QTest::newRow("Tabela do time") << "TabelaTime1" << "TTabelaTime";
   }
 
   void everyTextFitsAtEveryScale() {
@@ -610,6 +741,33 @@ class WorkdayTest : public QObject, protected uitest::WorkFolder {
     Menu("AbrirTabela1")->trigger();
     QCOMPARE(script_.errors, QStringList{QString::fromUtf8("nada.txt: arquivo não encontrado.")});
     QCOMPARE(Data.TotalDistance, 475297.0);
+  }
+
+  // A run's report opens as a table (Ctrl+O), as a saved table does; Ctrl+S saves.
+  void reportOpensAsATableByKeyboard() {
+    Start();
+    Menu("RODAR1")->trigger();
+    QVERIFY(script_.errors.isEmpty());
+    zv::Table run;
+    zv::CopyTable(Data.Schedule, run);
+    const double km = Data.TotalDistance;
+    const QStringList reports = QDir(dir_->path()).entryList({QStringLiteral("tabela*.txt")}, QDir::Files);
+    QCOMPARE(reports.size(), 1);
+    Menu("tabela2002")->trigger();
+    QCOMPARE(Data.TotalDistance, 475297.0);
+    QApplication::setActiveWindow(Zuvodevezi);
+    script_.sources = QStringList{dir_->filePath(reports[0])};
+    QTest::keySequence(Zuvodevezi, QKeySequence(QKeySequence::Open));
+    QVERIFY2(script_.errors.isEmpty(), qPrintable(script_.errors.join('\n')));
+    QVERIFY(SameRounds(Data.Schedule, run));
+    QCOMPARE(Data.TotalDistance, km);
+    script_.answers = QStringList{"1", "1"};
+    Zuvodevezi->ui.Button2->click();
+    QVERIFY(Zuvodevezi->TableUnsaved());
+    script_.targets = QStringList{dir_->filePath(QStringLiteral("pelo teclado.txt"))};
+    QTest::keySequence(Zuvodevezi, QKeySequence(QKeySequence::Save));
+    QVERIFY(!Zuvodevezi->TableUnsaved());
+    QVERIFY(QFile::exists(dir_->filePath(QStringLiteral("pelo teclado.txt"))));
   }
 
   // A table changed by hand and not saved is asked about before "GERAR"
