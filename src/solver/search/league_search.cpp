@@ -28,9 +28,11 @@
 // broken tables between valid ones. A chain that starts on a broken table
 // first mends it, weighing the broken rules alone, for at most a quarter of
 // its budget. A rigid start (the circle method's table, see Rigid) is
-// regrouped before that, each chain its own way. The temperature falls geometrically
-// from 0.6 to 0.1 mean distances over a cooling whose length grows with the
-// cube of the clubs; then the chain reheats from the best table the chains
+// regrouped before that, each chain its own way: unregrouped, the 2024
+// league of 20 clubs ended 13 % above the search from its table as played
+// (median of 5 seeds, 30 s), mended alone 10 %. The temperature falls
+// geometrically from 0.6 to 0.1 mean distances over a cooling whose length
+// grows with the cube of the clubs; then the chain reheats from the best table the chains
 // have seen, so that a small league is cooled many times over its budget
 // and a large one once, stretched to the end. Weight and temperature are
 // shares of the mean distance, so the search does not depend on the unit of

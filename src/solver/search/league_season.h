@@ -61,8 +61,8 @@ std::unique_ptr<Turn> StartOf(const Tournament& t, const Shape& s);
 // Whether no chain of two rounds can move fewer than all their games: every
 // two rounds of the first turn link all clubs (the circle method's table
 // when N - 1 is prime). Such a table's rounds are never regrouped by the
-// search's moves. Never for six clubs or fewer, which have but one such
-// table up to the clubs' names.
+// search's moves. Never for six clubs or fewer, whose rounds can be formed
+// in one way only, up to the clubs' names.
 bool Rigid(const Turn& x, const Shape& s);
 
 // Regroups the games of `times` drawn sets of four first-turn rounds: each
