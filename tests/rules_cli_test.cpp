@@ -128,7 +128,7 @@ TEST_F(RulesCli, OptimizeKeepsTheRulesOrSaysItDidNot) {
   ASSERT_GT((*line)["NR"].number, 0) << "100 moves now meet every rule: give the test a harder budget";
   // The broken rules are named by their lines, as many as NR.
   const std::string prefix = "zuvodevezi-cli: " + P("restricoes.txt") +
-                             ": no table keeping every rule was found in the time given (NR " +
+                             ": no table keeping every rule was found in the moves given (NR " +
                              std::to_string(int((*line)["NR"].number)) + ": line";
   ASSERT_EQ(missed.err.substr(0, prefix.size()), prefix) << missed.err;
   const std::string named = missed.err.substr(prefix.size());

@@ -193,10 +193,12 @@ void FinishOptimize(Session& session, zv::Tournament& t, zv::OptimizeRun& run, c
     PrintError(reportError->file(), reportError->what());
     session.failedStep = true;
   }
-  // The report is written either way; the exit status says the aim was missed.
+  // The report is written either way; the exit status says the aim was missed,
+  // and which budget ran out: a move budget is no time.
+  const std::string given = o.optimize.moves > 0 ? " in the moves given" : " in the time given";
   if (!run.result.feasible)
-    throw zv::Error(zv::Is2002(t.league) ? "no table with NI2 = NI3 = 0 was found in the time given"
-                                         : "no table keeping the league's runs was found in the time given");
+    throw zv::Error((zv::Is2002(t.league) ? "no table with NI2 = NI3 = 0 was found"
+                                          : "no table keeping the league's runs was found") + given);
   if (!run.result.rulesMet) {
     // A conflict among the rules is named as such: no budget would have helped.
     const std::string nr = "NR " + std::to_string(run.result.rulesBroken);
@@ -206,7 +208,7 @@ void FinishOptimize(Session& session, zv::Tournament& t, zv::OptimizeRun& run, c
     std::string lines;
     for (const int32_t line : run.result.brokenLines)
       lines += (lines.empty() ? "" : ", ") + std::to_string(line);
-    throw zv::Error("no table keeping every rule was found in the time given (" + nr + ": " +
+    throw zv::Error("no table keeping every rule was found" + given + " (" + nr + ": " +
                         (run.result.brokenLines.size() == 1 ? "line " : "lines ") + lines + ")",
                     zv::JoinPath(o.dir, zv::kRulesFile));
   }
