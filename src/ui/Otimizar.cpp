@@ -170,6 +170,9 @@ void TOtimizar::showEvent(QShowEvent* event) {
 
 void TOtimizar::FormShow() {
   if (Running()) return;
+  // Only a league that names its table as played can start from it.
+  ui.DaJogada->setEnabled(!Data.league.FixturesFile.empty());
+  if (!ui.DaJogada->isEnabled()) ui.DaJogada->setChecked(false);
   ui.Melhor->setText(KmText(Data.TotalDistance));
   ui.Restante->setText(QStringLiteral("-"));
   ui.Progresso->setValue(0);
@@ -284,6 +287,17 @@ void TOtimizar::IniciarClick() {
   if (!accepted) return;
   auto s = std::make_unique<OptimizerSearch>();
   s->table = Data;
+  // From the table as played: read into the search's copy, the current table
+  // stays until the search hands its own over.
+  if (ui.DaJogada->isChecked()) {
+    bool read = false;
+    Guarded([&] {
+      zv::ReadNotices notices;
+      zv::LoadOfficialTable(s->table, WorkDir(), &notices);
+      read = true;
+    });
+    if (!read) return;
+  }
   zv::OptimizeOptions options;
   options.seconds = ui.Segundos->value();
   options.seed = uint64_t(ui.Semente->value());

@@ -108,6 +108,35 @@ class OptimizerLeaguesTest : public QObject, protected uitest::WorkFolder {
     QCOMPARE(Otimizar->ui.Melhor->text(), KmText(Data.TotalDistance));
     Otimizar->close();
   }
+
+  // The search started from the table as played: it improves on that table,
+  // not on the start-up one, and the current table stays until it ends.
+  void searchFromTheTableAsPlayed() {
+    const QString league = dir_->filePath(QStringLiteral("serie-a-2024"));
+    QVERIFY(QDir().mkpath(league));
+    for (const QString& name : QDir(QStringLiteral(ZV_LEAGUE_DIR)).entryList(QDir::Files))
+      QVERIFY(QFile::copy(QDir(QStringLiteral(ZV_LEAGUE_DIR)).filePath(name), QDir(league).filePath(name)));
+    Start();
+    script_.folders = QStringList{league};
+    Menu("AbrirLiga1")->trigger();
+    QCOMPARE(script_.errors, QStringList());
+    const double startKm = Data.TotalDistance;
+    Menu("OTIMIZAR1")->trigger();
+    QVERIFY(Otimizar->ui.DaJogada->isEnabled());
+    Otimizar->ui.DaJogada->setChecked(true);
+    Otimizar->ui.Busca->setCurrentIndex(2);
+    Otimizar->ui.Movimentos->setValue(20000);
+    Otimizar->ui.Threads->setValue(1);
+    QSignalSpy finished(Otimizar, &TOtimizar::SearchFinished);
+    Otimizar->ui.Iniciar->click();
+    QCOMPARE(Data.TotalDistance, startKm);  // the current table, while the search runs
+    if (finished.isEmpty()) QVERIFY(finished.wait(120000));
+    QCOMPARE(script_.errors, QStringList());
+    // The table as played travels 717,445 km; a short search keeps most of it.
+    QVERIFY(Data.TotalDistance <= 717445);
+    QVERIFY(std::abs(Data.TotalDistance - 717445) < std::abs(Data.TotalDistance - startKm));
+    Otimizar->close();
+  }
 };
 
 QTEST_MAIN(OptimizerLeaguesTest)
