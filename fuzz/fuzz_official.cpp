@@ -41,7 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ReadNotices notices;
   if (fuzz::RefusedAsUtf16(data, size, [&] { LoadOfficialTable(*t, fuzz::ScratchDir(), &notices); }))
     return 0;
-  LoadOfficialTable(*t, fuzz::ScratchDir(), &notices);  // the file is there: no error
+  try {
+    LoadOfficialTable(*t, fuzz::ScratchDir(), &notices);  // the file is there: no other error
+  } catch (const Error& e) {
+    // A UTF-8 file with a name Windows-1252 cannot write is refused whole.
+    if (std::string(e.what()).find("holds a character that Windows-1252 lacks") == std::string::npos) throw;
+    return 0;
+  }
   fuzz::ExpectCellsInRange(*t);
   for (int l = 1; l <= kSlots; ++l)
     for (int k = 1; k <= kRounds; ++k)
