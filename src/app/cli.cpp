@@ -523,7 +523,8 @@ void FinishOptimize(zv::Tournament& t, zv::OptimizeRun& run, const Options& o, s
       r.Whole("Width", run.beamReport.widest)
           .Whole("Searches", run.beamReport.searches)
           .Formatted("TableSeconds", tableSeconds)
-          .Whole("TableBytes", run.beamReport.tableBytes);
+          .Whole("TableBytes", run.beamReport.tableBytes)
+          .Text("Annealed", run.beamReport.polished ? "better" : run.beamReport.stalled ? "no better" : "no");
     }
   }
   r.Text("StartTime", t.StartTime)
