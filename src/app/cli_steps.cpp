@@ -179,7 +179,8 @@ void FinishOptimize(Session& session, zv::Tournament& t, zv::OptimizeRun& run, c
       r.Whole("Width", run.beamReport.widest)
           .Whole("Searches", run.beamReport.searches)
           .Formatted("TableSeconds", tableSeconds)
-          .Whole("TableBytes", run.beamReport.tableBytes);
+          .Whole("TableBytes", run.beamReport.tableBytes)
+          .Text("Annealed", run.beamReport.polished ? "better" : run.beamReport.stalled ? "no better" : "no");
     }
   }
   r.Text("StartTime", t.StartTime)

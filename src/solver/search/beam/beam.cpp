@@ -29,6 +29,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int64_t kNoKm = std::numeric_limits<int64_t>::max();
 constexpr size_t kBlock = 64;  // parents (or children) per task
+constexpr uint64_t kStallWidth = 1024;  // the narrowest search that may find the beam stalled
+constexpr uint64_t kStallSearches = 5;  // searches in a row without a better table
 
 struct Found {
   bool whole = false;  // no partial table was left out for want of width: none better exists
@@ -329,7 +331,7 @@ OptimizeResult OptimizeBeam(Tournament& t, const OptimizeOptions& options, Optim
   // the time lasts, a search that would not end in the time left narrowed
   // to one that would.
   beam::Found best;
-  uint64_t width = 1;
+  uint64_t width = 1, betterAt = 0;
   double perWidth = 0;  // seconds per unit of width, of the last search that found a table
   for (uint64_t s = 0; !control.Stop(); ++s) {
     if (byWidth) width = std::min(width, opts.width);
@@ -349,6 +351,14 @@ OptimizeResult OptimizeBeam(Tournament& t, const OptimizeOptions& options, Optim
     if (f.km < best.km) {
       best = std::move(f);
       control.bestKm = best.km;
+      betterAt = s;
+    }
+    // Timed: widths that double again and again without a better table hand
+    // the time left to the annealing (on leagues whose bound ties nearly
+    // everywhere the beam stops gaining early).
+    if (!byWidth && best.km != beam::kNoKm && width >= beam::kStallWidth && s - betterAt >= beam::kStallSearches) {
+      rep.stalled = true;
+      break;
     }
     if (whole) {
       rep.proven = best.km != beam::kNoKm;
@@ -372,7 +382,7 @@ OptimizeResult OptimizeBeam(Tournament& t, const OptimizeOptions& options, Optim
   // The league search from the beam's table (or from the start table when
   // the beam found none) for the time left, kept only when better.
   const double spent = std::chrono::duration<double>(Clock::now() - begin).count();
-  if (!byWidth && !control.cancelled && options.seconds - spent > 0.05 && (opts.polishShare > 0 || !result.feasible)) {
+  if (!byWidth && !control.cancelled && options.seconds - spent > 0.05 && (opts.polishShare > 0 || !result.feasible || rep.stalled)) {
     auto copy = std::make_unique<Tournament>(t);
     OptimizeOptions polish = options;
     polish.seconds = options.seconds - spent;

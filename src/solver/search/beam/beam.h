@@ -37,6 +37,7 @@ struct BeamReport {
   uint64_t widest = 0;      // the widest one that ended
   double beamKm = 0;        // its best complete table's km; 0 if none
   bool polished = false;    // the league search improved on it
+  bool stalled = false;     // five searches, the last of width 1024 or more, without a better table
   bool proven = false;      // a search left no partial table out: its table is optimal
 };
 
