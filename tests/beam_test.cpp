@@ -297,6 +297,27 @@ TEST(BeamSearch, NarrowFindsAValidTableAndUnlimitedTheOptimum) {
   }
 }
 
+// A search never grows wider than its memory allows, timed or by width: a
+// long run on a large league once took every byte of the machine.
+TEST(BeamSearch, NoSearchWiderThanItsMemory) {
+  for (const bool timed : {true, false}) {
+    SCOPED_TRACE(timed ? "timed" : "by width");
+    auto t = League(Ttp(8), 1);
+    zv::OptimizeHooks quiet;
+    zv::OptimizeOptions options;
+    options.threads = 2;
+    options.seconds = 2;
+    zv::BeamOptions b;
+    b.width = timed ? 0 : uint64_t(1) << 30;
+    b.maxBeamBytes = size_t(1) << 20;  // a few hundred partial tables of 8 clubs
+    zv::BeamReport report;
+    const zv::OptimizeResult r = zv::OptimizeBeam(*t, options, quiet, b, &report);
+    EXPECT_TRUE(r.feasible);
+    EXPECT_GT(report.widest, 64u);
+    EXPECT_LT(report.widest, 1024u);
+  }
+}
+
 TEST(BeamSearch, SameTableForTheSameSeedAndWidthWhateverTheThreads) {
   for (const int clubs : {8, 10}) {
     SCOPED_TRACE(std::to_string(clubs) + " clubs");

@@ -15,6 +15,8 @@
 #include <memory>
 #include <thread>
 
+#include <unistd.h>
+
 #include "model/error.h"
 #include "model/evaluate.h"
 #include "solver/search/beam/expand.h"
@@ -42,6 +44,21 @@ struct Link {
   uint32_t parent = 0;
   Game game;
 };
+
+// What a unit of width takes: its link at every step, its state in two
+// layers and a few candidates, doubled for the vectors' slack (4.3 KB
+// measured against 5.4 KB counted at 16 clubs).
+double BytesPerWidth(const Shape& shape) {
+  return 2.0 * (double(shape.steps) * sizeof(Link) + 2.0 * sizeof(State) + 4.0 * sizeof(Candidate));
+}
+
+// The memory one search may take: maxBytes, and at most half the machine's.
+double SearchBytes(size_t maxBytes) {
+  double bytes = double(maxBytes);
+  const long pages = ::sysconf(_SC_PHYS_PAGES), page = ::sysconf(_SC_PAGE_SIZE);
+  if (pages > 0 && page > 0) bytes = std::min(bytes, 0.5 * double(pages) * double(page));
+  return bytes;
+}
 
 // A set of hashes, open addressing; grows as it fills.
 class HashSet {
@@ -316,6 +333,11 @@ OptimizeResult OptimizeBeam(Tournament& t, const OptimizeOptions& options, Optim
   rep.tableSeconds = std::chrono::duration<double>(Clock::now() - begin).count();
   beam::Rules rules{t.league.Clubs, t.league.MaxAwayRun, t.league.MaxHomeRun, t.league.NoRepeat};
   const beam::Shape shape(rules, tables);
+  // No search wider than the memory allows: a width asked for beyond it
+  // stops there (the JSON line's Width tells), a timed run goes on at it.
+  const uint64_t widest =
+      std::max<uint64_t>(1, uint64_t(beam::SearchBytes(opts.maxBeamBytes) / beam::BytesPerWidth(shape)));
+  const uint64_t asked = opts.width > 0 ? std::min(opts.width, widest) : 0;
   beam::Pool pool(result.threads);
 
   beam::Control control;
@@ -334,7 +356,7 @@ OptimizeResult OptimizeBeam(Tournament& t, const OptimizeOptions& options, Optim
   uint64_t width = 1, betterAt = 0;
   double perWidth = 0;  // seconds per unit of width, of the last search that found a table
   for (uint64_t s = 0; !control.Stop(); ++s) {
-    if (byWidth) width = std::min(width, opts.width);
+    if (byWidth) width = std::min(width, asked);
     const double left = std::chrono::duration<double>(control.deadline - Clock::now()).count();
     if (!byWidth && perWidth > 0 && perWidth * double(width) > left)
       width = std::max<uint64_t>(1, uint64_t(0.9 * left / perWidth));
@@ -366,8 +388,9 @@ OptimizeResult OptimizeBeam(Tournament& t, const OptimizeOptions& options, Optim
     }
     // By width: the widest search done, or a few more draws at it while
     // none has found a table.
-    if (byWidth && width == opts.width && (best.km != beam::kNoKm || s >= 64)) break;
+    if (byWidth && width == asked && (best.km != beam::kNoKm || s >= 64)) break;
     if (width < (uint64_t(1) << 40)) width *= 2;
+    width = std::min(width, widest);
   }
   result.cancelled = control.cancelled;
   if (best.km != beam::kNoKm) {
