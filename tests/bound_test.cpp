@@ -367,11 +367,16 @@ TEST(Bound, AnAnswerWaitingAtTheDeadlineCounts) {
 TEST(Bound, AnEndedChildIsReapedThoughNoOneReads) {
   const Distances d = RandomDistances(6, 0, 3000, 7);
   zv::BoundProcess p(d, {});
+  // An ended child may be seen for the moment before it is reaped; one that
+  // stays a zombie for half a second was left unreaped.
   bool zombie = false;
+  int seen = 0;  // polls in a row that found an ended child not yet reaped
   for (int i = 0; i < 150 && !zombie; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     siginfo_t info{};
-    zombie = ::waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0;
+    const bool ended = ::waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0;
+    seen = ended ? seen + 1 : 0;
+    zombie = seen >= 25;
   }
   EXPECT_FALSE(zombie);
   ASSERT_TRUE(p.WaitUntil(zv::BoundProcess::Clock::now() + std::chrono::seconds(10)));
