@@ -318,6 +318,29 @@ TEST(BeamSearch, NoSearchWiderThanItsMemory) {
   }
 }
 
+// The progress tells where the beam stands: its search's width, and its
+// step of the season's games.
+TEST(BeamSearch, ProgressTellsTheWidthAndTheStep) {
+  struct Heard : zv::OptimizeHooks {
+    uint64_t widest = 0;
+    bool inRange = true;
+    void Progress(const zv::OptimizeProgress& p) override {
+      widest = std::max(widest, p.width);
+      // Before the first search nothing is under way yet.
+      inRange = inRange && (p.steps == 0 || (p.steps == 8 * 7 && p.step >= 1 && p.step <= p.steps));
+    }
+  } heard;
+  auto t = League(Ttp(8), 1);
+  zv::OptimizeOptions options;
+  options.threads = 2;
+  options.seconds = 1;
+  zv::BeamReport report;
+  zv::OptimizeBeam(*t, options, heard, {}, &report);
+  EXPECT_TRUE(heard.inRange);
+  EXPECT_GT(heard.widest, 1u);
+  EXPECT_GE(heard.widest, report.widest);  // the last search may end unfinished
+}
+
 TEST(BeamSearch, SameTableForTheSameSeedAndWidthWhateverTheThreads) {
   for (const int clubs : {8, 10}) {
     SCOPED_TRACE(std::to_string(clubs) + " clubs");

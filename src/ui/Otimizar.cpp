@@ -365,6 +365,11 @@ void TOtimizar::ShowProgress() {
     ui.Melhor->setText(KmText(last.bestDistance));
     ui.Diferenca->setText(GapText(last.bestDistance, bound_));
   }
+  if (any && last.width > 0)
+    ui.Situacao->setText(QStringLiteral("Busca em feixe: largura %1, jogo %2 de %3.")
+                             .arg(QLocale().toString(qulonglong(last.width)))
+                             .arg(last.step)
+                             .arg(last.steps));
   double done = 0;
   if (o.moves > 0) {
     ui.Restante->setText(

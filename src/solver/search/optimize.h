@@ -32,6 +32,10 @@ struct OptimizeProgress {
   double bestDistance = 0;  // km of the best table with NI2 = NI3 = 0 so far; +inf if none yet
   double bestFO = 0;        // objective of that table
   uint64_t moves = 0;       // moves made so far, all threads together
+  // The beam search's place: its current search's width, and its step of
+  // steps (a game each); all 0 for the annealing.
+  uint64_t width = 0;
+  int step = 0, steps = 0;
 };
 
 // What a search needs from its front end. Called from the optimizer's own

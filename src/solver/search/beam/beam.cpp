@@ -103,6 +103,8 @@ struct Control {
   bool timed = false, cancelled = false;
   uint64_t children = 0;
   int64_t bestKm = kNoKm;
+  uint64_t width = 0;  // of the search under way, and its step of steps
+  int step = 0, steps = 0;
 
   bool Stop() {
     if (cancelled) return true;
@@ -115,6 +117,7 @@ struct Control {
       p.bestDistance = bestKm == kNoKm ? std::numeric_limits<double>::infinity() : double(bestKm);
       p.bestFO = p.bestDistance;
       p.moves = children;
+      p.width = width, p.step = step, p.steps = steps;
       hooks->Progress(p);
     }
     return cancelled || (timed && now >= deadline);
@@ -148,7 +151,9 @@ Found Search(const Shape& shape, uint64_t width, double noise, bool shuffle, uin
       std::swap(order[c], order[size_t((x >> 33) % uint64_t(c + 1))]);
     }
   }
+  control.width = width, control.steps = shape.steps;
   for (int step = 0; step < shape.steps; ++step) {
+    control.step = step + 1;
     if (control.Stop()) return {};
     const bool last = step + 1 == shape.steps;
     const size_t blocks = (layer.size() + kBlock - 1) / kBlock;
