@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "commands/tables.h"
+#include "io/encoding.h"
 #include "io/formats.h"
 #include "io/optimized_report.h"
 #include "model/error.h"
@@ -30,6 +31,19 @@ bool UsesRestSearch(const League& l) {
   return l.Turns == 1 && l.Rounds > l.MinRounds() && l.Rounds <= kOptimizerRounds;
 }
 
+namespace {
+
+// A message whose plain texts are the model's Windows-1252 names, in UTF-8
+// as every message the front ends show.
+Message InUtf8(const Message& m) {
+  if (m.plain()) return Message::Plain(Cp1252ToUtf8(m.text()));
+  std::vector<Message> args;
+  for (const Message& a : m.args()) args.push_back(InUtf8(a));
+  return Message::WithArgs(m.id(), std::move(args));
+}
+
+}  // namespace
+
 void Search(Tournament& table, OptimizeRun& run, OptimizeHooks& hooks) {
   RequireClubs(table);
   const Message whyNoBeam = WhyNoBeam(table.league, run.options.rules, run.beam.maxTableBytes);
@@ -45,6 +59,8 @@ void Search(Tournament& table, OptimizeRun& run, OptimizeHooks& hooks) {
     run.result = Optimize(table, run.options, hooks);
   else
     run.result = OptimizeLeague(table, run.options, hooks);
+  // Why the rules cannot all be kept names clubs as the model keeps them.
+  if (!run.result.rulesConflict.empty()) run.result.rulesConflict = InUtf8(run.result.rulesConflict);
 }
 
 void TakeTable(Tournament& to, const Tournament& from) {

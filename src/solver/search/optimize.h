@@ -64,7 +64,7 @@ struct OptimizeResult {
   std::vector<int32_t> brokenLines;  // the lines of those rules, in file order
   // Why no table can keep every rule, naming the rules' lines; empty when no
   // such reason is known (then the budget may be the cause). Club names are
-  // in UTF-8, as in every message.
+  // in the model's Windows-1252; Search (src/commands) gives them in UTF-8.
   Message rulesConflict;
 };
 

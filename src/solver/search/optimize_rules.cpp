@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "io/encoding.h"
 #include "model/messages.h"
 #include "solver/search/optimize_numbers.h"
 
@@ -339,8 +338,9 @@ bool PlaceFixedGames(const SearchRules& rules, ClubRounds& r, uint64_t seed) {
 
 namespace {
 
-// The club's name in UTF-8, as messages hold names.
-std::string Name(const Tournament& t, int club) { return Cp1252ToUtf8(SideName(t, club)); }
+// The club's name as the model keeps it (Windows-1252); the commands give
+// the reasons to the front ends in UTF-8.
+std::string Name(const Tournament& t, int club) { return SideName(t, club); }
 
 // Items but the last joined by ", ", then the last: "3, 5" and "9".
 std::pair<std::string, std::string> Listed(const std::vector<std::string>& items) {
