@@ -10,6 +10,7 @@
 #include "model/messages.h"
 #include "model/rules.h"
 #include "model/tournament.h"
+#include "solver/search/team.h"
 
 namespace zv {
 
@@ -25,6 +26,8 @@ struct OptimizeOptions {
   uint64_t moves = 0;    // moves per thread; when > 0 it replaces the time limit
   const Rules* rules = nullptr;  // the planner's rules, kept as hard constraints; null: none
   RelaxationVenueUse venues = RelaxationVenueUse::Auto;
+  // The processes searching together; null: this process alone.
+  Team* team = nullptr;
 };
 
 struct OptimizeProgress {
