@@ -132,6 +132,14 @@ TEST_F(LoadTeamsTest, MissingFileLeavesEverythingCleared) {
   EXPECT_EQ(notices.file, path);
 }
 
+// Three names of the 2002 league's 26: the notice says how many are short of how many.
+TEST_F(LoadTeamsTest, ShortNameListIsNoticedWithTheLeaguesCount) {
+  ReadNotices notices;
+  LoadTeams(*t_, Write(Crlf({"Alfa", "Beta", "Gama", "", "1", "2", "3"})), &notices);
+  EXPECT_EQ(notices.missingNames, 23);
+  EXPECT_EQ(notices.namesExpected, 26);
+}
+
 TEST_F(LoadTeamsTest, NamesAreKeptByteForByte) {
   LoadTeams(*t_, Write(Crlf({"Alfa ", "   ", "S\xE3o Paulo", "", "1", "2", "3"})));
   ExpectOnly({"Alfa ", "   ", "S\xE3o Paulo"}, {{1, 2}, {3}});

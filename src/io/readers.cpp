@@ -101,7 +101,10 @@ void LoadTeams(Tournament& t, const std::string& fileName, ReadNotices* notices)
     throw Error(Message(MessageId::NamesShort, n, clubs), fileName);
   for (int i = 1; i <= n; ++i) t.TeamNames[i] = std::move(names[i - 1].text);
   // The table is still drawn for all the league's clubs; the user is told of the nameless ones.
-  if (notices) notices->missingNames = clubs - n;
+  if (notices) {
+    notices->missingNames = clubs - n;
+    notices->namesExpected = clubs;
+  }
 
   // Nothing after the last value needed is read. A missing value reads as 0,
   // as the platform reads it; the notices count the values that were there.

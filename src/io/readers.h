@@ -21,6 +21,7 @@ struct ReadNotices {
   std::string firstUnmatchedName;      // the first such line's name, in Windows-1252
   int droppedLines = 0;                // lines past the table's edge, never stored
   int missingNames = 0;                // club names short of 26: those clubs stay nameless
+  int namesExpected = 0;               // ... of the league's clubs
   int valuesRead = 0;                  // distances (times.txt) or games (the official table)
   int valuesExpected = 0;              // ... that the clubs read need; 0: nothing to say
   bool valuesAreGames = false;         // games of a table, else distances

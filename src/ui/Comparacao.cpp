@@ -22,8 +22,7 @@
 #include "dialogs.h"
 #include "io/formats.h"
 #include "model/evaluate.h"
-
-TComparacao* Comparacao = nullptr;
+#include "session.h"
 
 namespace {
 
@@ -33,14 +32,14 @@ QString SideText(const char* name, double km, int ni2, int ni3) {
 
 }  // namespace
 
-TComparacao::TComparacao(QWidget* parent)
-    : TChartWindow(QStringLiteral("Comparação com a tabela de 2002"), QStringLiteral("comparacao"),
+TComparacao::TComparacao(Session& session, QWidget* parent)
+    : TChartWindow(session, QStringLiteral("Comparação com a tabela de 2002"), QStringLiteral("comparacao"),
                    parent) {
   setObjectName(QStringLiteral("TComparacao"));
   designedTitle_ = windowTitle();
   resize(900, 720);
   // A line and a little more for each club's name, and the title, axis and legend.
-  SetLeastChartSize(30, Data.Teams() * 1.2 + 11);
+  SetLeastChartSize(30, s_.data().Teams() * 1.2 + 11);
   CompararArquivo = new QPushButton(QStringLiteral("Comparar com &arquivo…"), this);
   CompararArquivo->setObjectName(QStringLiteral("CompararArquivo"));
   CompararJogada = new QPushButton(QStringLiteral("Com a tabela &jogada"), this);
@@ -56,11 +55,17 @@ TComparacao::TComparacao(QWidget* parent)
   auto* layout = new QVBoxLayout(chartArea());
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(View);
+  // Open, it follows the current table.
+  connect(&s_, &Session::TableChanged, this, [this] {
+    if (isVisible()) FormShow();
+  });
+  // A table file of the league before is no side of this one.
+  connect(&s_, &Session::LeagueOpened, this, [this] { otherFile.clear(); });
 }
 
 void TComparacao::FormShow() {
   // The 2002 texts as designed; another league's table as played under its own name.
-  const QString league = LeagueTitle(Data);
+  const QString league = LeagueTitle(s_);
   const bool y2002 = league.isEmpty();
   setWindowTitle(y2002 ? designedTitle_ : QStringLiteral("Comparação com a tabela jogada - ") + league);
   const QString fileName = QFileInfo(otherFile).fileName();
@@ -69,11 +74,11 @@ void TComparacao::FormShow() {
       !otherFile.isEmpty() ? otherName.constData() : y2002 ? "Tabela oficial de 2002" : "Tabela jogada";
   if (!otherFile.isEmpty()) setWindowTitle(QStringLiteral("Comparação com ") + fileName);
   CompararJogada->setEnabled(!otherFile.isEmpty());
-  SetLeastChartSize(30, Data.Teams() * 1.2 + 11);
+  SetLeastChartSize(30, s_.data().Teams() * 1.2 + 11);
   // Both tables measured afresh: after a manual move the shared FO is stale.
-  zv::Tournament current = Data;
+  zv::Tournament current = s_.data();
   zv::EvaluateSchedule(current);
-  zv::Tournament official = Data;
+  zv::Tournament official = s_.data();
   haveOfficial = false;
   // A league without a table as played is compared with nothing, and says so.
   if (!otherFile.isEmpty())
@@ -83,15 +88,15 @@ void TComparacao::FormShow() {
       ShowNotices(notices);
       haveOfficial = true;
     });
-  else if (!Data.league.FixturesFile.empty())
+  else if (!s_.data().league.FixturesFile.empty())
     Guarded([&] {
       zv::ReadNotices notices;
-      zv::LoadOfficialTable(official, WorkDir(), &notices);
+      zv::LoadOfficialTable(official, s_.WorkDir(), &notices);
       ShowNotices(notices);
       haveOfficial = true;
     });
 
-  std::vector<int> order(size_t(Data.Teams()));
+  std::vector<int> order(size_t(s_.data().Teams()));
   std::iota(order.begin(), order.end(), 1);
   const auto difference = [&](int c) {
     return double(current.TeamTravel[c]) - (haveOfficial ? double(official.TeamTravel[c]) : 0.0);
@@ -126,7 +131,7 @@ void TComparacao::FormShow() {
   officialNI3 = haveOfficial ? official.NI3 : 0;
   currentSet->setLabel(SideText("Tabela atual", currentTotal, currentNI2, currentNI3));
   officialSet->setLabel(haveOfficial ? SideText(officialName, officialTotal, officialNI2, officialNI3)
-                        : !y2002 && Data.league.FixturesFile.empty()
+                        : !y2002 && s_.data().league.FixturesFile.empty()
                             ? QStringLiteral("A liga não tem tabela jogada (chave 'tabela' de liga.txt)")
                             : QString::fromUtf8(officialName) + QStringLiteral(": não lida"));
   currentSet->setColor(SeriesColor(0));
@@ -170,6 +175,7 @@ void TComparacao::FormShow() {
 
 void TComparacao::CompararArquivoClick() {
   const QString source = dialogs().openSource(
+      s_.Folder(),
       QStringLiteral("Comparar com a tabela de um arquivo"),
       {QStringLiteral("Tabela de jogos ou relatório (*.txt)"), QStringLiteral("Todos os arquivos (*)")});
   if (source.isEmpty()) return;

@@ -11,11 +11,13 @@
 class QChartView;
 class QPushButton;
 
+class Session;
+
 class TComparacao : public TChartWindow {
   Q_OBJECT
 
  public:
-  explicit TComparacao(QWidget* parent = nullptr);
+  explicit TComparacao(Session& session, QWidget* parent = nullptr);
 
   // Measures the current table and reads the official one afresh.
   void FormShow() override;
@@ -42,5 +44,3 @@ class TComparacao : public TChartWindow {
  private:
   QString designedTitle_;
 };
-
-extern TComparacao* Comparacao;

@@ -19,8 +19,7 @@
 #include "appdata.h"
 #include "convergence.h"
 #include "io/formats.h"
-
-TConvergencia* Convergencia = nullptr;
+#include "session.h"
 
 namespace {
 
@@ -63,8 +62,8 @@ QPen SeriesPen(int index) {
 
 }  // namespace
 
-TConvergencia::TConvergencia(QWidget* parent)
-    : TChartWindow(QStringLiteral("Convergência"), QStringLiteral("convergencia"), parent) {
+TConvergencia::TConvergencia(Session& session, QWidget* parent)
+    : TChartWindow(session, QStringLiteral("Convergência"), QStringLiteral("convergencia"), parent) {
   setObjectName(QStringLiteral("TConvergencia"));
   resize(900, 560);
   // Room for the distance axis's six-digit labels beside the plot.
@@ -74,10 +73,14 @@ TConvergencia::TConvergencia(QWidget* parent)
   auto* layout = new QVBoxLayout(chartArea());
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(View);
+  // Open, it follows the current table.
+  connect(&s_, &Session::TableChanged, this, [this] {
+    if (isVisible()) FormShow();
+  });
 }
 
 void TConvergencia::FormShow() {
-  const ConvergenceTrace& trace = LastTrace;
+  const ConvergenceTrace& trace = s_.trace;
   points = int(trace.points.size());
   QChart* chart = nullptr;
   if (trace.source == ConvergenceTrace::Source::None || trace.points.empty()) {

@@ -6,17 +6,18 @@
 
 class QChartView;
 
+class Session;
+
 class TConvergencia : public TChartWindow {
   Q_OBJECT
 
  public:
-  explicit TConvergencia(QWidget* parent = nullptr);
+  explicit TConvergencia(Session& session, QWidget* parent = nullptr);
 
   // Draws the trace recorded last (LastTrace).
   void FormShow() override;
 
   int points = 0;  // points drawn per series
   QChartView* View;
-};
 
-extern TConvergencia* Convergencia;
+};

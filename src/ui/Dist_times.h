@@ -6,11 +6,13 @@
 
 #include "ui_Dist_times.h"
 
+class Session;
+
 class TDistancias : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TDistancias(QWidget* parent = nullptr);
+  explicit TDistancias(Session& session, QWidget* parent = nullptr);
 
   void FormShow();
   void Button1Click();
@@ -20,6 +22,7 @@ class TDistancias : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-};
 
-extern TDistancias* Distancias;
+ private:
+  Session& s_;
+};

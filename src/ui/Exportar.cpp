@@ -6,21 +6,22 @@
 #include <QFile>
 #include <QStringList>
 
-#include "rules_in_force.h"
 #include "appdata.h"
 #include "commands/export.h"
 #include "commands/tables.h"
 #include "dialogs.h"
+#include "session.h"
 
-void ExportTable() {
-  zv::RequireClubs(Data);  // refused before a file is asked for
+void ExportTable(Session& session) {
+  zv::Tournament& data = session.data();
+  zv::RequireClubs(data);  // refused before a file is asked for
   const QStringList filters = {
       QStringLiteral("Planilha CSV (*.csv)"),
       QStringLiteral("Calendários iCalendar: nome de uma pasta nova, um arquivo .ics por time"),
       QStringLiteral("RobinX XML (*.xml)"),
   };
   int filter = int(zv::ExportFormat::Csv);
-  const QString target = dialogs().saveTarget(QStringLiteral("Exportar a tabela"),
+  const QString target = dialogs().saveTarget(session.Folder(), QStringLiteral("Exportar a tabela"),
                                               QStringLiteral("tabela.csv"), filters, &filter,
                                               int(zv::ExportFormat::Ics));
   if (target.isEmpty()) return;
@@ -30,11 +31,11 @@ void ExportTable() {
           : zv::ExportFormat::Csv;
   // A file export never replaces one of the league's own files.
   if (format != zv::ExportFormat::Ics)
-    zv::RefuseLeagueFile(Data.league, WorkDir(), QFile::encodeName(target).toStdString());
+    zv::RefuseLeagueFile(data.league, session.WorkDir(), QFile::encodeName(target).toStdString());
   zv::ReadNotices notices;
   const std::vector<std::string> files =
-      zv::ExportTable(Data, format, QFile::encodeName(target).toStdString(), WorkDir(), &notices,
-                      RulesInForce());
+      zv::ExportTable(data, format, QFile::encodeName(target).toStdString(), session.WorkDir(), &notices,
+                      session.RulesInForce());
   ShowNotices(notices);
   if (format == zv::ExportFormat::Ics)
     dialogs().information(QStringLiteral("%1 calendários gravados em %2.")

@@ -2,6 +2,8 @@
 // (CSV, iCalendar files in a folder, RobinX XML), then writes it.
 #pragma once
 
+class Session;
+
 // The forms in the file dialog's order are zv::ExportFormat's. Throws
 // zv::Error when a writer fails; Cancel writes nothing.
-void ExportTable();
+void ExportTable(Session& session);

@@ -7,14 +7,13 @@
 
 #include "appdata.h"
 #include "window_places.h"
-
-TTimes* Times = nullptr;
+#include "session.h"
 
 namespace {
 constexpr int kDesignedRows = 9;
 }
 
-TTimes::TTimes(QWidget* parent) : QDialog(parent) {
+TTimes::TTimes(Session& session, QWidget* parent) : QDialog(parent), s_(session) {
   ui.setupUi(this);
   new WindowPlace(*this);  // kept on the screen at any scale
   connect(ui.Button1, &QPushButton::clicked, this, &TTimes::Button1Click);
@@ -32,11 +31,11 @@ void TTimes::Button1Click() { close(); }
 void TTimes::ListaTimes() {
   QTableWidget& grid = *ui.StringGrid1;
   // The designed nine rows, or as many as the league's clubs need in the three columns.
-  grid.setRowCount(std::max(kDesignedRows, (Data.Teams() + grid.columnCount() - 1) / grid.columnCount()));
+  grid.setRowCount(std::max(kDesignedRows, (s_.data().Teams() + grid.columnCount() - 1) / grid.columnCount()));
   int club = 1;
   for (int c = 0; c < grid.columnCount(); ++c)
     for (int r = 0; r < grid.rowCount(); ++r, ++club) {
-      if (club <= Data.Teams()) grid.setItem(r, c, new QTableWidgetItem(ShownName(Data.TeamNames[club])));
+      if (club <= s_.data().Teams()) grid.setItem(r, c, new QTableWidgetItem(ShownName(s_.data().TeamNames[club])));
       else delete grid.takeItem(r, c);  // a larger league's name opened before
     }
 }

@@ -6,11 +6,13 @@
 
 #include "ui_ListaTimes.h"
 
+class Session;
+
 class TTimes : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TTimes(QWidget* parent = nullptr);
+  explicit TTimes(Session& session, QWidget* parent = nullptr);
 
   void Button1Click();
   void ListaTimes();
@@ -20,6 +22,7 @@ class TTimes : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-};
 
-extern TTimes* Times;
+ private:
+  Session& s_;
+};

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "rules_in_force.h"
-#include "Resultados.h"
 #include "appdata.h"
 #include "commands/optimize.h"
 #include "commands/run.h"
@@ -30,8 +29,7 @@
 #include "commands/bound.h"
 #include "table_history.h"
 #include "window_places.h"
-
-TOtimizar* Otimizar = nullptr;
+#include "session.h"
 
 namespace {
 
@@ -78,13 +76,12 @@ class SearchHooks : public zv::OptimizeHooks {
   std::vector<zv::OptimizeProgress> points_;
 };
 
-std::string DistanceKey(const zv::Tournament& t) { return zv::BoundKey(t, &DataRules); }
+std::string DistanceKey(const Session& s) { return zv::BoundKey(s.data(), &s.rules); }
 
 // ", NR n" when a rules file is in force.
-QString BrokenRulesText() {
-  return DataRules.Present
-             ? QStringLiteral(", NR %1").arg(zv::CountBroken(Data.Schedule, DataRules))
-             : QString();
+QString BrokenRulesText(const Session& s) {
+  return s.rules.Present ? QStringLiteral(", NR %1").arg(zv::CountBroken(s.data().Schedule, s.rules))
+                         : QString();
 }
 
 }  // namespace
@@ -120,7 +117,6 @@ struct BoundJob {
   std::unique_ptr<QThread> thread;
 };
 
-
 QString GapText(double km, double bound) {
   if (!(bound > 0) || !std::isfinite(km)) return QStringLiteral("-");
   return PercentText(100.0 * (km - bound) / bound);
@@ -135,7 +131,7 @@ QString ThreadsWarning(int threads) {
       .arg(Cores());
 }
 
-TOtimizar::TOtimizar(QWidget* parent) : QDialog(parent) {
+TOtimizar::TOtimizar(Session& session, QWidget* parent) : QDialog(parent), s_(session) {
   ui.setupUi(this);
   new WindowPlace(*this);  // kept on the screen at any scale
   // The cores' count is proposed; more threads only share them.
@@ -171,18 +167,18 @@ void TOtimizar::showEvent(QShowEvent* event) {
 void TOtimizar::FormShow() {
   if (Running()) return;
   // Only a league that names its table as played can start from it.
-  ui.DaJogada->setEnabled(!Data.league.FixturesFile.empty());
+  ui.DaJogada->setEnabled(!s_.data().league.FixturesFile.empty());
   if (!ui.DaJogada->isEnabled()) ui.DaJogada->setChecked(false);
-  ui.Melhor->setText(KmText(Data.TotalDistance));
+  ui.Melhor->setText(KmText(s_.data().TotalDistance));
   ui.Restante->setText(QStringLiteral("-"));
   ui.Progresso->setValue(0);
-  ui.Situacao->setText(MeasuresLine(Data) + BrokenRulesText() + QLatin1Char('.'));
+  ui.Situacao->setText(MeasuresLine(s_.data()) + BrokenRulesText(s_) + QLatin1Char('.'));
   StartBound();
 }
 
 void TOtimizar::StartBound() {
-  const std::string key = DistanceKey(Data);
-  if (const std::optional<zv::LowerBoundResult> known = zv::KnownLeagueBound(Data, &DataRules)) {
+  const std::string key = DistanceKey(s_);
+  if (const std::optional<zv::LowerBoundResult> known = zv::KnownLeagueBound(s_.data(), &s_.rules)) {
     bound_ = known->LowerBound;
     rootBound_ = known->RootBound;
     kind_ = known->Kind;
@@ -190,7 +186,7 @@ void TOtimizar::StartBound() {
     return;
   }
   bound_ = rootBound_ = -1;
-  kind_ = zv::PlanBound(Data.league).trips ? zv::BoundKind::Trips : zv::BoundKind::Root;
+  kind_ = zv::PlanBound(s_.data().league).trips ? zv::BoundKind::Trips : zv::BoundKind::Root;
   // A running job for other distances or rules is stopped; it then starts the next.
   if (boundJob_ && boundJob_->key != key) boundJob_->cancel = true;
   if (!boundJob_) StartBoundJob(key);
@@ -199,8 +195,8 @@ void TOtimizar::StartBound() {
 
 void TOtimizar::StartBoundJob(const std::string& key) {
   auto job = std::make_unique<BoundJob>();
-  job->table = Data;
-  job->rules = DataRules;
+  job->table = s_.data();
+  job->rules = s_.rules;
   job->key = key;
   BoundJob* p = job.get();
   // The first bound shown at once; the end-aware one, which takes most of a
@@ -227,7 +223,7 @@ void TOtimizar::StartBoundJob(const std::string& key) {
 }
 
 void TOtimizar::RootBoundKnown() {
-  if (!boundJob_ || boundJob_->key != DistanceKey(Data)) return;
+  if (!boundJob_ || boundJob_->key != DistanceKey(s_)) return;
   rootBound_ = boundJob_->root;
   TakeBound(rootBound_, zv::BoundKind::Root);
 }
@@ -235,7 +231,7 @@ void TOtimizar::RootBoundKnown() {
 void TOtimizar::BoundFinished() {
   const std::unique_ptr<BoundJob> job = std::move(boundJob_);
   job->thread->wait();
-  if (job->key != DistanceKey(Data)) {
+  if (job->key != DistanceKey(s_)) {
     if (isVisible()) StartBound();
     return;
   }
@@ -253,8 +249,8 @@ void TOtimizar::TakeBound(double km, zv::BoundKind kind) {
   kind_ = kind;
   ShowBound();
   // A search that ended before this bound was known gets it for its chart.
-  if (LastTrace.source == ConvergenceTrace::Source::Optimization && LastTrace.lowerBound < bound_)
-    LastTrace.lowerBound = bound_;
+  if (s_.trace.source == ConvergenceTrace::Source::Optimization && s_.trace.lowerBound < bound_)
+    s_.trace.lowerBound = bound_;
   emit BoundKnown(bound_);
 }
 
@@ -272,7 +268,7 @@ void TOtimizar::ShowBound() {
   ui.Limite->setToolTip(rootBound_ >= 0
                             ? QStringLiteral("Relaxação raiz: %1").arg(KmText(rootBound_))
                             : QString());
-  if (!Running()) ui.Diferenca->setText(GapText(Data.TotalDistance, bound_));
+  if (!Running()) ui.Diferenca->setText(GapText(s_.data().TotalDistance, bound_));
 }
 
 void TOtimizar::IniciarClick() {
@@ -280,20 +276,20 @@ void TOtimizar::IniciarClick() {
   // Distances at which a club's travel could wrap would give a table measured wrongly.
   bool accepted = false;
   Guarded([&] {
-    zv::RequireClubs(Data);
-    zv::CheckSearchDistances(Data, zv::JoinPath(WorkDir(), zv::kTeamsFile));
+    zv::RequireClubs(s_.data());
+    zv::CheckSearchDistances(s_.data(), zv::JoinPath(s_.WorkDir(), zv::kTeamsFile));
     accepted = true;
   });
   if (!accepted) return;
   auto s = std::make_unique<OptimizerSearch>();
-  s->table = Data;
+  s->table = s_.data();
   // From the table as played: read into the search's copy, the current table
   // stays until the search hands its own over.
   if (ui.DaJogada->isChecked()) {
     bool read = false;
     Guarded([&] {
       zv::ReadNotices notices;
-      zv::LoadOfficialTable(s->table, WorkDir(), &notices);
+      zv::LoadOfficialTable(s->table, s_.WorkDir(), &notices);
       read = true;
     });
     if (!read) return;
@@ -303,7 +299,7 @@ void TOtimizar::IniciarClick() {
   options.seed = uint64_t(ui.Semente->value());
   options.threads = ui.Threads->value();
   options.moves = uint64_t(ui.Movimentos->value());
-  s->rules = DataRules;
+  s->rules = s_.rules;
   if (s->rules.Present) options.rules = &s->rules;
   s->run = zv::StartOptimize(options);
   // In the order of the combo box: automatic, the beam, the annealing.
@@ -397,26 +393,26 @@ void TOtimizar::SearchEnded() {
     // A search cancelled before it found anything better leaves the table,
     // its times and the undo steps as they were.
     if (s->run.cancelled) {
-      const int nowBroken = zv::CountBroken(Data.Schedule, DataRules);
-      const int foundBroken = zv::CountBroken(s->table.Schedule, DataRules);
-      better = foundBroken < nowBroken || (foundBroken == nowBroken && s->table.FO < Data.FO);
+      const int nowBroken = zv::CountBroken(s_.data().Schedule, s_.rules);
+      const int foundBroken = zv::CountBroken(s->table.Schedule, s_.rules);
+      better = foundBroken < nowBroken || (foundBroken == nowBroken && s->table.FO < s_.data().FO);
       if (!better) return;
     }
-    History.Changed(TableState::Of(Data), "otimização");
-    zv::TakeSearchedTable(Data, s->table, s->run);
+    s_.history.Changed(TableState::Of(s_.data()), "otimização");
+    zv::TakeSearchedTable(s_.data(), s->table, s->run);
     taken = true;
 
-    LastTrace = ConvergenceTrace{};
-    LastTrace.source = ConvergenceTrace::Source::Optimization;
-    LastTrace.lowerBound = std::max(0.0, bound_);
+    s_.trace = ConvergenceTrace{};
+    s_.trace.source = ConvergenceTrace::Source::Optimization;
+    s_.trace.lowerBound = std::max(0.0, bound_);
     for (const zv::OptimizeProgress& p : s->hooks.Points())
-      if (std::isfinite(p.bestDistance)) LastTrace.points.push_back({p.seconds, p.bestFO, p.bestDistance});
-    LastTrace.points.push_back({s->run.result.seconds, Data.FO, Data.TotalDistance});
+      if (std::isfinite(p.bestDistance)) s_.trace.points.push_back({p.seconds, p.bestFO, p.bestDistance});
+    s_.trace.points.push_back({s->run.result.seconds, s_.data().FO, s_.data().TotalDistance});
 
     zv::ReadNotices notices;
     // The one place the desktop writes the optimizer's report.
     try {
-      report_ = QString::fromStdString(zv::WriteSearchReport(Data, s->run, WorkDir(), &notices));
+      report_ = QString::fromStdString(zv::WriteSearchReport(s_.data(), s->run, s_.WorkDir(), &notices));
     } catch (const zv::Error& e) {
       throw zv::ReportNotWritten(e);  // told as such: the table was taken all the same
     }
@@ -430,19 +426,19 @@ void TOtimizar::SearchEnded() {
   ui.Restante->setText(QStringLiteral("-"));
   ui.Progresso->setValue(kProgressSteps);
   if (taken) {
-    ui.Melhor->setText(KmText(Data.TotalDistance));
-    ui.Diferenca->setText(GapText(Data.TotalDistance, bound_));
+    ui.Melhor->setText(KmText(s_.data().TotalDistance));
+    ui.Diferenca->setText(GapText(s_.data().TotalDistance, bound_));
     QString text = QStringLiteral("%1: %2, NI2 %3, NI3 %4")
                        .arg(s->hooks.cancel ? QStringLiteral("Cancelada")
                                             : QStringLiteral("Terminada"))
-                       .arg(KmText(Data.TotalDistance))
-                       .arg(Data.NI2)
-                       .arg(Data.NI3) +
-                   BrokenRulesText() +
+                       .arg(KmText(s_.data().TotalDistance))
+                       .arg(s_.data().NI2)
+                       .arg(s_.data().NI3) +
+                   BrokenRulesText(s_) +
                    QStringLiteral(", %1 movimentos em %2 s.")
                        .arg(QLocale().toString(qulonglong(s->run.result.moves)))
                        .arg(NumberText(s->run.result.seconds, 1));
-    if (DataRules.Present && zv::CountBroken(Data.Schedule, DataRules) > 0)
+    if (s_.rules.Present && zv::CountBroken(s_.data().Schedule, s_.rules) > 0)
       text += s->run.result.rulesConflict.empty()
                   ? QStringLiteral(" Nenhuma tabela que cumpra todas as restrições foi encontrada.")
                   : QStringLiteral(" As restrições não podem ser todas cumpridas: ") +
@@ -456,5 +452,7 @@ void TOtimizar::SearchEnded() {
   } else {
     ui.Situacao->setText(QStringLiteral("A busca falhou; a tabela atual não mudou."));
   }
+  // The table taken (or kept) everywhere it is shown, then the dialog's own news.
+  emit s_.TableChanged();
   emit SearchFinished();
 }

@@ -15,11 +15,13 @@ class QThread;
 struct OptimizerSearch;
 struct BoundJob;
 
+class Session;
+
 class TOtimizar : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TOtimizar(QWidget* parent = nullptr);
+  explicit TOtimizar(Session& session, QWidget* parent = nullptr);
   ~TOtimizar() override;
 
   void FormShow();
@@ -41,7 +43,8 @@ class TOtimizar : public QDialog {
  signals:
   // A bound is known: the root one, then the end-aware one when higher.
   void BoundKnown(double km);
-  // The search ended and the shared data holds its table.
+  // The search ended and the session holds its table (announced to the
+  // other windows by the session's TableChanged just before).
   void SearchFinished();
 
  protected:
@@ -67,9 +70,8 @@ class TOtimizar : public QDialog {
   QTimer ticker_;
   QElapsedTimer clock_;
   QString report_;
+  Session& s_;
 };
-
-extern TOtimizar* Otimizar;
 
 // "12,3 %" style gap of a distance above the bound, or "-" without both.
 QString GapText(double km, double bound);

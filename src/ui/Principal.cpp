@@ -33,10 +33,9 @@
 #include "impressao.h"
 #include "io/report.h"
 #include "rodadas.h"
+#include "session.h"
 #include "table_history.h"
 #include "window_places.h"
-
-TZuvodevezi* Zuvodevezi = nullptr;
 
 namespace {
 
@@ -80,10 +79,10 @@ std::optional<std::string> AskNumber(zv::MovePrompt prompt) {
 // What a run shows through the main window while the message loop is blocked.
 class WindowRunHooks : public zv::RunHooks {
  public:
-  explicit WindowRunHooks(QProgressBar& bar) : bar_(bar) {}
+  WindowRunHooks(Session& session, QProgressBar& bar) : s_(session), bar_(bar) {}
 
   void SetProgress(int position) override {
-    RecordRunLevel(Data);  // once per level, before the bar may skip it
+    s_.trace.RecordRunLevel(s_.data());  // once per level, before the bar may skip it
     // The first level lies below the range; the bar then shows its minimum.
     const int value = std::clamp(position, bar_.minimum(), bar_.maximum());
     if (value == bar_.value()) return;
@@ -93,37 +92,22 @@ class WindowRunHooks : public zv::RunHooks {
   void Beep() override { QApplication::beep(); }
   void Finished() override {
     // The run's table is current by now: every view shows it under the notice.
-    Zuvodevezi->TableChanged();
+    emit s_.TableChanged();
     dialogs().information(QString::fromUtf8(kRunFinished));
   }
   void HideProgress() override { bar_.setVisible(false); }
 
  private:
+  Session& s_;
   QProgressBar& bar_;
 };
 
 }  // namespace
 
-void CreateForms() {
+std::unique_ptr<TZuvodevezi> CreateForms(Session& session) {
   UsePortuguese();
   UseDesignedFonts();
-  History.Clear();
-  Zuvodevezi = new TZuvodevezi;
-  Solucao = new TSolucao(Zuvodevezi);
-  Times = new TTimes(Zuvodevezi);
-  Distancias = new TDistancias(Zuvodevezi);
-  Resultado = new TResultado(Zuvodevezi);
-  CBF = new TCBF(Zuvodevezi);
-  About = new TAbout(Zuvodevezi);
-  Otimizar = new TOtimizar(Zuvodevezi);
-  Comparacao = new TComparacao(Zuvodevezi);
-  Convergencia = new TConvergencia(Zuvodevezi);
-  RotaTime = new TRotaTime(Zuvodevezi);
-  Restricoes = new TRestricoes(Zuvodevezi);
-  QObject::connect(Restricoes, &TRestricoes::RulesEdited, Zuvodevezi, &TZuvodevezi::RulesChanged);
-  TabelaTime = new TTabelaTime(Zuvodevezi);
-  // The optimizer hands its table over when its search ends.
-  QObject::connect(Otimizar, &TOtimizar::SearchFinished, Zuvodevezi, &TZuvodevezi::TableChanged);
+  return std::make_unique<TZuvodevezi>(session);
 }
 
 void ShowModeless(QWidget& window) {
@@ -132,7 +116,7 @@ void ShowModeless(QWidget& window) {
   window.activateWindow();
 }
 
-TZuvodevezi::TZuvodevezi(QWidget* parent) : QMainWindow(parent) {
+TZuvodevezi::TZuvodevezi(Session& session, QWidget* parent) : QMainWindow(parent), s_(session) {
   InitResources();
   ui.setupUi(this);
   new WindowPlace(*this);  // kept on the screen at any scale
@@ -187,6 +171,21 @@ TZuvodevezi::TZuvodevezi(QWidget* parent) : QMainWindow(parent) {
   designedTitle_ = windowTitle();
   connect(ui.Button1, &QPushButton::clicked, this, &TZuvodevezi::Button1Click);
   connect(ui.Button2, &QPushButton::clicked, this, &TZuvodevezi::Button2Click);
+
+  connect(&s_, &Session::TableChanged, this, &TZuvodevezi::TableChanged);
+  connect(&s_, &Session::LeagueOpened, this, &TZuvodevezi::LeagueShown);
+  w_.solucao = new TSolucao(s_, this);
+  w_.times = new TTimes(s_, this);
+  w_.distancias = new TDistancias(s_, this);
+  w_.resultado = new TResultado(s_, this);
+  w_.cbf = new TCBF(s_, this);
+  w_.about = new TAbout(this);
+  w_.otimizar = new TOtimizar(s_, this);
+  w_.comparacao = new TComparacao(s_, this);
+  w_.convergencia = new TConvergencia(s_, this);
+  w_.rotaTime = new TRotaTime(s_, this);
+  w_.restricoes = new TRestricoes(s_, this);
+  w_.tabelaTime = new TTabelaTime(s_, this);
 }
 
 void TZuvodevezi::showEvent(QShowEvent* event) {
@@ -205,9 +204,13 @@ void TZuvodevezi::FormShow() {
     ui.ProgressBar1->setValue(0);
     ui.ProgressBar1->setMaximum(zv::kProgressMax);
   });
-  LeagueShown();
+  LeagueCurrent();
+}
+
+void TZuvodevezi::LeagueCurrent() {
+  emit s_.LeagueOpened();
   TableKept();
-  TableChanged();
+  emit s_.TableChanged();
 }
 
 bool TZuvodevezi::OpenLeague(const QString& dir) {
@@ -217,50 +220,44 @@ bool TZuvodevezi::OpenLeague(const QString& dir) {
   auto loaded = std::make_unique<zv::Tournament>();
   zv::ReadNotices notices;
   if (!Guarded([&] { zv::PrepareSolution(*loaded, path, &notices); })) return false;
-  Data = std::move(*loaded);
-  SetWorkDir(path);
+  s_.data() = std::move(*loaded);
+  s_.SetWorkDir(path);
   ShowNotices(notices);
-  LoadDataRules();  // the names are known now; a bad file is shown and ignored
+  s_.LoadRules();  // the names are known now; a bad file is shown and ignored
   return true;
 }
 
 void TZuvodevezi::AbrirLiga1Click() {
   const QString dir =
-      dialogs().openFolder(QStringLiteral("Abrir liga"), QString::fromLocal8Bit(WorkDir()));
-  if (dir.isEmpty() || !MayDiscardTable() || !Restricoes->MayDiscardText()) return;
+      dialogs().openFolder(QStringLiteral("Abrir liga"), QString::fromLocal8Bit(s_.WorkDir()));
+  if (dir.isEmpty() || !MayDiscardTable() || !w_.restricoes->MayDiscardText()) return;
   if (!OpenLeague(dir)) return;
   // Steps of another league's table cannot be put back into this one.
-  History.Clear();
-  LastTrace = ConvergenceTrace{};
-  Comparacao->otherFile.clear();  // a table file of the other league's
+  s_.history.Clear();
+  s_.trace = ConvergenceTrace{};
   DesktopSettings()->setValue(kLastLeagueKey, QDir(dir).absolutePath());
-  LeagueShown();
-  TableKept();
-  TableChanged();
-  if (CBF->isVisible()) CBF->close();  // it showed the other league's table as played
-  if (Restricoes->isVisible()) Restricoes->FormShow();  // this folder's rules file
+  LeagueCurrent();
 }
 
 void TZuvodevezi::LeagueShown() {
-  const QString league = LeagueTitle(Data);
+  const QString league = LeagueTitle(s_);
   setWindowTitle(league.isEmpty() ? designedTitle_ : designedTitle_ + QStringLiteral(" - ") + league);
   // The 2002 command keeps its name; another league's table as played is
   // read only where its file names one.
-  const bool y2002 = zv::Is2002(Data.league);
+  const bool y2002 = zv::Is2002(s_.data().league);
   ui.tabela2002->setText(y2002 ? QStringLiteral("&Resultados 2002")
-                               : Data.league.FixturesFile.empty()
+                               : s_.data().league.FixturesFile.empty()
                                    ? QStringLiteral("&Resultados (a liga não tem tabela jogada)")
                                    : QStringLiteral("&Resultados da tabela jogada"));
-  ui.tabela2002->setEnabled(!Data.league.FixturesFile.empty());
-  CBF->LeagueShown();
+  ui.tabela2002->setEnabled(!s_.data().league.FixturesFile.empty());
 }
 
-void TZuvodevezi::TableKept() { zv::CopyTable(Data.Schedule, kept_); }
+void TZuvodevezi::TableKept() { zv::CopyTable(s_.data().Schedule, kept_); }
 
 bool TZuvodevezi::TableUnsaved() const {
-  for (int l = 1; l <= Data.Slots(); ++l)
-    for (int k = 1; k <= Data.Rounds(); ++k)
-      if (!(Data.Schedule[l][k] == kept_[l][k])) return true;
+  for (int l = 1; l <= s_.data().Slots(); ++l)
+    for (int k = 1; k <= s_.data().Rounds(); ++k)
+      if (!(s_.data().Schedule[l][k] == kept_[l][k])) return true;
   return false;
 }
 
@@ -279,14 +276,14 @@ bool TZuvodevezi::MayDiscardTable() {
 
 bool TZuvodevezi::SaveTableAsked() {
   int filter = 0;
-  const QString target = dialogs().saveTarget(QStringLiteral("Salvar tabela"),
+  const QString target = dialogs().saveTarget(s_.Folder(), QStringLiteral("Salvar tabela"),
                                               QStringLiteral("tabela.txt"),
                                               {QString::fromUtf8(kTableFilter)}, &filter);
   if (target.isEmpty()) return false;
   const bool saved = Guarded([&] {
     const std::string path = QFile::encodeName(target).toStdString();
-    zv::RefuseLeagueFile(Data.league, WorkDir(), path);  // the league's own files stay as they are
-    zv::SaveTable(Data, path);
+    zv::RefuseLeagueFile(s_.data().league, s_.WorkDir(), path);  // the league's own files stay as they are
+    zv::SaveTable(s_.data(), path);
   });
   if (saved) TableKept();
   return saved;
@@ -296,13 +293,14 @@ void TZuvodevezi::SalvarTabela1Click() { SaveTableAsked(); }
 
 void TZuvodevezi::AbrirTabela1Click() {
   const QString source = dialogs().openSource(
+      s_.Folder(),
       QStringLiteral("Abrir tabela"),
       {QString::fromUtf8(kTableFilter), QStringLiteral("Relatórios de execução e otimização (tabela*.txt otimizada-*.txt)"),
        QStringLiteral("Todos os arquivos (*)")});
   if (source.isEmpty()) return;
-  Changing("abertura de tabela", [&] {
+  s_.Changing("abertura de tabela", [&] {
     zv::ReadNotices notices;
-    zv::OpenTable(Data, QFile::encodeName(source).toStdString(), &notices);
+    zv::OpenTable(s_.data(), QFile::encodeName(source).toStdString(), &notices);
     TableKept();
     ShowNotices(notices);
   });
@@ -310,103 +308,83 @@ void TZuvodevezi::AbrirTabela1Click() {
 
 void TZuvodevezi::closeEvent(QCloseEvent* event) {
   // Unlike the specified exit without a question: work not saved is asked about.
-  if (!MayDiscardTable() || !Restricoes->MayDiscardText()) {
+  if (!MayDiscardTable() || !w_.restricoes->MayDiscardText()) {
     event->ignore();
     return;
   }
   QMainWindow::closeEvent(event);
 }
 
-void TZuvodevezi::Changing(const char* step, const std::function<void()>& body) {
-  TableState before = TableState::Of(Data);
-  Guarded(body);  // a command stopped half-way may have changed the table too
-  if (!(TableState::Of(Data) == before)) History.Changed(std::move(before), step);
-  TableChanged();
-}
-
 void TZuvodevezi::TableChanged() {
-  QString status = MeasuresLine(Data);
-  if (DataRules.Present) {
-    status += QStringLiteral(" · NR %1").arg(zv::CountBroken(Data.Schedule, DataRules));
+  QString status = MeasuresLine(s_.data());
+  if (s_.rules.Present) {
+    status += QStringLiteral(" · NR %1").arg(zv::CountBroken(s_.data().Schedule, s_.rules));
     // The lines a planner has to look at, a search's end included.
     QStringList lines;
-    for (const zv::Rule& r : DataRules.List)
-      if (zv::RuleBroken(Data.Schedule, r)) lines << QString::number(r.Line);
+    for (const zv::Rule& r : s_.rules.List)
+      if (zv::RuleBroken(s_.data().Schedule, r)) lines << QString::number(r.Line);
     constexpr int kLinesShown = 6;
     if (lines.size() > kLinesShown) lines = lines.mid(0, kLinesShown) << QStringLiteral("…");
     if (!lines.isEmpty())
       status += QStringLiteral(" (restricoes.txt, %1 %2)")
                     .arg(lines.size() == 1 ? QStringLiteral("linha") : QStringLiteral("linhas"), lines.join(", "));
   }
-  else if (!DataRulesError.isEmpty())
+  else if (!s_.rulesError.isEmpty())
     status += QStringLiteral(" · sem restrições (restricoes.txt recusado)");
   ui.StatusLine->setText(status);
   // The menu names the step it takes back or does again.
   const auto named = [](const char* verb, const std::string& step) {
     return QString::fromUtf8(verb) + (step.empty() ? QString() : QLatin1Char(' ') + QString::fromUtf8(step));
   };
-  ui.Desfazer1->setText(named("&Desfazer", History.UndoName()));
-  ui.Refazer1->setText(named("&Refazer", History.RedoName()));
-  ui.Desfazer1->setEnabled(History.CanUndo());
-  ui.Refazer1->setEnabled(History.CanRedo());
-  // Unlike the specified windows' "filled when shown", open windows follow the table.
-  if (Solucao->isVisible()) Solucao->Rodadas();
-  if (Resultado->isVisible()) Resultado->FormShow();
-  if (Restricoes->isVisible()) Restricoes->ListRules();
-  if (TabelaTime->isVisible()) TabelaTime->FormShow();
-  for (TChartWindow* chart : {static_cast<TChartWindow*>(Comparacao),
-                              static_cast<TChartWindow*>(Convergencia),
-                              static_cast<TChartWindow*>(RotaTime)})
-    if (chart->isVisible()) chart->FormShow();
+  ui.Desfazer1->setText(named("&Desfazer", s_.history.UndoName()));
+  ui.Refazer1->setText(named("&Refazer", s_.history.RedoName()));
+  ui.Desfazer1->setEnabled(s_.history.CanUndo());
+  ui.Refazer1->setEnabled(s_.history.CanRedo());
 }
 
-void TZuvodevezi::Desfazer1Click() {
-  if (History.Undo(Data)) TableChanged();
-}
+void TZuvodevezi::Desfazer1Click() { s_.Undo(); }
 
-void TZuvodevezi::Refazer1Click() {
-  if (History.Redo(Data)) TableChanged();
-}
+void TZuvodevezi::Refazer1Click() { s_.Redo(); }
 
 void TZuvodevezi::PrepareSolution() {
   zv::ReadNotices notices;
-  zv::PrepareSolution(Data, WorkDir(), &notices);
+  zv::PrepareSolution(s_.data(), s_.WorkDir(), &notices);
   ShowNotices(notices);
-  LoadDataRules();  // the names are known now; a bad file is shown and ignored
+  s_.LoadRules();  // the names are known now; a bad file is shown and ignored
 }
 
-void TZuvodevezi::Times1Click() { dialogs().execModal(*Times); }
+void TZuvodevezi::Times1Click() { dialogs().execModal(*w_.times); }
 
-void TZuvodevezi::Solinicial1Click() { ShowModeless(*Solucao); }
+void TZuvodevezi::Solinicial1Click() { ShowModeless(*w_.solucao); }
 
-void TZuvodevezi::Distncias1Click() { dialogs().execModal(*Distancias); }
+void TZuvodevezi::Distncias1Click() { dialogs().execModal(*w_.distancias); }
 
-void TZuvodevezi::FO1Click() { ShowModeless(*Resultado); }
+void TZuvodevezi::FO1Click() { ShowModeless(*w_.resultado); }
 
 void TZuvodevezi::tabela2002Click() {
-  Changing(zv::Is2002(Data.league) ? "Resultados 2002" : "tabela jogada", [this] {
+  s_.Changing(zv::Is2002(s_.data().league) ? "Resultados 2002" : "tabela jogada", [this] {
     zv::ReadNotices notices;
-    zv::LoadOfficialTable(Data, WorkDir(), &notices);
+    zv::LoadOfficialTable(s_.data(), s_.WorkDir(), &notices);
     TableKept();
     ShowNotices(notices);
-    ShowModeless(*CBF);
+    ShowModeless(*w_.cbf);
   });
 }
 
 void TZuvodevezi::RODAR1Click() {
-  Changing("execução", [this] {
-    zv::RequireClubs(Data);  // refused before the bar shows
+  s_.Changing("execução", [this] {
+    zv::RequireClubs(s_.data());  // refused before the bar shows
     ui.ProgressBar1->setVisible(true);
-    WindowRunHooks hooks(*ui.ProgressBar1);
-    StartRunTrace();
+    WindowRunHooks hooks(s_, *ui.ProgressBar1);
+    s_.trace.StartRun();
     zv::RunResult result;
     try {
-      result = zv::RunStandard(Data, WorkDir(), hooks);
+      result = zv::RunStandard(s_.data(), s_.WorkDir(), hooks);
     } catch (const zv::ReportNotWritten&) {
-      FinishRunTrace(Data);  // the run itself ended; only its report is missing
+      s_.trace.FinishRun(s_.data());  // the run itself ended; only its report is missing
       throw;
     }
-    FinishRunTrace(Data);
+    s_.trace.FinishRun(s_.data());
     ShowNotices(result.stadiumNotices);
     if (zv::ReportRenamed(result.report))
       dialogs().warning(QString::fromUtf8(kReportRenamed).arg(QString::fromLocal8Bit(result.report)));
@@ -415,46 +393,47 @@ void TZuvodevezi::RODAR1Click() {
 
 void TZuvodevezi::SoluoInicial1Click() {
   if (!MayDiscardTable()) return;
-  Changing("solução inicial", [this] {
+  s_.Changing("solução inicial", [this] {
     PrepareSolution();
     TableKept();
     dialogs().information(QString::fromUtf8(kSolutionBuilt));
   });
 }
 
-void TZuvodevezi::Sobre1Click() { dialogs().execModal(*About); }
+void TZuvodevezi::Sobre1Click() { dialogs().execModal(*w_.about); }
 
 void TZuvodevezi::SAIR1Click() { close(); }
 
-void TZuvodevezi::OTIMIZAR1Click() { dialogs().execModal(*Otimizar); }
+void TZuvodevezi::OTIMIZAR1Click() { dialogs().execModal(*w_.otimizar); }
 
-void TZuvodevezi::Comparacao1Click() { ShowModeless(*Comparacao); }
+void TZuvodevezi::Comparacao1Click() { ShowModeless(*w_.comparacao); }
 
-void TZuvodevezi::Convergencia1Click() { ShowModeless(*Convergencia); }
+void TZuvodevezi::Convergencia1Click() { ShowModeless(*w_.convergencia); }
 
-void TZuvodevezi::RotaTime1Click() { ShowModeless(*RotaTime); }
+void TZuvodevezi::RotaTime1Click() { ShowModeless(*w_.rotaTime); }
 
-void TZuvodevezi::Exportar1Click() { Guarded([] { ExportTable(); }); }
+void TZuvodevezi::Exportar1Click() { Guarded([this] { ExportTable(s_); }); }
 
-void TZuvodevezi::Restricoes1Click() { ShowModeless(*Restricoes); }
+void TZuvodevezi::Restricoes1Click() { ShowModeless(*w_.restricoes); }
 
-void TZuvodevezi::TabelaTime1Click() { ShowModeless(*TabelaTime); }
+void TZuvodevezi::TabelaTime1Click() { ShowModeless(*w_.tabelaTime); }
 
 void TZuvodevezi::Imprimir1Click() {
-  Guarded([] {
-    zv::RequireClubs(Data);
-    PrintWithPreview(RoundsPrinted(*DataWithStadiums()));
+  Guarded([this] {
+    zv::RequireClubs(s_.data());
+    PrintWithPreview(s_, RoundsPrinted(*DataWithStadiums(s_)));
   });
 }
 
 void TZuvodevezi::TabelaPdf1Click() {
-  if (Guarded([] { zv::RequireClubs(Data); })) SavePdfAsked(RoundsPrinted(*DataWithStadiums()), QStringLiteral("tabela.pdf"));
+  if (Guarded([this] { zv::RequireClubs(s_.data()); }))
+    SavePdfAsked(s_, RoundsPrinted(*DataWithStadiums(s_)), QStringLiteral("tabela.pdf"));
 }
 
 void TZuvodevezi::Button1Click() {
-  Changing("troca de jogos", [] { zv::SwapGamesAsked(Data, AskNumber); });
+  s_.Changing("troca de jogos", [this] { zv::SwapGamesAsked(s_.data(), AskNumber); });
 }
 
 void TZuvodevezi::Button2Click() {
-  Changing("mudança de local", [] { zv::FlipVenueAsked(Data, AskNumber); });
+  s_.Changing("mudança de local", [this] { zv::FlipVenueAsked(s_.data(), AskNumber); });
 }

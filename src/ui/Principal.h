@@ -3,16 +3,50 @@
 #pragma once
 
 #include <QMainWindow>
-#include <functional>
+#include <memory>
 
 #include "model/tournament.h"
 #include "ui_Principal.h"
+
+class Session;
+class TAbout;
+class TCBF;
+class TComparacao;
+class TConvergencia;
+class TDistancias;
+class TOtimizar;
+class TRestricoes;
+class TResultado;
+class TRotaTime;
+class TSolucao;
+class TTabelaTime;
+class TTimes;
 
 class TZuvodevezi : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit TZuvodevezi(QWidget* parent = nullptr);
+  // Creates the other windows hidden, in the order the program starts them;
+  // they belong to this one and go with it. session outlives them all.
+  explicit TZuvodevezi(Session& session, QWidget* parent = nullptr);
+
+  // The other windows, for the commands that show them.
+  struct Windows {
+    TSolucao* solucao;
+    TTimes* times;
+    TDistancias* distancias;
+    TResultado* resultado;
+    TCBF* cbf;
+    TAbout* about;
+    TOtimizar* otimizar;
+    TComparacao* comparacao;
+    TConvergencia* convergencia;
+    TRotaTime* rotaTime;
+    TRestricoes* restricoes;
+    TTabelaTime* tabelaTime;
+  };
+  const Windows& windows() const { return w_; }
+  Session& session() const { return s_; }
 
   void FormShow();
   void Solinicial1Click();
@@ -66,14 +100,9 @@ class TZuvodevezi : public QMainWindow {
   // The windows' titles and the commands named after the league in force.
   void LeagueShown();
 
-  // Runs a command that may change the table: the table it found becomes an
-  // undo step named step when it changed, and the open windows show the new one.
-  void Changing(const char* step, const std::function<void()>& body);
-  // The current table everywhere it is shown: the status line, the undo
-  // commands and the open windows that show the table or its measures.
+  // The current table in the status line and the undo commands; the other
+  // windows follow the session's TableChanged on their own.
   void TableChanged();
-  // The rules in force changed: the views that show them follow.
-  void RulesChanged() { TableChanged(); }
 
   Ui::TZuvodevezi ui;
 
@@ -84,15 +113,17 @@ class TZuvodevezi : public QMainWindow {
  private:
   // The current table is the one on disk (or built from the files).
   void TableKept();
+  // A league was read whole: every window lets go of the one before.
+  void LeagueCurrent();
+  Session& s_;
+  Windows w_ = {};
   zv::Table kept_ = {};
   QString designedTitle_;
 };
 
-extern TZuvodevezi* Zuvodevezi;
-
-// Creates the seven windows hidden, the main one first, in the order the
-// program starts them; the other six belong to the main window and go with it.
-void CreateForms();
+// The desktop's windows over session: the main one, which owns the others.
+// Sets up the Portuguese texts and the designed fonts first.
+std::unique_ptr<TZuvodevezi> CreateForms(Session& session);
 
 // Brings a modeless window up: shown (and filled) if hidden, else only raised.
 void ShowModeless(QWidget& window);

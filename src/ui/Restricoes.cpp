@@ -23,17 +23,16 @@
 #include "io/text_reader.h"
 #include "model/error.h"
 #include "window_places.h"
-
-TRestricoes* Restricoes = nullptr;
+#include "session.h"
 
 namespace {
 
 constexpr const char* kKept = "cumprida";
 constexpr const char* kBroken = "NÃO CUMPRIDA";
 
-std::string RulesPath() { return zv::JoinPath(WorkDir(), zv::kRulesFile); }
+std::string RulesPath(const Session& s) { return zv::JoinPath(s.WorkDir(), zv::kRulesFile); }
 
-QString RuleShown(const zv::Rule& r) { return QString::fromUtf8(zv::RuleText(Data, r)); }
+QString RuleShown(const zv::Tournament& t, const zv::Rule& r) { return QString::fromUtf8(zv::RuleText(t, r)); }
 
 // The file's bytes as text for the editor: UTF-8 when they are, else Windows-1252.
 QString FileText(const QByteArray& bytes) {
@@ -61,7 +60,7 @@ std::string FileBytes(const QString& text) {
 
 }  // namespace
 
-TRestricoes::TRestricoes(QWidget* parent) : QWidget(parent, Qt::Window) {
+TRestricoes::TRestricoes(Session& session, QWidget* parent) : QWidget(parent, Qt::Window), s_(session) {
   ui.setupUi(this);
   new WindowPlace(*this);
   ui.Regras->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
@@ -70,6 +69,14 @@ TRestricoes::TRestricoes(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(ui.Salvar, &QPushButton::clicked, this, &TRestricoes::SalvarClick);
   connect(ui.Recarregar, &QPushButton::clicked, this, &TRestricoes::RecarregarClick);
   connect(ui.Button1, &QPushButton::clicked, this, &TRestricoes::Button1Click);
+  // Open, it follows the current table.
+  connect(&s_, &Session::TableChanged, this, [this] {
+    if (isVisible()) ListRules();
+  });
+  // Another league: its folder's rules file.
+  connect(&s_, &Session::LeagueOpened, this, [this] {
+    if (isVisible()) FormShow();
+  });
 }
 
 void TRestricoes::showEvent(QShowEvent* event) {
@@ -78,33 +85,33 @@ void TRestricoes::showEvent(QShowEvent* event) {
 }
 
 void TRestricoes::FormShow() {
-  QFile file(QString::fromLocal8Bit(RulesPath()));
+  QFile file(QString::fromLocal8Bit(RulesPath(s_)));
   ui.Texto->setPlainText(file.open(QIODevice::ReadOnly) ? FileText(file.readAll()) : QString());
   ui.Texto->document()->setModified(false);
-  if (!DataRulesError.isEmpty() && DataRulesErrorLine > 0) ui.Texto->GoToLine(DataRulesErrorLine);
+  if (!s_.rulesError.isEmpty() && s_.rulesErrorLine > 0) ui.Texto->GoToLine(s_.rulesErrorLine);
   ListRules();
 }
 
 void TRestricoes::ListRules() {
-  const int broken = zv::CountBroken(Data.Schedule, DataRules);
-  if (!DataRulesError.isEmpty())
+  const int broken = zv::CountBroken(s_.data().Schedule, s_.rules);
+  if (!s_.rulesError.isEmpty())
     ui.Situacao->setText(QStringLiteral("restricoes.txt foi recusado: %1 Nenhuma restrição em vigor.")
-                             .arg(DataRulesError));
-  else if (!DataRules.Present)
+                             .arg(s_.rulesError));
+  else if (!s_.rules.Present)
     ui.Situacao->setText(QStringLiteral("Sem arquivo restricoes.txt: nenhuma restrição em vigor."));
   else
     ui.Situacao->setText(QStringLiteral("%1 regra(s); a tabela atual não cumpre %2 (NR = %2).")
-                             .arg(DataRules.List.size())
+                             .arg(s_.rules.List.size())
                              .arg(broken));
   QTableWidget& grid = *ui.Regras;
-  grid.setRowCount(int(DataRules.List.size()));
+  grid.setRowCount(int(s_.rules.List.size()));
   for (int i = 0; i < grid.rowCount(); ++i) {
-    const zv::Rule& r = DataRules.List[size_t(i)];
-    const bool ruleBroken = zv::RuleBroken(Data.Schedule, r);
+    const zv::Rule& r = s_.rules.List[size_t(i)];
+    const bool ruleBroken = zv::RuleBroken(s_.data().Schedule, r);
     auto* state = new QTableWidgetItem(QString::fromUtf8(ruleBroken ? kBroken : kKept));
     if (ruleBroken) state->setForeground(Qt::red);
     grid.setItem(i, 0, new QTableWidgetItem(QString::number(r.Line)));
-    grid.setItem(i, 1, new QTableWidgetItem(RuleShown(r)));
+    grid.setItem(i, 1, new QTableWidgetItem(RuleShown(s_.data(), r)));
     grid.setItem(i, 2, state);
   }
 }
@@ -117,18 +124,15 @@ bool TRestricoes::SalvarClick() {
     zv::TextReader in(bytes, zv::kRulesFile);
     zv::Rules rules;
     try {
-      rules = zv::ReadRules(Data, in);
+      rules = zv::ReadRules(s_.data(), in);
     } catch (const zv::Error& e) {
       refusedLine = e.line();
       throw;
     }
-    zv::WriteFileReplacing(RulesPath(), bytes);
-    DataRules = std::move(rules);
-    DataRulesError.clear();
-    DataRulesErrorLine = 0;
+    zv::WriteFileReplacing(RulesPath(s_), bytes);
     ui.Texto->document()->setModified(false);
     // Every view that shows the rules (NR, the fixed games) follows at once.
-    emit RulesEdited();
+    s_.TakeRules(std::move(rules));
     ListRules();
     dialogs().information(QStringLiteral("Restrições gravadas em restricoes.txt."));
   });
@@ -153,8 +157,8 @@ bool TRestricoes::MayDiscardText() {
 
 void TRestricoes::RecarregarClick() {
   if (!MayDiscardText()) return;
-  LoadDataRules();
-  emit RulesEdited();
+  s_.LoadRules();
+  emit s_.RulesChanged();
   FormShow();
 }
 

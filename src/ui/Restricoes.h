@@ -1,18 +1,19 @@
-// The window "Restrições": lists the rules in force (rules_in_force.h), tells
+// The window "Restrições": lists the rules in force (Session::rules), tells
 // which the current table breaks and edits the file.
 #pragma once
 
 #include <QString>
 #include <QWidget>
 
-#include "rules_in_force.h"
 #include "ui_Restricoes.h"
+
+class Session;
 
 class TRestricoes : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TRestricoes(QWidget* parent = nullptr);
+  explicit TRestricoes(Session& session, QWidget* parent = nullptr);
 
   void FormShow();
   // False when the text was refused or could not be written.
@@ -27,13 +28,10 @@ class TRestricoes : public QWidget {
 
   Ui::TRestricoes ui;
 
- signals:
-  // The rules in force were saved or read again: every view of them follows.
-  void RulesEdited();
-
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-};
 
-extern TRestricoes* Restricoes;
+ private:
+  Session& s_;
+};

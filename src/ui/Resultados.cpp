@@ -8,15 +8,18 @@
 #include "appdata.h"
 #include "league_rows.h"
 #include "window_places.h"
+#include "session.h"
 
-TResultado* Resultado = nullptr;
-
-TResultado::TResultado(QWidget* parent) : QWidget(parent, Qt::Window) {
+TResultado::TResultado(Session& session, QWidget* parent) : QWidget(parent, Qt::Window), s_(session) {
   ui.setupUi(this);
   new WindowPlace(*this);
   ScrollRows(*this, *ui.verticalLayout, *ui.valueRows);  // scrolled, never cut, in a small window
   LetCaptionsWrap(*this);  // at a large scale the window is narrower than its rows
   connect(ui.Button1, &QPushButton::clicked, this, &TResultado::Button1Click);
+  // Open, it follows the current table.
+  connect(&s_, &Session::TableChanged, this, [this] {
+    if (isVisible()) FormShow();
+  });
 }
 
 void TResultado::showEvent(QShowEvent* event) {
@@ -25,14 +28,14 @@ void TResultado::showEvent(QShowEvent* event) {
 }
 
 void TResultado::FormShow() {
-  ui.FO->setText(RealText(Data.FO));
-  ui.NI2->setText(QString::number(Data.NI2));
-  ui.NI3->setText(QString::number(Data.NI3));
-  ui.Dist_Star->setText(DistanceText(Data.TotalDistance));
-  ui.termino->setText(QString::fromUtf8(Data.EndTime));
-  ui.inicio->setText(QString::fromUtf8(Data.StartTime));
-  ShowLeagueCounts(*this, *ui.valueRows, Data);
-  ShowBrokenRules(*this, *ui.valueRows);
+  ui.FO->setText(RealText(s_.data().FO));
+  ui.NI2->setText(QString::number(s_.data().NI2));
+  ui.NI3->setText(QString::number(s_.data().NI3));
+  ui.Dist_Star->setText(DistanceText(s_.data().TotalDistance));
+  ui.termino->setText(QString::fromUtf8(s_.data().EndTime));
+  ui.inicio->setText(QString::fromUtf8(s_.data().StartTime));
+  ShowLeagueCounts(*this, *ui.valueRows, s_.data());
+  ShowBrokenRules(s_, *this, *ui.valueRows);
   FitValuesAndGrow(*this);  // another league may have more rows or longer captions
 }
 

@@ -6,11 +6,13 @@
 
 #include "ui_Resultados.h"
 
+class Session;
+
 class TResultado : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TResultado(QWidget* parent = nullptr);
+  explicit TResultado(Session& session, QWidget* parent = nullptr);
 
   void FormShow();
   void Button1Click();
@@ -19,6 +21,7 @@ class TResultado : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
-};
 
-extern TResultado* Resultado;
+ private:
+  Session& s_;
+};

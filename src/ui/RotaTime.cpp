@@ -29,8 +29,7 @@
 #include "io/formats.h"
 #include "model/club_walk.h"
 #include "model/evaluate.h"
-
-TRotaTime* RotaTime = nullptr;
+#include "session.h"
 
 std::vector<Trip> ClubTrips(const zv::Tournament& t, int32_t club) {
   std::vector<Trip> trips;
@@ -184,8 +183,8 @@ QPointF At(const zv::Place& p) { return {p.longitude, p.latitude}; }
 
 }  // namespace
 
-TRotaTime::TRotaTime(QWidget* parent)
-    : TChartWindow(QStringLiteral("Rota do time"), QStringLiteral("rota-do-time"), parent) {
+TRotaTime::TRotaTime(Session& session, QWidget* parent)
+    : TChartWindow(session, QStringLiteral("Rota do time"), QStringLiteral("rota-do-time"), parent) {
   setObjectName(QStringLiteral("TRotaTime"));
   resize(1200, 640);
   // Two maps side by side, each wide enough for its title and its states' names apart.
@@ -206,33 +205,37 @@ TRotaTime::TRotaTime(QWidget* parent)
     layout->addWidget(side->view);
   }
   connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TRotaTime::ComboBox1Change);
+  // Open, it follows the current table.
+  connect(&s_, &Session::TableChanged, this, [this] {
+    if (isVisible()) FormShow();
+  });
 }
 
 void TRotaTime::FormShow() {
-  official_ = Data;
+  official_ = s_.data();
   haveOfficial = false;
   // A league without a table as played draws the current table only.
-  if (!Data.league.FixturesFile.empty())
+  if (!s_.data().league.FixturesFile.empty())
     Guarded([&] {
-      zv::LoadOfficialTable(official_, WorkDir());  // its notices were told by "Resultados 2002"
+      zv::LoadOfficialTable(official_, s_.WorkDir());  // its notices were told by "Resultados 2002"
       haveOfficial = true;
     });
   places_.clear();
-  Guarded([&] { places_ = zv::LoadClubPlaces(Data, WorkDir()); });
+  Guarded([&] { places_ = zv::LoadClubPlaces(s_.data(), s_.WorkDir()); });
   const int chosen = std::max(0, ComboBox1->currentIndex());
   {
     const QSignalBlocker block(ComboBox1);
     ComboBox1->clear();
-    for (int c = 1; c <= Data.Teams(); ++c) ComboBox1->addItem(ShownName(Data.TeamNames[c]));
+    for (int c = 1; c <= s_.data().Teams(); ++c) ComboBox1->addItem(ShownName(s_.data().TeamNames[c]));
     ComboBox1->setCurrentIndex(std::min(chosen, ComboBox1->count() - 1));
   }
   ComboBox1Change();
 }
 
 void TRotaTime::ComboBox1Change() {
-  const bool y2002 = zv::Is2002(Data.league);
+  const bool y2002 = zv::Is2002(s_.data().league);
   const QString officialName = y2002 ? QStringLiteral("Tabela oficial de 2002") : QStringLiteral("Tabela jogada");
-  Draw(Atual, Data, QStringLiteral("Tabela atual"));
+  Draw(Atual, s_.data(), QStringLiteral("Tabela atual"));
   if (haveOfficial) {
     Draw(Oficial, official_, officialName);
   } else {
@@ -240,7 +243,7 @@ void TRotaTime::ComboBox1Change() {
     Oficial.km = 0;
     Oficial.placed = false;
     QChart* old = Oficial.view->chart();
-    Oficial.view->setChart(NewChart(!y2002 && Data.league.FixturesFile.empty()
+    Oficial.view->setChart(NewChart(!y2002 && s_.data().league.FixturesFile.empty()
                                         ? QStringLiteral("A liga não tem tabela jogada")
                                         : officialName + QStringLiteral(": não lida")));
     delete old;

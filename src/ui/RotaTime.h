@@ -29,11 +29,13 @@ struct Trip {
 // they add up to the club's travel; a venue of no club is no stop.
 std::vector<Trip> ClubTrips(const zv::Tournament& t, int32_t club);
 
+class Session;
+
 class TRotaTime : public TChartWindow {
   Q_OBJECT
 
  public:
-  explicit TRotaTime(QWidget* parent = nullptr);
+  explicit TRotaTime(Session& session, QWidget* parent = nullptr);
 
   // Refills the club list, keeping the choice, and draws both tables.
   void FormShow() override;
@@ -59,5 +61,3 @@ class TRotaTime : public TChartWindow {
   zv::Tournament official_;
   zv::ClubPlaces places_;  // of the league's clubs, read when the window is filled
 };
-
-extern TRotaTime* RotaTime;

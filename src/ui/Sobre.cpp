@@ -8,8 +8,6 @@
 #include "appdata.h"
 #include "window_places.h"
 
-TAbout* About = nullptr;
-
 TAbout::TAbout(QWidget* parent) : QDialog(parent) {
   InitResources();
   ui.setupUi(this);

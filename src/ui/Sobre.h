@@ -20,5 +20,3 @@ class TAbout : public QDialog {
  private:
   bool placed_ = false;
 };
-
-extern TAbout* About;

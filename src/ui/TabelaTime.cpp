@@ -18,8 +18,7 @@
 #include "export/game_legs.h"
 #include "impressao.h"
 #include "window_places.h"
-
-TTabelaTime* TabelaTime = nullptr;
+#include "session.h"
 
 namespace {
 
@@ -30,7 +29,7 @@ QString DateShown(const std::string& iso) {
 
 }  // namespace
 
-TTabelaTime::TTabelaTime(QWidget* parent) : QWidget(parent, Qt::Window) {
+TTabelaTime::TTabelaTime(Session& session, QWidget* parent) : QWidget(parent, Qt::Window), s_(session) {
   setObjectName(QStringLiteral("TTabelaTime"));
   setWindowTitle(QStringLiteral("Tabela do time"));
   resize(760, 560);
@@ -71,6 +70,10 @@ TTabelaTime::TTabelaTime(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(Imprimir, &QPushButton::clicked, this, &TTabelaTime::ImprimirClick);
   connect(Pdf, &QPushButton::clicked, this, &TTabelaTime::PdfClick);
   connect(Fechar, &QPushButton::clicked, this, &QWidget::close);
+  // Open, it follows the current table.
+  connect(&s_, &Session::TableChanged, this, [this] {
+    if (isVisible()) FormShow();
+  });
 }
 
 void TTabelaTime::showEvent(QShowEvent* event) {
@@ -85,7 +88,7 @@ void TTabelaTime::FormShow() {
   {
     const QSignalBlocker block(ComboBox1);
     ComboBox1->clear();
-    for (int c = 1; c <= Data.Teams(); ++c) ComboBox1->addItem(ShownName(zv::SideName(Data, c)));
+    for (int c = 1; c <= s_.data().Teams(); ++c) ComboBox1->addItem(ShownName(zv::SideName(s_.data(), c)));
     ComboBox1->setCurrentIndex(std::min(chosen, ComboBox1->count() - 1));
   }
   Fill();
@@ -93,28 +96,28 @@ void TTabelaTime::FormShow() {
 
 void TTabelaTime::Fill() {
   const int club = Club();
-  if (club < 1 || club > Data.Teams()) return;
+  if (club < 1 || club > s_.data().Teams()) return;
   auto legs = std::make_unique<zv::CellLegs>();
-  zv::ComputeLegs(Data, *legs);
-  const std::unique_ptr<zv::Tournament> named = DataWithStadiums();  // the grounds' names
-  const std::vector<zv::Visit> games = zv::ClubGames(Data, club);
+  zv::ComputeLegs(s_.data(), *legs);
+  const std::unique_ptr<zv::Tournament> named = DataWithStadiums(s_);  // the grounds' names
+  const std::vector<zv::Visit> games = zv::ClubGames(s_.data(), club);
   Grid->setRowCount(int(games.size()));
   int trip = 0, km = 0, home = 0;
   bool wasAway = false;
   for (int row = 0; row < int(games.size()); ++row) {
     const zv::Visit& v = games[size_t(row)];
-    const zv::GameSlot& g = Data.Schedule[v.slot][v.round];
+    const zv::GameSlot& g = s_.data().Schedule[v.slot][v.round];
     const int32_t other = v.away ? zv::HostOf(g) : zv::GuestOf(g);
     if (v.away && !wasAway) ++trip;  // each run of away games leaves home once
     wasAway = v.away;
     home += !v.away;
     const int32_t leg = legs->km[v.slot][v.round][club];
     km += leg;
-    const QString texts[] = {DateShown(zv::RoundDateOf(Data, v.round)),
+    const QString texts[] = {DateShown(zv::RoundDateOf(s_.data(), v.round)),
                              QString::number(v.round),
-                             ShownName(zv::SideName(Data, other)),
+                             ShownName(zv::SideName(s_.data(), other)),
                              v.away ? QStringLiteral("fora") : QStringLiteral("casa"),
-                             zv::IsLeagueClub(Data, v.venue) ? ShownName(named->StadiumNames[v.venue]) : QString(),
+                             zv::IsLeagueClub(s_.data(), v.venue) ? ShownName(named->StadiumNames[v.venue]) : QString(),
                              NumberText(leg),
                              v.away ? QString::number(trip) : QString()};
     for (int c = 0; c < 7; ++c) {
@@ -131,9 +134,9 @@ void TTabelaTime::Fill() {
                       .arg(KmText(km)));
 }
 
-void TTabelaTime::ImprimirClick() { PrintWithPreview(ClubSeasonPrinted(*DataWithStadiums(), Club())); }
+void TTabelaTime::ImprimirClick() { PrintWithPreview(s_, ClubSeasonPrinted(*DataWithStadiums(s_), Club())); }
 
 void TTabelaTime::PdfClick() {
-  SavePdfAsked(ClubSeasonPrinted(*DataWithStadiums(), Club()),
+  SavePdfAsked(s_, ClubSeasonPrinted(*DataWithStadiums(s_), Club()),
                QStringLiteral("temporada-%1.pdf").arg(ComboBox1->currentText().simplified().replace(' ', '-')));
 }

@@ -10,11 +10,13 @@ class QLabel;
 class QPushButton;
 class QTableWidget;
 
+class Session;
+
 class TTabelaTime : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TTabelaTime(QWidget* parent = nullptr);
+  explicit TTabelaTime(Session& session, QWidget* parent = nullptr);
 
   // Refills the club list, keeping the choice, and the chosen club's season.
   void FormShow();
@@ -33,6 +35,5 @@ class TTabelaTime : public QWidget {
 
  private:
   void Fill();
+  Session& s_;
 };
-
-extern TTabelaTime* TabelaTime;

@@ -7,10 +7,9 @@
 #include "league_rows.h"
 #include "appdata.h"
 #include "window_places.h"
+#include "session.h"
 
-TCBF* CBF = nullptr;
-
-TCBF::TCBF(QWidget* parent) : QWidget(parent, Qt::Window) {
+TCBF::TCBF(Session& session, QWidget* parent) : QWidget(parent, Qt::Window), s_(session) {
   ui.setupUi(this);
   new WindowPlace(*this);
   ScrollRows(*this, *ui.verticalLayout, *ui.valueRows);  // scrolled, never cut, in a small window
@@ -18,10 +17,15 @@ TCBF::TCBF(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(ui.Button1, &QPushButton::clicked, this, &TCBF::Button1Click);
   designedTitle_ = windowTitle();
   designedHeading_ = ui.Label3->text();
+  // It showed the league before's table as played.
+  connect(&s_, &Session::LeagueOpened, this, [this] {
+    LeagueShown();
+    if (isVisible()) close();
+  });
 }
 
 void TCBF::LeagueShown() {
-  const QString league = LeagueTitle(Data);
+  const QString league = LeagueTitle(s_);
   setWindowTitle(league.isEmpty() ? designedTitle_ : QStringLiteral("Resultados da tabela jogada - ") + league);
   ui.Label3->setText(league.isEmpty() ? designedHeading_ : QStringLiteral("RESULTADOS-TABELA JOGADA"));
 }
@@ -32,11 +36,11 @@ void TCBF::showEvent(QShowEvent* event) {
 }
 
 void TCBF::FormShow() {
-  ui.FO_CBF->setText(RealText(Data.FO));
-  ui.Dist_CBF->setText(DistanceText(Data.TotalDistance));
-  ui.NI2_CBF->setText(QString::number(Data.NI2));
-  ui.NI3_CBF->setText(QString::number(Data.NI3));
-  ShowLeagueCounts(*this, *ui.valueRows, Data);
+  ui.FO_CBF->setText(RealText(s_.data().FO));
+  ui.Dist_CBF->setText(DistanceText(s_.data().TotalDistance));
+  ui.NI2_CBF->setText(QString::number(s_.data().NI2));
+  ui.NI3_CBF->setText(QString::number(s_.data().NI3));
+  ShowLeagueCounts(*this, *ui.valueRows, s_.data());
   FitValuesAndGrow(*this);  // another league may have more rows or longer captions
 }
 

@@ -7,11 +7,13 @@
 
 #include "ui_Tabela_2002.h"
 
+class Session;
+
 class TCBF : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TCBF(QWidget* parent = nullptr);
+  explicit TCBF(Session& session, QWidget* parent = nullptr);
 
   void FormShow();
   void Button1Click();
@@ -25,6 +27,5 @@ class TCBF : public QWidget {
 
  private:
   QString designedTitle_, designedHeading_;
+  Session& s_;
 };
-
-extern TCBF* CBF;

@@ -1,5 +1,4 @@
-// Definition of the shared data and of the helpers that turn it into text
-// for the windows.
+// The helpers that turn the shared data into text for the windows.
 #include "appdata.h"
 
 #include <QCoreApplication>
@@ -12,11 +11,9 @@
 
 #include "io/encoding.h"
 #include "io/formats.h"
-
-zv::Tournament Data;
+#include "session.h"
 
 namespace {
-std::string g_workDir = ".";
 QString g_settingsFile;
 }  // namespace
 
@@ -28,14 +25,11 @@ std::unique_ptr<QSettings> DesktopSettings() {
 
 void UseSettingsFile(const QString& path) { g_settingsFile = path; }
 
-const std::string& WorkDir() { return g_workDir; }
-
-void SetWorkDir(const std::string& dir) { g_workDir = dir; }
-
-QString LeagueTitle(const zv::Tournament& t) {
+QString LeagueTitle(const Session& session) {
+  const zv::Tournament& t = session.data();
   if (zv::Is2002(t.league)) return {};
   if (!t.league.Name.empty()) return QString::fromUtf8(t.league.Name);
-  return QFileInfo(QDir(QString::fromLocal8Bit(g_workDir)).absolutePath()).fileName();
+  return QFileInfo(QDir(QString::fromLocal8Bit(session.WorkDir())).absolutePath()).fileName();
 }
 
 QString ShownName(const std::string& cp1252) { return QString::fromUtf8(zv::Cp1252ToUtf8(cp1252)); }

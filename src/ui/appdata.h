@@ -1,5 +1,4 @@
-// The program's one instance of the shared data, read by every window when it
-// is shown, and the small text helpers the windows share.
+// The small text helpers the windows share, and the desktop's settings.
 #pragma once
 
 #include <QSettings>
@@ -9,16 +8,11 @@
 
 #include "model/tournament.h"
 
-// Lives from start to exit; windows keep no copies of it.
-extern zv::Tournament Data;
+class Session;
 
-// The league folder the desktop reads and writes its files in: the working
-// directory until the planner opens another.
-const std::string& WorkDir();
-void SetWorkDir(const std::string& dir);
 // The league's name for the title bars: its "nome", else its folder's name;
 // empty for the 2002 championship, whose windows keep their designed titles.
-QString LeagueTitle(const zv::Tournament& t);
+QString LeagueTitle(const Session& session);
 
 // What the desktop keeps between sessions (the last league folder opened): the
 // user's settings, or the file UseSettingsFile named.

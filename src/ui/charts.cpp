@@ -27,6 +27,7 @@
 
 #include "dialogs.h"
 #include "io/safe_write.h"
+#include "session.h"
 #include "window_places.h"
 
 namespace {
@@ -39,8 +40,8 @@ const QStringList& ImageFilters() {
 
 }  // namespace
 
-TChartWindow::TChartWindow(const QString& caption, const QString& imageStem, QWidget* parent)
-    : QWidget(parent, Qt::Window), imageStem_(imageStem) {
+TChartWindow::TChartWindow(Session& session, const QString& caption, const QString& imageStem, QWidget* parent)
+    : QWidget(parent, Qt::Window), s_(session), imageStem_(imageStem) {
   setWindowTitle(caption);
   new WindowPlace(*this);  // kept on the screen at any scale
   auto* layout = new QVBoxLayout(this);
@@ -83,7 +84,7 @@ void TChartWindow::showEvent(QShowEvent* event) {
 void TChartWindow::SalvarClick() {
   Guarded([this] {
     int filter = 0;
-    const QString path = dialogs().saveTarget(QStringLiteral("Salvar imagem"),
+    const QString path = dialogs().saveTarget(s_.Folder(), QStringLiteral("Salvar imagem"),
                                               imageStem_ + QStringLiteral(".png"), ImageFilters(),
                                               &filter);
     if (path.isEmpty()) return;

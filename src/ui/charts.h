@@ -10,6 +10,7 @@ class QAbstractAxis;
 class QChart;
 class QHBoxLayout;
 class QPushButton;
+class Session;
 
 // A window that shows one or more charts, filled each time it is shown and
 // by "Atualizar"; "Salvar imagem..." writes the chart area as PNG or SVG.
@@ -17,7 +18,7 @@ class TChartWindow : public QWidget {
   Q_OBJECT
 
  public:
-  TChartWindow(const QString& caption, const QString& imageStem, QWidget* parent);
+  TChartWindow(Session& session, const QString& caption, const QString& imageStem, QWidget* parent);
 
   virtual void FormShow() = 0;
   void SalvarClick();
@@ -38,6 +39,8 @@ class TChartWindow : public QWidget {
   // The least room the charts need for their texts to stay whole, in lines
   // of the application's font; a smaller window scrolls over them instead.
   void SetLeastChartSize(double widthInLines, double heightInLines);
+
+  Session& s_;  // what the charts show
 
  private:
   QString imageStem_;

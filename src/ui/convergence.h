@@ -17,13 +17,10 @@ struct ConvergenceTrace {
   Source source = Source::None;
   std::vector<ConvergencePoint> points;
   double lowerBound = 0;  // km, an optimization's bound; 0 when unknown
+
+  // A run's trace: started before the run, one point per temperature level
+  // read from the table as the level begins, and the table the run left.
+  void StartRun();
+  void RecordRunLevel(const zv::Tournament& t);
+  void FinishRun(const zv::Tournament& t);
 };
-
-// The one trace, replaced by every run and optimization.
-extern ConvergenceTrace LastTrace;
-
-// A run's trace: started before the run, one point per temperature level
-// read from the shared data as the level begins, and the table the run left.
-void StartRunTrace();
-void RecordRunLevel(const zv::Tournament& t);
-void FinishRunTrace(const zv::Tournament& t);

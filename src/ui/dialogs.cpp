@@ -141,13 +141,13 @@ void Dialogs::warning(const QString& text) { ShowBox(QMessageBox::Warning, text)
 
 void Dialogs::execModal(QDialog& dialog) { dialog.exec(); }
 
-QString Dialogs::saveTarget(const QString& caption, const QString& suggested,
+QString Dialogs::saveTarget(const QString& folder, const QString& caption, const QString& suggested,
                             const QStringList& filters, int* filter, int directoryFilter) {
   // Qt's own dialog, so every platform shows the same filters. A folder is
   // named like a file (a name typed there is created), since a dialog in
   // folder mode drops the filters and could not switch back.
   // In the league's folder, beside its files.
-  QFileDialog box(QApplication::activeWindow(), caption, QString::fromLocal8Bit(WorkDir()));
+  QFileDialog box(QApplication::activeWindow(), caption, folder);
   UsePortugueseColumns(box);
   box.setAcceptMode(QFileDialog::AcceptSave);
   box.setFileMode(QFileDialog::AnyFile);
@@ -171,8 +171,8 @@ QString Dialogs::saveTarget(const QString& caption, const QString& suggested,
   return box.selectedFiles().first();
 }
 
-QString Dialogs::openSource(const QString& caption, const QStringList& filters) {
-  QFileDialog box(QApplication::activeWindow(), caption, QString::fromLocal8Bit(WorkDir()));
+QString Dialogs::openSource(const QString& folder, const QString& caption, const QStringList& filters) {
+  QFileDialog box(QApplication::activeWindow(), caption, folder);
   UsePortugueseColumns(box);
   box.setAcceptMode(QFileDialog::AcceptOpen);
   box.setFileMode(QFileDialog::ExistingFile);
@@ -247,7 +247,7 @@ QString NoticeText(const zv::ReadNotices& notices) {
   if (notices.missingNames > 0)
     lines << file + QStringLiteral(": faltam %1 nome(s) de time para os %2; esses times ficam sem nome.")
                         .arg(notices.missingNames)
-                        .arg(Data.Teams());
+                        .arg(notices.namesExpected);
   if (notices.ShortOfValues()) {
     lines << file + (notices.valuesAreGames ? QStringLiteral(": o arquivo termina após %1 dos %2 jogos; "
                                             "as outras posições ficam vazias.")

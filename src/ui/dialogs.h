@@ -26,12 +26,13 @@ class Dialogs {
   virtual void warning(const QString& text);
   // Shows the window and returns once it is closed.
   virtual void execModal(QDialog& dialog);
-  // A file to write: the filters offered, the one chosen comes back in
-  // *filter; under directoryFilter the name typed is a folder's. "" on Cancel.
-  virtual QString saveTarget(const QString& caption, const QString& suggested,
+  // A file to write, starting in folder (the league's): the filters offered,
+  // the one chosen comes back in *filter; under directoryFilter the name
+  // typed is a folder's. "" on Cancel.
+  virtual QString saveTarget(const QString& folder, const QString& caption, const QString& suggested,
                              const QStringList& filters, int* filter, int directoryFilter = -1);
-  // A file to read, among those the filters show. "" on Cancel.
-  virtual QString openSource(const QString& caption, const QStringList& filters);
+  // A file to read, starting in folder, among those the filters show. "" on Cancel.
+  virtual QString openSource(const QString& folder, const QString& caption, const QStringList& filters);
   // A folder to read, starting at start. "" on Cancel.
   virtual QString openFolder(const QString& caption, const QString& start);
   // Qt's print preview of what paint draws, printed from there (or to a PDF

@@ -17,6 +17,7 @@
 #include "appdata.h"
 #include "commands/tables.h"
 #include "dialogs.h"
+#include "session.h"
 #include "export/club_measures.h"
 #include "export/facts_2002.h"
 #include "export/game_legs.h"
@@ -47,10 +48,10 @@ const char* const kStyle =
 
 }  // namespace
 
-std::unique_ptr<zv::Tournament> DataWithStadiums() {
-  auto t = std::make_unique<zv::Tournament>(Data);
+std::unique_ptr<zv::Tournament> DataWithStadiums(const Session& session) {
+  auto t = std::make_unique<zv::Tournament>(session.data());
   try {
-    zv::LoadStadiums(*t, zv::JoinPath(WorkDir(), zv::kStadiumsFile));
+    zv::LoadStadiums(*t, zv::JoinPath(session.WorkDir(), zv::kStadiumsFile));
   } catch (const zv::Error&) {
     // Printed without stadiums; a run or an export tells what is wrong with the file.
   }
@@ -74,7 +75,7 @@ PrintedTable RoundsPrinted(const zv::Tournament& t) {
     }
     html += QStringLiteral("</table>");
   }
-  return {QStringLiteral("Tabela por rodadas"), html};
+  return {QStringLiteral("Tabela por rodadas"), html, {}};
 }
 
 PrintedTable ClubSeasonPrinted(const zv::Tournament& t, int32_t club) {
@@ -104,7 +105,7 @@ PrintedTable ClubSeasonPrinted(const zv::Tournament& t, int32_t club) {
                          "<th align=\"right\">%2</th></tr></table>")
               .arg(NumberText(km))
               .arg(trip);
-  return {QStringLiteral("Temporada de ") + ShownName(zv::SideName(t, club)), html};
+  return {QStringLiteral("Temporada de ") + ShownName(zv::SideName(t, club)), html, {}};
 }
 
 void SetUpPage(QPrinter& printer) {
@@ -124,7 +125,7 @@ int Print(QPrinter& printer, const PrintedTable& what) {
   const QSizeF body(area.width(), area.height() - header);
   doc.setPageSize(body);
   const int pages = doc.pageCount();
-  const QString league = LeagueTitle(Data);
+  const QString& league = what.league;
   const QString left = QString::fromLatin1(kProgram) + (league.isEmpty() ? QStringLiteral(" – Campeonato 2002")
                                                                          : QStringLiteral(" – ") + league) +
                        QStringLiteral(" – ") + what.title;
@@ -147,20 +148,22 @@ int Print(QPrinter& printer, const PrintedTable& what) {
   return pages;
 }
 
-void PrintWithPreview(const PrintedTable& what) {
+void PrintWithPreview(const Session& session, PrintedTable what) {
+  what.league = LeagueTitle(session);
   QPrinter printer(QPrinter::HighResolution);
   SetUpPage(printer);
   dialogs().printPreview(printer, [&](QPrinter& p) { Print(p, what); });
 }
 
-bool SavePdfAsked(const PrintedTable& what, const QString& suggested) {
+bool SavePdfAsked(const Session& session, PrintedTable what, const QString& suggested) {
+  what.league = LeagueTitle(session);
   int filter = 0;
-  const QString target = dialogs().saveTarget(QStringLiteral("Salvar em PDF"), suggested,
+  const QString target = dialogs().saveTarget(session.Folder(), QStringLiteral("Salvar em PDF"), suggested,
                                               {QStringLiteral("Documento PDF (*.pdf)")}, &filter);
   if (target.isEmpty()) return false;
   return Guarded([&] {
     const std::string path = QFile::encodeName(target).toStdString();
-    zv::RefuseLeagueFile(Data.league, WorkDir(), path);
+    zv::RefuseLeagueFile(session.data().league, session.WorkDir(), path);
     QFile::remove(target + QStringLiteral(".tmp"));
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);

@@ -5,28 +5,26 @@
 #include <QShowEvent>
 #include <QTableWidgetItem>
 
-#include "Principal.h"
 #include "commands/moves.h"
 #include "export/facts_2002.h"
 #include "rules_in_force.h"
 #include "appdata.h"
 #include "fixed_cells.h"
 #include "window_places.h"
-
-TSolucao* Solucao = nullptr;
+#include "session.h"
 
 namespace {
 
-QString GameText(const zv::GameSlot& cell) {
+QString GameText(const zv::Tournament& t, const zv::GameSlot& cell) {
   // A slot without a host is empty even when a guest was read into it.
   if (zv::IsEmpty(cell)) return QString();
-  return ShownName(zv::SideName(Data, zv::HostOf(cell))) + QStringLiteral(" X ") +
-         ShownName(zv::SideName(Data, zv::GuestOf(cell)));
+  return ShownName(zv::SideName(t, zv::HostOf(cell))) + QStringLiteral(" X ") +
+         ShownName(zv::SideName(t, zv::GuestOf(cell)));
 }
 
 }  // namespace
 
-TSolucao::TSolucao(QWidget* parent) : QWidget(parent, Qt::Window) {
+TSolucao::TSolucao(Session& session, QWidget* parent) : QWidget(parent, Qt::Window), s_(session) {
   ui.setupUi(this);
   new WindowPlace(*this);
   KeepFixedCellsInView(*ui.StringGrid1);
@@ -34,6 +32,10 @@ TSolucao::TSolucao(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(ui.TrocarSelecionados, &QPushButton::clicked, this, &TSolucao::TrocarSelecionadosClick);
   connect(ui.StringGrid1, &QTableWidget::itemSelectionChanged, this,
           [this] { ui.TrocarSelecionados->setEnabled(SelectedGames().size() == 2); });
+  // Open, it follows the current table.
+  connect(&s_, &Session::TableChanged, this, [this] {
+    if (isVisible()) Rodadas();
+  });
 }
 
 QList<QPair<int, int>> TSolucao::SelectedGames() const {
@@ -48,13 +50,13 @@ QList<QPair<int, int>> TSolucao::SelectedGames() const {
 
 void TSolucao::TrocarSelecionadosClick() {
   const QList<QPair<int, int>> games = SelectedGames();
-  if (games.size() != 2 || !Zuvodevezi) return;
+  if (games.size() != 2) return;
   // The numbers a planner would type into the four boxes, checked the same way.
   const std::string answers[] = {std::to_string(games[0].first), std::to_string(games[0].second),
                                  std::to_string(games[1].first), std::to_string(games[1].second)};
   size_t next = 0;
-  Zuvodevezi->Changing("troca de jogos", [&] {
-    zv::SwapGamesAsked(Data, [&](zv::MovePrompt) -> std::optional<std::string> { return answers[next++]; });
+  s_.Changing("troca de jogos", [&] {
+    zv::SwapGamesAsked(s_.data(), [&](zv::MovePrompt) -> std::optional<std::string> { return answers[next++]; });
   });
 }
 
@@ -70,15 +72,15 @@ void TSolucao::Button1Click() { close(); }
 void TSolucao::Rodadas() {
   QTableWidget& grid = *ui.StringGrid1;
   // A row per round and a column per game slot of the league, beside the headers.
-  grid.setRowCount(Data.Rounds() + 1);
-  grid.setColumnCount(Data.Slots() + 1);
+  grid.setRowCount(s_.data().Rounds() + 1);
+  grid.setColumnCount(s_.data().Slots() + 1);
   for (int c = 0; c < grid.columnCount(); ++c) {
     for (int r = 0; r < grid.rowCount(); ++r) {
       if (c == 0 && r == 0) {
         SetFixedCell(grid, c, r, QStringLiteral("Rod/Jogos"));
       } else if (c == 0) {
         // Beside the designed 2002 window: another league's round with its date.
-        const std::string date = zv::Is2002(Data.league) ? std::string() : zv::RoundDateOf(Data, r);
+        const std::string date = zv::Is2002(s_.data().league) ? std::string() : zv::RoundDateOf(s_.data(), r);
         SetFixedCell(grid, c, r,
                      date.size() == 10 ? QStringLiteral("Rodada %1 – %2/%3")
                                              .arg(r)
@@ -88,10 +90,10 @@ void TSolucao::Rodadas() {
       } else if (r == 0) {
         SetFixedCell(grid, c, r, QStringLiteral("Jogo %1").arg(c));
       } else {
-        auto* item = new QTableWidgetItem(GameText(Data.Schedule[c][r]));
+        auto* item = new QTableWidgetItem(GameText(s_.data(), s_.data().Schedule[c][r]));
         item->setToolTip(item->text());  // long names do not fit the column
-        MarkFixedGame(*item, Data.Schedule[c][r]);
-        MarkBrokenHosting(*item, Data.Schedule, c, r);
+        MarkFixedGame(s_, *item, s_.data().Schedule[c][r]);
+        MarkBrokenHosting(s_, *item, s_.data().Schedule, c, r);
         grid.setItem(r, c, item);
       }
     }

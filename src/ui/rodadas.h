@@ -6,11 +6,13 @@
 
 #include "ui_rodadas.h"
 
+class Session;
+
 class TSolucao : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TSolucao(QWidget* parent = nullptr);
+  explicit TSolucao(Session& session, QWidget* parent = nullptr);
 
   void Rodadas();
   void Button1Click();
@@ -25,6 +27,7 @@ class TSolucao : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
-};
 
-extern TSolucao* Solucao;
+ private:
+  Session& s_;
+};

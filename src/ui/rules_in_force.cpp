@@ -1,5 +1,4 @@
-// The planner's rules in force on the desktop, read from the working
-// directory, and the marks the windows that show a table give them.
+// The marks the windows that show a table give the planner's rules in force.
 #include "rules_in_force.h"
 
 #include <QBoxLayout>
@@ -9,61 +8,33 @@
 #include <QTableWidgetItem>
 #include <algorithm>
 
-#include "appdata.h"
-#include "dialogs.h"
-#include "io/file_error.h"
 #include "io/rules_file.h"
-#include "messages.h"
-#include "model/error.h"
+#include "session.h"
 #include "window_places.h"
-
-zv::Rules DataRules;
-QString DataRulesError;
-int DataRulesErrorLine = 0;
 
 namespace {
 
 constexpr const char* kRulesCaption = "N. de restrições não cumpridas (NR):";
 
-QString RuleShown(const zv::Rule& r) { return QString::fromUtf8(zv::RuleText(Data, r)); }
-
-std::string RulesPath() { return zv::JoinPath(WorkDir(), zv::kRulesFile); }
+QString RuleShown(const zv::Tournament& t, const zv::Rule& r) { return QString::fromUtf8(zv::RuleText(t, r)); }
 
 }  // namespace
 
-void LoadDataRules() {
-  DataRules = zv::Rules{};
-  DataRulesError.clear();
-  DataRulesErrorLine = 0;
-  try {
-    DataRules = zv::LoadRulesIfPresent(Data, WorkDir());
-  } catch (const std::exception& e) {
-    // The league stays open; the box says that it is open without rules.
-    DataRulesError = ErrorText(e);
-    const auto* error = dynamic_cast<const zv::Error*>(&e);
-    DataRulesErrorLine = error && error->file() == RulesPath() ? error->line() : 0;
-    dialogs().error(DataRulesError +
-                    QStringLiteral(" Nenhuma restrição está em vigor até que o arquivo seja corrigido "
-                                   "(EXIBIR, Restrições)."));
-  }
-}
-
-const zv::Rules* RulesInForce() { return DataRules.Present ? &DataRules : nullptr; }
-
-void MarkFixedGame(QTableWidgetItem& item, const zv::GameSlot& cell) {
+void MarkFixedGame(const Session& session, QTableWidgetItem& item, const zv::GameSlot& cell) {
+  const zv::Tournament& data = session.data();
   if (zv::IsEmpty(cell)) return;
   const int32_t a = zv::ClubA(cell), b = zv::ClubB(cell);
   bool fixed = false, broken = false;
   QString tip = item.toolTip();
-  for (const zv::Rule& r : DataRules.List) {
+  for (const zv::Rule& r : session.rules.List) {
     if (r.Kind != zv::RuleKind::Game && r.Kind != zv::RuleKind::Venue) continue;
     if (!((r.A == a && r.B == b) || (r.A == b && r.B == a))) continue;
     fixed = true;
-    const bool ruleBroken = zv::RuleBroken(Data.Schedule, r);
+    const bool ruleBroken = zv::RuleBroken(data.Schedule, r);
     broken = broken || ruleBroken;
     tip += QStringLiteral("\nFixo (restricoes.txt, linha %1): %2%3")
                .arg(r.Line)
-               .arg(RuleShown(r))
+               .arg(RuleShown(data, r))
                .arg(ruleBroken ? QStringLiteral(" - não cumprida") : QString());
   }
   if (!fixed) return;
@@ -75,24 +46,26 @@ void MarkFixedGame(QTableWidgetItem& item, const zv::GameSlot& cell) {
   if (broken) item.setForeground(Qt::red);
 }
 
-void MarkBrokenHosting(QTableWidgetItem& item, const zv::Table& table, int slot, int round) {
+void MarkBrokenHosting(const Session& session, QTableWidgetItem& item, const zv::Table& table, int slot,
+                       int round) {
+  const zv::Tournament& data = session.data();
   const zv::GameSlot& cell = table[slot][round];
   if (zv::IsEmpty(cell)) return;
   const int32_t host = zv::HostOf(cell);
   const auto hosts = [&](int32_t club) {
-    for (int l = 1; l <= Data.Slots(); ++l)
+    for (int l = 1; l <= data.Slots(); ++l)
       if (!zv::IsEmpty(table[l][round]) && zv::HostOf(table[l][round]) == club) return true;
     return false;
   };
   QString tip = item.toolTip();
   bool broken = false;
-  for (const zv::Rule& r : DataRules.List) {
+  for (const zv::Rule& r : session.rules.List) {
     const bool breaks =
         (r.Kind == zv::RuleKind::NoHome && r.A == host && round >= r.First && round <= r.Last) ||
         (r.Kind == zv::RuleKind::NotTogether && (r.A == host || r.B == host) && hosts(r.A == host ? r.B : r.A));
     if (!breaks) continue;
     broken = true;
-    tip += QStringLiteral("\nNão cumpre (restricoes.txt, linha %1): %2").arg(r.Line).arg(RuleShown(r));
+    tip += QStringLiteral("\nNão cumpre (restricoes.txt, linha %1): %2").arg(r.Line).arg(RuleShown(data, r));
   }
   if (!broken) return;
   item.setBackground(QColor(255, 215, 215));
@@ -100,7 +73,7 @@ void MarkBrokenHosting(QTableWidgetItem& item, const zv::Table& table, int slot,
   item.setData(Qt::UserRole + 1, QStringLiteral("quebra"));
 }
 
-void ShowBrokenRules(QWidget& window, QBoxLayout& rows) {
+void ShowBrokenRules(const Session& session, QWidget& window, QBoxLayout& rows) {
   auto* value = window.findChild<QLabel*>(QStringLiteral("NR"));
   if (!value) {
     auto* row = new QHBoxLayout;
@@ -118,10 +91,10 @@ void ShowBrokenRules(QWidget& window, QBoxLayout& rows) {
     LetCaptionsWrap(window);
   }
   auto* caption = window.findChild<QLabel*>(QStringLiteral("LBNR"));
-  const bool shown = DataRules.Present;
+  const bool shown = session.rules.Present;
   caption->setVisible(shown);
   value->setVisible(shown);
-  const int broken = zv::CountBroken(Data.Schedule, DataRules);
+  const int broken = zv::CountBroken(session.data().Schedule, session.rules);
   value->setText(QString::number(broken));
   // Red as a warning, as the run's times are; the designed green when every rule is kept.
   value->setStyleSheet(broken > 0 ? QStringLiteral("color: red;") : QString());

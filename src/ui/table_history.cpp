@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <utility>
 
-TableHistory History;
-
 TableState TableState::Of(const zv::Tournament& t) {
   TableState s;
   zv::CopyTable(t.Schedule, s.Schedule);

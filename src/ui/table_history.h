@@ -48,6 +48,3 @@ class TableHistory {
   static bool Move(std::deque<Step>& from, std::deque<Step>& to, zv::Tournament& t);
   std::deque<Step> undo_, redo_;
 };
-
-// The desktop's one history, over the shared data.
-extern TableHistory History;

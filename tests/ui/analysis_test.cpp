@@ -107,7 +107,7 @@ class AnalysisTest : public QObject, protected uitest::WorkFolder {
 
   void init() {
     EnterWorkFolder();
-    LastTrace = ConvergenceTrace{};
+    Desk().trace = ConvergenceTrace{};
   }
 
   void cleanup() { LeaveWorkFolder(); }
@@ -128,7 +128,7 @@ class AnalysisTest : public QObject, protected uitest::WorkFolder {
   // and changes nothing.
   void comparisonWithATableFile() {
     Start();
-    const double initialKm = Data.TotalDistance;
+    const double initialKm = Desk().data().TotalDistance;
     const QString saved = dir_->filePath(QStringLiteral("inicial.txt"));
     script_.targets = QStringList{saved};
     Menu("SalvarTabela1")->trigger();
@@ -141,7 +141,7 @@ class AnalysisTest : public QObject, protected uitest::WorkFolder {
     QVERIFY2(script_.errors.isEmpty(), qPrintable(script_.errors.join('\n')));
     QVERIFY(Comparacao->haveOfficial);
     QCOMPARE(Comparacao->officialTotal, initialKm);
-    QCOMPARE(Comparacao->currentTotal, Data.TotalDistance);
+    QCOMPARE(Comparacao->currentTotal, Desk().data().TotalDistance);
     QVERIFY(Comparacao->windowTitle().contains(QStringLiteral("inicial.txt")));
     QVERIFY(Comparacao->View->chart()->title().contains(QStringLiteral("inicial.txt")));
     // The run's report against the current table: the same km on both sides.
@@ -174,28 +174,28 @@ class AnalysisTest : public QObject, protected uitest::WorkFolder {
     QFETCH(int, threads);
     Start();
     if (official) Menu("tabela2002")->trigger();
-    const uint32_t generator = Data.RandomState;
-    const double startKm = Data.TotalDistance;
-    const bool startClean = Data.NI2 == 0 && Data.NI3 == 0;
+    const uint32_t generator = Desk().data().RandomState;
+    const double startKm = Desk().data().TotalDistance;
+    const bool startClean = Desk().data().NI2 == 0 && Desk().data().NI3 == 0;
 
-    const TableState before = TableState::Of(Data);
+    const TableState before = TableState::Of(Desk().data());
     Search(kMoves, threads, 600);
     QVERIFY2(script_.errors.isEmpty(), qPrintable(script_.errors.join('\n')));
-    const TableState searched = TableState::Of(Data);
+    const TableState searched = TableState::Of(Desk().data());
     QVERIFY(Otimizar->ui.Situacao->text().startsWith(QStringLiteral("Terminada")));
 
     // Measures are those of the table, as after a run.
-    zv::Tournament fresh = Data;
+    zv::Tournament fresh = Desk().data();
     zv::EvaluateSchedule(fresh);
     zv::ComputeObjective(fresh, zv::kWeightNI2, zv::kWeightNI3);
-    QCOMPARE(Data.NI2, fresh.NI2);
-    QCOMPARE(Data.NI3, fresh.NI3);
-    QCOMPARE(Data.TotalDistance, fresh.TotalDistance);
-    QCOMPARE(Data.FO, fresh.FO);
-    QCOMPARE(QString::fromStdString(zvtest::TableDifference(Data.Schedule, Data.SavedSchedule)), QString());
-    QCOMPARE(Data.RandomState, generator);  // a later run draws as before
-    QVERIFY(!Data.StartTime.empty());
-    QVERIFY(!Data.EndTime.empty());
+    QCOMPARE(Desk().data().NI2, fresh.NI2);
+    QCOMPARE(Desk().data().NI3, fresh.NI3);
+    QCOMPARE(Desk().data().TotalDistance, fresh.TotalDistance);
+    QCOMPARE(Desk().data().FO, fresh.FO);
+    QCOMPARE(QString::fromStdString(zvtest::TableDifference(Desk().data().Schedule, Desk().data().SavedSchedule)), QString());
+    QCOMPARE(Desk().data().RandomState, generator);  // a later run draws as before
+    QVERIFY(!Desk().data().StartTime.empty());
+    QVERIFY(!Desk().data().EndTime.empty());
 
     // The report: the run's layout with the search's settings.
     const QString name = Otimizar->ReportName();
@@ -204,25 +204,25 @@ class AnalysisTest : public QObject, protected uitest::WorkFolder {
     QVERIFY(report.open(QIODevice::ReadOnly));
     const QByteArray got = report.readAll();
     QCOMPARE(got, QByteArray::fromStdString(
-                      zv::ReportText(Data, zv::OptimizerParameters(1, threads, kMoves, 600))));
+                      zv::ReportText(Desk().data(), zv::OptimizerParameters(1, threads, kMoves, 600))));
     QVERIFY(got.contains("\r\nMovimentos: 20000\r\n"));
 
     // "Nossa FO" and "Solução" show the new table.
     Menu("FO1")->trigger();
-    QCOMPARE(Resultado->ui.FO->text(), RealText(Data.FO));
-    QCOMPARE(Resultado->ui.Dist_Star->text(), DistanceText(Data.TotalDistance));
+    QCOMPARE(Resultado->ui.FO->text(), RealText(Desk().data().FO));
+    QCOMPARE(Resultado->ui.Dist_Star->text(), DistanceText(Desk().data().TotalDistance));
     Menu("Solinicial1")->trigger();
-    const zv::GameSlot& g = Data.Schedule[1][1];
+    const zv::GameSlot& g = Desk().data().Schedule[1][1];
     const int host = zv::HostOf(g);
     QCOMPARE(Solucao->ui.StringGrid1->item(1, 1)->text(),
-             ShownName(Data.TeamNames[host]) + " X " + ShownName(Data.TeamNames[zv::GuestOf(g)]));
-    QCOMPARE(Otimizar->ui.Melhor->text(), KmText(Data.TotalDistance));
+             ShownName(Desk().data().TeamNames[host]) + " X " + ShownName(Desk().data().TeamNames[zv::GuestOf(g)]));
+    QCOMPARE(Otimizar->ui.Melhor->text(), KmText(Desk().data().TotalDistance));
     if (Otimizar->LowerBound() < 0) {
       QSignalSpy bound(Otimizar, &TOtimizar::BoundKnown);
       QVERIFY(bound.wait(kSearchTimeoutMs));
     }
     QCOMPARE(Otimizar->ui.Limite->text(), KmText(Otimizar->LowerBound()));
-    QVERIFY(Otimizar->LowerBound() <= Data.TotalDistance);
+    QVERIFY(Otimizar->LowerBound() <= Desk().data().TotalDistance);
     // The figure says which relaxation proved it; the root bound stays in its tooltip.
     QVERIFY(Otimizar->ui.LabelLimite->text().contains(
         Otimizar->LowerBoundKind() == zv::BoundKind::Root ? QStringLiteral("raiz")
@@ -231,16 +231,16 @@ class AnalysisTest : public QObject, protected uitest::WorkFolder {
     QCOMPARE(Otimizar->ui.Limite->toolTip(),
              QStringLiteral("Relaxação raiz: %1").arg(KmText(Otimizar->RootBound())));
 
-    QCOMPARE(LastTrace.source, ConvergenceTrace::Source::Optimization);
-    QVERIFY(!LastTrace.points.empty());
-    QCOMPARE(LastTrace.points.back().km, Data.TotalDistance);
-    QCOMPARE(LastTrace.lowerBound, Otimizar->LowerBound());
-    for (size_t i = 1; i < LastTrace.points.size(); ++i) {
-      QVERIFY(LastTrace.points[i].x >= LastTrace.points[i - 1].x);  // seconds
-      QVERIFY(LastTrace.points[i].km <= LastTrace.points[i - 1].km);  // the best so far
+    QCOMPARE(Desk().trace.source, ConvergenceTrace::Source::Optimization);
+    QVERIFY(!Desk().trace.points.empty());
+    QCOMPARE(Desk().trace.points.back().km, Desk().data().TotalDistance);
+    QCOMPARE(Desk().trace.lowerBound, Otimizar->LowerBound());
+    for (size_t i = 1; i < Desk().trace.points.size(); ++i) {
+      QVERIFY(Desk().trace.points[i].x >= Desk().trace.points[i - 1].x);  // seconds
+      QVERIFY(Desk().trace.points[i].km <= Desk().trace.points[i - 1].km);  // the best so far
     }
     Menu("Convergencia1")->trigger();
-    QCOMPARE(Convergencia->points, int(LastTrace.points.size()));
+    QCOMPARE(Convergencia->points, int(Desk().trace.points.size()));
     // Its seconds are ticked at a round step from 0: 1, 2 or 5 times a power of ten.
     QValueAxis* seconds = nullptr;
     for (QAbstractAxis* a : Convergencia->View->chart()->axes(Qt::Horizontal))
@@ -254,19 +254,19 @@ class AnalysisTest : public QObject, protected uitest::WorkFolder {
              qPrintable(QString::number(seconds->tickInterval())));
     QVERIFY(seconds->max() / seconds->tickInterval() <= 6.01);
 
-    QCOMPARE(Data.NI2, 0);
-    QCOMPARE(Data.NI3, 0);
-    if (startClean) QVERIFY(Data.TotalDistance <= startKm);
+    QCOMPARE(Desk().data().NI2, 0);
+    QCOMPARE(Desk().data().NI3, 0);
+    if (startClean) QVERIFY(Desk().data().TotalDistance <= startKm);
 
     // The table the search replaced is one "Desfazer" away, and the open
     // windows and the status line follow it back.
     Otimizar->close();
     Menu("Desfazer1")->trigger();
-    QVERIFY(TableState::Of(Data) == before);
+    QVERIFY(TableState::Of(Desk().data()) == before);
     QCOMPARE(Resultado->ui.Dist_Star->text(), DistanceText(startKm));
     QVERIFY(Zuvodevezi->ui.StatusLine->text().contains(KmText(startKm)));
     Menu("Refazer1")->trigger();
-    QVERIFY(TableState::Of(Data) == searched);
+    QVERIFY(TableState::Of(Desk().data()) == searched);
   }
 
   // The dialog proposes as many threads as the machine has cores and says
@@ -316,16 +316,16 @@ class AnalysisTest : public QObject, protected uitest::WorkFolder {
   // error is shown.
   void searchWhoseReportFailsKeepsItsTable() {
     Start();
-    const double startKm = Data.TotalDistance;
+    const double startKm = Desk().data().TotalDistance;
     QVERIFY(QFile::remove(dir_->filePath(QStringLiteral("Estadios.txt"))));
     Search(kMoves, 1, 600);
     QCOMPARE(script_.errors, QStringList{QString::fromUtf8("A tabela encontrada foi mantida, mas o "
                                                            "relatório não foi gravado (Estadios.txt: "
                                                            "arquivo não encontrado).")});
-    QCOMPARE(Data.NI2, 0);
-    QCOMPARE(Data.NI3, 0);
-    QVERIFY(Data.TotalDistance != startKm);
-    QCOMPARE(LastTrace.source, ConvergenceTrace::Source::Optimization);
+    QCOMPARE(Desk().data().NI2, 0);
+    QCOMPARE(Desk().data().NI3, 0);
+    QVERIFY(Desk().data().TotalDistance != startKm);
+    QCOMPARE(Desk().trace.source, ConvergenceTrace::Source::Optimization);
     QVERIFY(Otimizar->ReportName().isEmpty());
   }
 
@@ -346,7 +346,7 @@ class AnalysisTest : public QObject, protected uitest::WorkFolder {
     QVERIFY2(script_.errors[0].startsWith(QStringLiteral("times.txt: a distância ")), qPrintable(script_.errors[0]));
     QVERIFY2(script_.errors[0].contains(QStringLiteral("(2147483647) passa de 42949672 km")),
              qPrintable(script_.errors[0]));
-    for (int c = 1; c <= zv::kTeams; ++c) QVERIFY(Data.TeamNames[c].empty());
+    for (int c = 1; c <= zv::kTeams; ++c) QVERIFY(Desk().data().TeamNames[c].empty());
     Otimizar->close();
   }
 
@@ -359,10 +359,10 @@ class AnalysisTest : public QObject, protected uitest::WorkFolder {
     QVERIFY(clock.elapsed() < kSearchTimeoutMs);
     QVERIFY(Otimizar->ui.Situacao->text().startsWith(QStringLiteral("Cancelada")));
     QVERIFY2(script_.errors.isEmpty(), qPrintable(script_.errors.join('\n')));
-    zv::Tournament fresh = Data;
+    zv::Tournament fresh = Desk().data();
     zv::EvaluateSchedule(fresh);
-    QCOMPARE(Data.TotalDistance, fresh.TotalDistance);
-    QCOMPARE(Data.NI2, fresh.NI2);
+    QCOMPARE(Desk().data().TotalDistance, fresh.TotalDistance);
+    QCOMPARE(Desk().data().NI2, fresh.NI2);
     QVERIFY(QFile::exists(dir_->filePath(Otimizar->ReportName())));
     // The report gives the seconds the search ran, not its budget of an hour.
     QFile report(dir_->filePath(Otimizar->ReportName()));
@@ -382,7 +382,7 @@ class AnalysisTest : public QObject, protected uitest::WorkFolder {
   void cancelWithoutABetterTableChangesNothing() {
     Start();
     Menu("tabela2002")->trigger();
-    const TableState official = TableState::Of(Data);
+    const TableState official = TableState::Of(Desk().data());
     Menu("OTIMIZAR1")->trigger();
     Otimizar->ui.Movimentos->setValue(1000000000);
     Otimizar->ui.Threads->setValue(1);
@@ -390,8 +390,8 @@ class AnalysisTest : public QObject, protected uitest::WorkFolder {
     Otimizar->ui.Iniciar->click();
     Otimizar->ui.Cancelar->click();  // before the first move
     QVERIFY(finished.wait(kSearchTimeoutMs));
-    QVERIFY(TableState::Of(Data) == official);
-    QCOMPARE(History.UndoSteps(), size_t(1));  // "Resultados 2002" only
+    QVERIFY(TableState::Of(Desk().data()) == official);
+    QCOMPARE(Desk().history.UndoSteps(), size_t(1));  // "Resultados 2002" only
     QCOMPARE(Menu("Desfazer1")->text(), QStringLiteral("&Desfazer Resultados 2002"));
     QVERIFY(Otimizar->ReportName().isEmpty());
     QVERIFY(QDir(dir_->path()).entryList({QStringLiteral("otimizada*")}).isEmpty());
@@ -474,15 +474,15 @@ class AnalysisTest : public QObject, protected uitest::WorkFolder {
   // the same table give the same table, another seed another one.
   void searchSettingsAreUsed() {
     Start();
-    const zv::Tournament start = Data;
+    const zv::Tournament start = Desk().data();
     Search(5000, 2, 600);
-    const zv::Tournament first = Data;
-    Data = start;
+    const zv::Tournament first = Desk().data();
+    Desk().data() = start;
     Search(5000, 2, 600);
-    QCOMPARE(QString::fromStdString(zvtest::TableDifference(Data.Schedule, first.Schedule)), QString());
-    Data = start;
+    QCOMPARE(QString::fromStdString(zvtest::TableDifference(Desk().data().Schedule, first.Schedule)), QString());
+    Desk().data() = start;
     Search(5000, 2, 600, 0, 2);
-    QVERIFY(!zvtest::TableDifference(Data.Schedule, first.Schedule).empty());
+    QVERIFY(!zvtest::TableDifference(Desk().data().Schedule, first.Schedule).empty());
   }
 
   // Two searches in the same second write two reports; neither replaces the other.
@@ -517,39 +517,39 @@ class AnalysisTest : public QObject, protected uitest::WorkFolder {
 
   void comparisonAgainstTheOfficialTable() {
     Start();
-    const zv::Tournament before = Data;
+    const zv::Tournament before = Desk().data();
     Menu("Comparacao1")->trigger();
     QVERIFY(Comparacao->isVisible());
     QVERIFY(Comparacao->haveOfficial);
     QCOMPARE(Comparacao->clubs.size(), zv::kTeams);
     QCOMPARE(Comparacao->officialTotal, kOfficialKm);
     QCOMPARE(Comparacao->officialNI3, kOfficialNI3);
-    QCOMPARE(Comparacao->currentTotal, Data.TotalDistance);
-    QCOMPARE(Comparacao->currentNI3, Data.NI3);
+    QCOMPARE(Comparacao->currentTotal, Desk().data().TotalDistance);
+    QCOMPARE(Comparacao->currentNI3, Desk().data().NI3);
     // NI2 beside NI3 in the legend: the start-up table has surplus games.
     const auto* chart = Comparacao->View->chart();
     QStringList legend;
     for (QLegendMarker* m : chart->legend()->markers()) legend << m->label();
     QVERIFY2(legend.contains(QStringLiteral("Tabela atual: %1, NI2 %2, NI3 %3")
-                                 .arg(KmText(Data.TotalDistance))
-                                 .arg(Data.NI2)
-                                 .arg(Data.NI3)),
+                                 .arg(KmText(Desk().data().TotalDistance))
+                                 .arg(Desk().data().NI2)
+                                 .arg(Desk().data().NI3)),
              qPrintable(legend.join(" | ")));
     QVERIFY(legend.contains(QStringLiteral("Tabela oficial de 2002: %1, NI2 0, NI3 %2")
                                 .arg(KmText(kOfficialKm))
                                 .arg(kOfficialNI3)));
     QCOMPARE(std::accumulate(Comparacao->currentKm.begin(), Comparacao->currentKm.end(), 0.0),
-             Data.TotalDistance);
+             Desk().data().TotalDistance);
     QCOMPARE(std::accumulate(Comparacao->officialKm.begin(), Comparacao->officialKm.end(), 0.0),
              kOfficialKm);
     for (int i = 1; i < zv::kTeams; ++i)
       QVERIFY(Comparacao->currentKm[i - 1] - Comparacao->officialKm[i - 1] >=
               Comparacao->currentKm[i] - Comparacao->officialKm[i]);
-    QVERIFY(Comparacao->clubs.contains(ShownName(Data.TeamNames[1])));
+    QVERIFY(Comparacao->clubs.contains(ShownName(Desk().data().TeamNames[1])));
     // The current table is left as it was.
-    QCOMPARE(QString::fromStdString(zvtest::TableDifference(Data.Schedule, before.Schedule)), QString());
-    QCOMPARE(Data.FO, before.FO);
-    QCOMPARE(Data.TotalDistance, before.TotalDistance);
+    QCOMPARE(QString::fromStdString(zvtest::TableDifference(Desk().data().Schedule, before.Schedule)), QString());
+    QCOMPARE(Desk().data().FO, before.FO);
+    QCOMPARE(Desk().data().TotalDistance, before.TotalDistance);
     QVERIFY(script_.errors.isEmpty());
   }
 
@@ -570,22 +570,22 @@ class AnalysisTest : public QObject, protected uitest::WorkFolder {
     QCOMPARE(Convergencia->points, 0);
     Convergencia->close();
 
-    zv::Tournament alone = Data;
+    zv::Tournament alone = Desk().data();
     zv::AnnealHooks quiet;
     zv::AnnealSchedule(alone, zv::kRunSAmax, zv::kRunAlfa, zv::kRunT0, quiet);
-    const double startFO = Data.FO;
-    const double startKm = Data.TotalDistance;
+    const double startFO = Desk().data().FO;
+    const double startKm = Desk().data().TotalDistance;
     Menu("RODAR1")->trigger();
-    QCOMPARE(QString::fromStdString(zvtest::TableDifference(Data.Schedule, alone.SavedSchedule)), QString());
-    QCOMPARE(Data.RandomState, alone.RandomState);
+    QCOMPARE(QString::fromStdString(zvtest::TableDifference(Desk().data().Schedule, alone.SavedSchedule)), QString());
+    QCOMPARE(Desk().data().RandomState, alone.RandomState);
 
-    QCOMPARE(LastTrace.source, ConvergenceTrace::Source::Run);
-    QCOMPARE(int(LastTrace.points.size()), kRunLevels + 1);
-    QCOMPARE(LastTrace.points.front().fo, startFO);
-    QCOMPARE(LastTrace.points.front().km, startKm);
-    QCOMPARE(LastTrace.points.back().km, Data.TotalDistance);
-    QCOMPARE(LastTrace.points.back().fo, Data.FO);
-    for (size_t i = 0; i < LastTrace.points.size(); ++i) QCOMPARE(LastTrace.points[i].x, double(i));
+    QCOMPARE(Desk().trace.source, ConvergenceTrace::Source::Run);
+    QCOMPARE(int(Desk().trace.points.size()), kRunLevels + 1);
+    QCOMPARE(Desk().trace.points.front().fo, startFO);
+    QCOMPARE(Desk().trace.points.front().km, startKm);
+    QCOMPARE(Desk().trace.points.back().km, Desk().data().TotalDistance);
+    QCOMPARE(Desk().trace.points.back().fo, Desk().data().FO);
+    for (size_t i = 0; i < Desk().trace.points.size(); ++i) QCOMPARE(Desk().trace.points[i].x, double(i));
     Menu("Convergencia1")->trigger();
     QCOMPARE(Convergencia->points, kRunLevels + 1);
   }
@@ -617,7 +617,7 @@ class AnalysisTest : public QObject, protected uitest::WorkFolder {
     QCOMPARE(from, std::round(from));
     QCOMPARE(to, std::round(to));
     QVERIFY(to >= from + 1);
-    for (const ConvergencePoint& p : LastTrace.points)
+    for (const ConvergencePoint& p : Desk().trace.points)
       if (p.fo > 0) QVERIFY(p.fo >= log->min() && p.fo <= log->max());
     QVERIFY(log->isGridLineVisible());
     QVERIFY(!km->isGridLineVisible());
@@ -686,9 +686,9 @@ class AnalysisTest : public QObject, protected uitest::WorkFolder {
     QVERIFY(RotaTime->isVisible());
     QCOMPARE(RotaTime->ComboBox1->count(), zv::kTeams);
     RotaTime->ComboBox1->setCurrentIndex(2);
-    zv::Tournament official = Data;
+    zv::Tournament official = Desk().data();
     zv::LoadOfficialTable(official, ".");
-    QCOMPARE(RotaTime->Atual.km, zv::WalkClub(Data, 3).travel);
+    QCOMPARE(RotaTime->Atual.km, zv::WalkClub(Desk().data(), 3).travel);
     QVERIFY(RotaTime->haveOfficial);
     QCOMPARE(RotaTime->Oficial.km, official.TeamTravel[3]);
     QVERIFY(script_.errors.isEmpty());
@@ -702,7 +702,7 @@ class AnalysisTest : public QObject, protected uitest::WorkFolder {
 
     // Each trip carries its number, over the lines; the home square sits on
     // the point the trips leave from; the state labels lie over the lines.
-    const std::optional<zv::Place> home = zv::ClubPlace(Data.TeamNames[3]);
+    const std::optional<zv::Place> home = zv::ClubPlace(Desk().data().TeamNames[3]);
     QVERIFY(home);
     for (TRotaTime::Side* side : {&RotaTime->Atual, &RotaTime->Oficial}) {
       QCOMPARE(side->order.size(), int(side->trips.size()));
@@ -832,7 +832,7 @@ class AnalysisTest : public QObject, protected uitest::WorkFolder {
     const QList<QByteArray> stadiums = stadiumsFile.readAll().split('\n');
     QMap<QString, QString> stadiumOf;  // club name -> its stadium
     for (int club = 1; club <= zv::kTeams; ++club)
-      stadiumOf[ShownName(Data.TeamNames[club])] = ShownName(stadiums.at(club - 1).trimmed().toStdString());
+      stadiumOf[ShownName(Desk().data().TeamNames[club])] = ShownName(stadiums.at(club - 1).trimmed().toStdString());
     script_.targets << dir_->filePath(QStringLiteral("tabela.csv"));
     script_.targetFilters << 0;
     Menu("Exportar1")->trigger();

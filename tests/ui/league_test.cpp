@@ -107,8 +107,8 @@ class LeagueTest : public QObject, protected uitest::WorkFolder {
     QVERIFY(Restricoes->ui.Texto->toPlainText().contains(QStringLiteral("nao-juntos")));
     QCOMPARE(script_.errors, QStringList());
     QCOMPARE(script_.unsavedQuestions.size(), 1);
-    QCOMPARE(Data.Teams(), 20);
-    QCOMPARE(QString::fromLocal8Bit(WorkDir()), league_);
+    QCOMPARE(Desk().data().Teams(), 20);
+    QCOMPARE(QString::fromLocal8Bit(Desk().WorkDir()), league_);
     QCOMPARE(Zuvodevezi->windowTitle(), kLeagueTitle);
     QVERIFY(!Menu("Desfazer1")->isEnabled());
     QCOMPARE(Menu("tabela2002")->text(), QStringLiteral("&Resultados da tabela jogada"));
@@ -176,15 +176,15 @@ class LeagueTest : public QObject, protected uitest::WorkFolder {
       f.write(bytes);
     }
     Start();
-    const TableState before = TableState::Of(Data);
+    const TableState before = TableState::Of(Desk().data());
     const QString title = Zuvodevezi->windowTitle();
     OpenLeague(league_);
     QCOMPARE(script_.errors, QStringList{shown});
-    QVERIFY(TableState::Of(Data) == before);
-    QVERIFY(zv::Is2002(Data.league));
-    QCOMPARE(Data.Teams(), 26);
+    QVERIFY(TableState::Of(Desk().data()) == before);
+    QVERIFY(zv::Is2002(Desk().data().league));
+    QCOMPARE(Desk().data().Teams(), 26);
     QCOMPARE(Zuvodevezi->windowTitle(), title);
-    QCOMPARE(QString::fromLocal8Bit(WorkDir()), QStringLiteral("."));
+    QCOMPARE(QString::fromLocal8Bit(Desk().WorkDir()), QStringLiteral("."));
     QVERIFY(!DesktopSettings()->contains(QStringLiteral("liga/pasta")));
     QCOMPARE(Menu("tabela2002")->text(), QStringLiteral("&Resultados 2002"));
   }
@@ -199,14 +199,14 @@ class LeagueTest : public QObject, protected uitest::WorkFolder {
     QVERIFY(CBF->isVisible());
     QCOMPARE(CBF->windowTitle(),
              QString::fromUtf8("Resultados da tabela jogada - Campeonato Brasileiro Série A 2024"));
-    QCOMPARE(Data.TotalDistance, kPlayedKm);
+    QCOMPARE(Desk().data().TotalDistance, kPlayedKm);
     QCOMPARE(CBF->ui.NI3_CBF->text(), QStringLiteral("0"));
     QVERIFY(Shown(*CBF, "UnmirroredRounds"));
     CBF->close();
 
     // The league's own bound: each club's cheapest trips, over the distances alone.
     Menu("OTIMIZAR1")->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(Otimizar->ui.Limite->text(), KmText(zv::TripBound(Data).value()), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(Otimizar->ui.Limite->text(), KmText(zv::TripBound(Desk().data()).value()), 60000);
     QCOMPARE(Otimizar->ui.LabelLimite->text(), QStringLiteral("Limite inferior (viagens):"));
     Otimizar->ui.Semente->setValue(1);
     // Under a second of one thread.
@@ -216,13 +216,13 @@ class LeagueTest : public QObject, protected uitest::WorkFolder {
     Otimizar->ui.Iniciar->click();
     if (finished.isEmpty()) QVERIFY(finished.wait(120000));
     QCOMPARE(script_.errors, QStringList());
-    QVERIFY(Data.TotalDistance < kPlayedKm);
-    QCOMPARE(Data.NI2 + Data.NI3 + Data.LeagueBreaks(), 0);
+    QVERIFY(Desk().data().TotalDistance < kPlayedKm);
+    QCOMPARE(Desk().data().NI2 + Desk().data().NI3 + Desk().data().LeagueBreaks(), 0);
     QVERIFY(Zuvodevezi->ui.StatusLine->text().contains(QString::fromUtf8(" · NI3 0 · liga 0 · NR ")));
     // The search's progress carried its best km: the convergence chart has
     // its points besides the table taken, and the best km shown is that table's.
-    QVERIFY(LastTrace.points.size() >= 2);
-    QCOMPARE(Otimizar->ui.Melhor->text(), KmText(Data.TotalDistance));
+    QVERIFY(Desk().trace.points.size() >= 2);
+    QCOMPARE(Otimizar->ui.Melhor->text(), KmText(Desk().data().TotalDistance));
     // The report goes into the league's folder, beside its files.
     QCOMPARE(QDir(league_).entryList({QStringLiteral("otimizada-*.txt")}, QDir::Files).size(), 1);
     Otimizar->close();
@@ -244,7 +244,7 @@ class LeagueTest : public QObject, protected uitest::WorkFolder {
     Menu("RODAR1")->trigger();
     QCOMPARE(script_.errors, QStringList());
     QCOMPARE(script_.infos, QStringList{QString::fromUtf8("TERMINOU A EXECUÇÃO!!!")});
-    QCOMPARE(Data.TotalDistance, 590336.0);
+    QCOMPARE(Desk().data().TotalDistance, 590336.0);
     QCOMPARE(QDir(league_).entryList({QStringLiteral("tabela*.txt")}, QDir::Files).size(), 1);
   }
 
@@ -374,7 +374,7 @@ class LeagueTest : public QObject, protected uitest::WorkFolder {
     whole("narrow");
     auto* nr = Resultado->findChild<QLabel*>(QStringLiteral("NR"));
     QVERIFY(nr && nr->isVisibleTo(Resultado));
-    const int broken = zv::CountBroken(Data.Schedule, DataRules);
+    const int broken = zv::CountBroken(Desk().data().Schedule, Desk().rules);
     QVERIFY(broken > 0);
     const auto color = [](QLabel* label) {
       label->ensurePolished();
@@ -382,9 +382,9 @@ class LeagueTest : public QObject, protected uitest::WorkFolder {
     };
     QCOMPARE(color(nr), QColor(Qt::red));
     QCOMPARE(color(Resultado->findChild<QLabel*>(QStringLiteral("NI2"))), QColor(QStringLiteral("green")));
-    DataRules = zv::Rules{};
-    DataRules.Present = true;
-    Zuvodevezi->RulesChanged();
+    Desk().rules = zv::Rules{};
+    Desk().rules.Present = true;
+    emit Desk().RulesChanged();
     QCOMPARE(nr->text(), QStringLiteral("0"));
     QCOMPARE(color(nr), color(Resultado->findChild<QLabel*>(QStringLiteral("NI2"))));
   }
@@ -403,15 +403,15 @@ class LeagueTest : public QObject, protected uitest::WorkFolder {
     if (gone) QVERIFY(QDir(league_).removeRecursively());
     Start();
     QCOMPARE(script_.errors.size(), gone ? 1 : 0);
-    QCOMPARE(Data.Teams(), gone ? 26 : 20);
+    QCOMPARE(Desk().data().Teams(), gone ? 26 : 20);
     QCOMPARE(Zuvodevezi->windowTitle(), gone ? QStringLiteral("Zidizuzade Deviruzera") : kLeagueTitle);
-    QVERIFY(zv::HasClubs(Data));
+    QVERIFY(zv::HasClubs(Desk().data()));
   }
 
   // Back to the 2002 folder: the designed windows, without the league's rows.
   void back2002LooksAsDesigned() {
     Start();
-    const double startKm = Data.TotalDistance;
+    const double startKm = Desk().data().TotalDistance;
     Menu("FO1")->trigger();
     const QSize designed = Resultado->size();
     OpenLeague(league_);
@@ -424,7 +424,7 @@ class LeagueTest : public QObject, protected uitest::WorkFolder {
     QCOMPARE(Solucao->ui.StringGrid1->rowCount(), 30);
     QVERIFY(!Shown(*Resultado, "Repeats"));
     QCOMPARE(Resultado->size(), designed);
-    QCOMPARE(Data.TotalDistance, startKm);  // the 2002 start-up table, as at the program's start
+    QCOMPARE(Desk().data().TotalDistance, startKm);  // the 2002 start-up table, as at the program's start
   }
 };
 

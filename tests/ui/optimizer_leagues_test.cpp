@@ -48,22 +48,22 @@ class OptimizerLeaguesTest : public QObject, protected uitest::WorkFolder {
     script_.folders = QStringList{league};
     Menu("AbrirLiga1")->trigger();
     QCOMPARE(script_.errors, QStringList());
-    QCOMPARE(Data.Teams(), 20);
-    const double start = Data.TotalDistance;
+    QCOMPARE(Desk().data().Teams(), 20);
+    const double start = Desk().data().TotalDistance;
 
     Menu("OTIMIZAR1")->trigger();
     // A league of one turn whose runs are of two games has the relaxation's bound.
     QTRY_VERIFY_WITH_TIMEOUT(Otimizar->LowerBound() > 0, 60000);
     // The beam asked for a league it cannot plan: told in Portuguese, the table kept.
     {
-      const double before = Data.TotalDistance;
+      const double before = Desk().data().TotalDistance;
       Otimizar->ui.Busca->setCurrentIndex(1);
       QSignalSpy refused(Otimizar, &TOtimizar::SearchFinished);
       Otimizar->ui.Iniciar->click();
       if (refused.isEmpty()) QVERIFY(refused.wait(60000));
       QCOMPARE(script_.errors, QStringList{QString::fromUtf8(
                                    "A busca em feixe não planeja uma liga de um turno; escolha o recozimento.")});
-      QCOMPARE(Data.TotalDistance, before);
+      QCOMPARE(Desk().data().TotalDistance, before);
       script_.errors.clear();
       Otimizar->ui.Busca->setCurrentIndex(0);
     }
@@ -74,15 +74,15 @@ class OptimizerLeaguesTest : public QObject, protected uitest::WorkFolder {
     Otimizar->ui.Iniciar->click();
     if (finished.isEmpty()) QVERIFY(finished.wait(120000));
     QCOMPARE(script_.errors, QStringList());
-    QVERIFY(Data.TotalDistance < start);
-    QCOMPARE(Data.NI2 + Data.NI3 + Data.LeagueBreaks(), 0);
-    QCOMPARE(Otimizar->ui.Melhor->text(), KmText(Data.TotalDistance));
+    QVERIFY(Desk().data().TotalDistance < start);
+    QCOMPARE(Desk().data().NI2 + Desk().data().NI3 + Desk().data().LeagueBreaks(), 0);
+    QCOMPARE(Otimizar->ui.Melhor->text(), KmText(Desk().data().TotalDistance));
     QVERIFY(Otimizar->ui.Diferenca->text() != QStringLiteral("-"));
     // Points heard while it ran, each with a best km, then the table taken.
-    QVERIFY(LastTrace.points.size() >= 2);
-    for (const ConvergencePoint& p : LastTrace.points) QVERIFY(std::isfinite(p.km) && p.km > 0);
-    QCOMPARE(LastTrace.points.back().km, Data.TotalDistance);
-    QVERIFY(LastTrace.lowerBound > 0);
+    QVERIFY(Desk().trace.points.size() >= 2);
+    for (const ConvergencePoint& p : Desk().trace.points) QVERIFY(std::isfinite(p.km) && p.km > 0);
+    QCOMPARE(Desk().trace.points.back().km, Desk().data().TotalDistance);
+    QVERIFY(Desk().trace.lowerBound > 0);
     Otimizar->close();
   }
 
@@ -95,7 +95,7 @@ class OptimizerLeaguesTest : public QObject, protected uitest::WorkFolder {
     script_.folders = QStringList{league};
     Menu("AbrirLiga1")->trigger();
     QCOMPARE(script_.errors, QStringList());
-    QCOMPARE(Data.Teams(), 6);
+    QCOMPARE(Desk().data().Teams(), 6);
     Menu("OTIMIZAR1")->trigger();
     Otimizar->ui.Busca->setCurrentIndex(1);
     Otimizar->ui.Largura->setValue(64);
@@ -104,8 +104,8 @@ class OptimizerLeaguesTest : public QObject, protected uitest::WorkFolder {
     Otimizar->ui.Iniciar->click();
     if (finished.isEmpty()) QVERIFY(finished.wait(120000));
     QCOMPARE(script_.errors, QStringList());
-    QCOMPARE(Data.NI2 + Data.NI3 + Data.LeagueBreaks(), 0);
-    QCOMPARE(Otimizar->ui.Melhor->text(), KmText(Data.TotalDistance));
+    QCOMPARE(Desk().data().NI2 + Desk().data().NI3 + Desk().data().LeagueBreaks(), 0);
+    QCOMPARE(Otimizar->ui.Melhor->text(), KmText(Desk().data().TotalDistance));
     Otimizar->close();
   }
 
@@ -120,7 +120,7 @@ class OptimizerLeaguesTest : public QObject, protected uitest::WorkFolder {
     script_.folders = QStringList{league};
     Menu("AbrirLiga1")->trigger();
     QCOMPARE(script_.errors, QStringList());
-    const double startKm = Data.TotalDistance;
+    const double startKm = Desk().data().TotalDistance;
     Menu("OTIMIZAR1")->trigger();
     QVERIFY(Otimizar->ui.DaJogada->isEnabled());
     Otimizar->ui.DaJogada->setChecked(true);
@@ -129,12 +129,12 @@ class OptimizerLeaguesTest : public QObject, protected uitest::WorkFolder {
     Otimizar->ui.Threads->setValue(1);
     QSignalSpy finished(Otimizar, &TOtimizar::SearchFinished);
     Otimizar->ui.Iniciar->click();
-    QCOMPARE(Data.TotalDistance, startKm);  // the current table, while the search runs
+    QCOMPARE(Desk().data().TotalDistance, startKm);  // the current table, while the search runs
     if (finished.isEmpty()) QVERIFY(finished.wait(120000));
     QCOMPARE(script_.errors, QStringList());
     // The table as played travels 717,445 km; a short search keeps most of it.
-    QVERIFY(Data.TotalDistance <= 717445);
-    QVERIFY(std::abs(Data.TotalDistance - 717445) < std::abs(Data.TotalDistance - startKm));
+    QVERIFY(Desk().data().TotalDistance <= 717445);
+    QVERIFY(std::abs(Desk().data().TotalDistance - 717445) < std::abs(Desk().data().TotalDistance - startKm));
     Otimizar->close();
   }
 };

@@ -45,10 +45,10 @@ struct Shown {
   QString title, status;
 
   static Shown Now() {
-    Shown s{TableState::Of(Data), {}, {}, WorkDir(), Zuvodevezi->windowTitle(), Zuvodevezi->ui.StatusLine->text()};
-    for (int i = 1; i <= Data.Teams(); ++i) {
-      s.names.push_back(Data.TeamNames[i]);
-      for (int j = i + 1; j <= Data.Teams(); ++j) s.distances.push_back(Data.Distances[i][j]);
+    Shown s{TableState::Of(Desk().data()), {}, {}, Desk().WorkDir(), Zuvodevezi->windowTitle(), Zuvodevezi->ui.StatusLine->text()};
+    for (int i = 1; i <= Desk().data().Teams(); ++i) {
+      s.names.push_back(Desk().data().TeamNames[i]);
+      for (int j = i + 1; j <= Desk().data().Teams(); ++j) s.distances.push_back(Desk().data().Distances[i][j]);
     }
     return s;
   }
@@ -71,7 +71,7 @@ class PlannerFilesTest : public QObject, protected uitest::WorkFolder {
     script_.folders = QStringList{league_};
     Menu("AbrirLiga1")->trigger();
     QVERIFY(script_.errors.isEmpty());
-    QVERIFY(!zv::Is2002(Data.league));
+    QVERIFY(!zv::Is2002(Desk().data().league));
   }
 
  private slots:
@@ -156,9 +156,9 @@ class PlannerFilesTest : public QObject, protected uitest::WorkFolder {
     Zuvodevezi->Button2Click();
     const QString path = QDir(league_).filePath(file);
     if (file == QLatin1String("times.txt")) {
-      QVERIFY(Put(path, QByteArray::fromStdString(zv::FixturesText(Data))));
+      QVERIFY(Put(path, QByteArray::fromStdString(zv::FixturesText(Desk().data()))));
     } else {
-      QVERIFY(Put(path, QByteArray::fromStdString("Gremio\r\n" + zv::FixturesText(Data))));
+      QVERIFY(Put(path, QByteArray::fromStdString("Gremio\r\n" + zv::FixturesText(Desk().data()))));
     }
     const Shown before = Shown::Now();
     script_.unsavedAnswers = {Dialogs::Unsaved::Discard};

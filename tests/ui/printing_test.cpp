@@ -46,7 +46,7 @@ QString PageText(const QString& pdf, int page) {
 }
 
 QString Date(int round) {
-  const std::string iso = zv::RoundDateOf(Data, round);
+  const std::string iso = zv::RoundDateOf(Desk().data(), round);
   return QString::fromStdString(iso.substr(8, 2) + "/" + iso.substr(5, 2) + "/" + iso.substr(0, 4));
 }
 
@@ -86,7 +86,7 @@ class PrintingTest : public QObject, protected uitest::WorkFolder {
       QVERIFY(text.contains(QStringLiteral("página %1 de %2").arg(page).arg(pages)));
       all += text;
     }
-    for (int round = 1; round <= Data.Rounds(); ++round)
+    for (int round = 1; round <= Desk().data().Rounds(); ++round)
       QVERIFY2(all.contains(QStringLiteral("Rodada %1 – %2").arg(round).arg(Date(round))), qPrintable(Date(round)));
     // 2002's first game, with its stadium, on the first page.
     const QString first = PageText(pdf, 1).simplified();
@@ -118,8 +118,8 @@ class PrintingTest : public QObject, protected uitest::WorkFolder {
     zv::ClubMeasures measures[zv::kMaxTeams + 1];
     for (int club : {1, 13, 25}) {
       w.ComboBox1->setCurrentIndex(club - 1);
-      zv::MeasureClubs(Data, measures);
-      const std::vector<zv::Visit> games = zv::ClubGames(Data, club);
+      zv::MeasureClubs(Desk().data(), measures);
+      const std::vector<zv::Visit> games = zv::ClubGames(Desk().data(), club);
       QCOMPARE(w.Grid->rowCount(), int(games.size()));
       int km = 0, trips = 0;
       for (int r = 0; r < w.Grid->rowCount(); ++r) {

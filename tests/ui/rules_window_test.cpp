@@ -58,7 +58,7 @@ class RulesWindowTest : public QObject, protected uitest::WorkFolder {
   // Without a rules file the specified windows look as they always did.
   void withoutAFileNothingIsAdded() {
     Start();
-    QVERIFY(!DataRules.Present);
+    QVERIFY(!Desk().rules.Present);
     Menu("FO1")->trigger();
     const auto* nr = Resultado->findChild<QLabel*>(QStringLiteral("NR"));
     QVERIFY(nr && !nr->isVisible());
@@ -76,14 +76,14 @@ class RulesWindowTest : public QObject, protected uitest::WorkFolder {
   void shippedRulesAgainstTheOfficialTable() {
     CopyShippedRules();
     Start();
-    QVERIFY(DataRules.Present);
+    QVERIFY(Desk().rules.Present);
     Menu("tabela2002")->trigger();
-    const int broken = zv::CountBroken(Data.Schedule, DataRules);
+    const int broken = zv::CountBroken(Desk().data().Schedule, Desk().rules);
     QVERIFY(broken > 0);
     // The status line names the broken rules' lines.
     QStringList lines;
-    for (const zv::Rule& r : DataRules.List)
-      if (zv::RuleBroken(Data.Schedule, r)) lines << QString::number(r.Line);
+    for (const zv::Rule& r : Desk().rules.List)
+      if (zv::RuleBroken(Desk().data().Schedule, r)) lines << QString::number(r.Line);
     if (lines.size() > 6) lines = lines.mid(0, 6) << QStringLiteral("…");
     QVERIFY2(Zuvodevezi->ui.StatusLine->text().endsWith(
                  QStringLiteral(" · NR %1 (restricoes.txt, linha%2 %3)")
@@ -93,11 +93,11 @@ class RulesWindowTest : public QObject, protected uitest::WorkFolder {
 
     Menu("Restricoes1")->trigger();
     QTableWidget& list = *Restricoes->ui.Regras;
-    QCOMPARE(list.rowCount(), int(DataRules.List.size()));
+    QCOMPARE(list.rowCount(), int(Desk().rules.List.size()));
     int shownBroken = 0;
     for (int i = 0; i < list.rowCount(); ++i) {
-      const bool ruleBroken = zv::RuleBroken(Data.Schedule, DataRules.List[size_t(i)]);
-      QCOMPARE(list.item(i, 0)->text().toInt(), DataRules.List[size_t(i)].Line);
+      const bool ruleBroken = zv::RuleBroken(Desk().data().Schedule, Desk().rules.List[size_t(i)]);
+      QCOMPARE(list.item(i, 0)->text().toInt(), Desk().rules.List[size_t(i)].Line);
       QCOMPARE(list.item(i, 2)->text() == QStringLiteral("NÃO CUMPRIDA"), ruleBroken);
       shownBroken += ruleBroken;
     }
@@ -124,7 +124,7 @@ class RulesWindowTest : public QObject, protected uitest::WorkFolder {
   void badFileIsToldAndIgnored() {
     WriteFile(QStringLiteral("restricoes.txt"), "mando; Vasco; Bahia\r\nmando; Bahia; Vasco\r\n");
     Start();
-    QVERIFY(!DataRules.Present);
+    QVERIFY(!Desk().rules.Present);
     QCOMPARE(script_.errors.size(), 1);
     QVERIFY2(script_.errors[0].startsWith(
                  QStringLiteral("restricoes.txt, linha 2: Bahia recebe Vasco aqui, mas a linha 1")),
@@ -147,11 +147,11 @@ class RulesWindowTest : public QObject, protected uitest::WorkFolder {
     WriteFile(QStringLiteral("times.txt"), QByteArray::fromStdString(zv::Cp1252ToUtf8(cp1252.toStdString())));
     Start();
     QVERIFY2(script_.errors.isEmpty(), qPrintable(script_.errors.join('\n')));
-    QVERIFY(DataRules.Present);
+    QVERIFY(Desk().rules.Present);
     QVERIFY(Zuvodevezi->ui.StatusLine->text().contains(QStringLiteral(" · NR ")));
     Menu("Solinicial1")->trigger();
     QStringList names;
-    for (int i = 1; i <= Data.Teams(); ++i) names << ShownName(Data.TeamNames[i]);
+    for (int i = 1; i <= Desk().data().Teams(); ++i) names << ShownName(Desk().data().TeamNames[i]);
     QVERIFY(names.contains(QStringLiteral("Grêmio")));
     QVERIFY(names.contains(QStringLiteral("São Paulo")));
   }
@@ -206,21 +206,21 @@ class RulesWindowTest : public QObject, protected uitest::WorkFolder {
     CopyShippedRules();
     const QByteArray before = ReadFile(QStringLiteral("restricoes.txt"));
     Start();
-    const size_t rulesBefore = DataRules.List.size();
+    const size_t rulesBefore = Desk().rules.List.size();
     Menu("Restricoes1")->trigger();
     Restricoes->ui.Texto->setPlainText(text);
     Restricoes->ui.Salvar->click();
     if (error.isEmpty()) {
       QVERIFY2(script_.errors.isEmpty(), qPrintable(script_.errors.join('\n')));
       QCOMPARE(ReadFile(QStringLiteral("restricoes.txt")), written);
-      QCOMPARE(DataRules.List.size(), size_t(1));
+      QCOMPARE(Desk().rules.List.size(), size_t(1));
       QCOMPARE(Restricoes->ui.Regras->rowCount(), 1);
       // Nothing but the file is left in the folder: no temporary file.
       QCOMPARE(QDir(dir_->path()).entryList(QDir::Files).size(), 4);
     } else {
       QCOMPARE(script_.errors, QStringList{error});
       QCOMPARE(ReadFile(QStringLiteral("restricoes.txt")), before);
-      QCOMPARE(DataRules.List.size(), rulesBefore);
+      QCOMPARE(Desk().rules.List.size(), rulesBefore);
     }
   }
 };

@@ -31,6 +31,7 @@
 #include "TabelaTime.h"
 #include "Tabela_2002.h"
 #include "appdata.h"
+#include "desktop.h"
 #include "rodadas.h"
 #include "scripted_dialogs.h"
 
@@ -84,8 +85,8 @@ int main(int argc, char** argv) {
   const QTemporaryDir settings;
   UseSettingsFile(settings.filePath(QStringLiteral("settings.ini")));
 
-  CreateForms();
-  const std::unique_ptr<TZuvodevezi> owner(Zuvodevezi);
+  uitest::NewSession();
+  uitest::CreateWindows();
   Zuvodevezi->show();
 
   bool ok = true;
@@ -183,5 +184,7 @@ int main(int argc, char** argv) {
   ok = Save(*Otimizar, out, "otimizar-after-search") && ok;
   for (const QString& e : script.errors + script.warnings)
     std::fprintf(stderr, "%s\n", qPrintable(e));
-  return ok && script.errors.isEmpty() ? 0 : 1;
+  const bool clean = ok && script.errors.isEmpty();
+  uitest::CloseDesktop();
+  return clean ? 0 : 1;
 }

@@ -59,7 +59,7 @@ class ScriptedDialogs : public Dialogs {
   QStringList targets;
   QList<int> targetFilters;
   QStringList targetCaptions;
-  QString saveTarget(const QString& caption, const QString& /*suggested*/,
+  QString saveTarget(const QString& /*folder*/, const QString& caption, const QString& /*suggested*/,
                      const QStringList& /*filters*/, int* filter, int /*directoryFilter*/) override {
     targetCaptions << caption;
     if (filter && !targetFilters.isEmpty()) *filter = targetFilters.takeFirst();
@@ -68,7 +68,7 @@ class ScriptedDialogs : public Dialogs {
 
   // Next answers of openSource ("" stands for Cancel).
   QStringList sources;
-  QString openSource(const QString& caption, const QStringList& /*filters*/) override {
+  QString openSource(const QString& /*folder*/, const QString& caption, const QStringList& /*filters*/) override {
     targetCaptions << caption;
     return sources.isEmpty() ? QString() : sources.takeFirst();
   }

@@ -62,7 +62,7 @@ constexpr int kNoAnswerTimeoutMs = 5000;
 // Seconds ahead whose report names are taken: far more than a run lasts.
 constexpr int kTakenSeconds = 120;
 
-QString Name(int club) { return ShownName(Data.TeamNames[club]); }
+QString Name(int club) { return ShownName(Desk().data().TeamNames[club]); }
 
 QString Cell(const QTableWidget& grid, int column, int row) {
   const QTableWidgetItem* item = grid.item(row, column);
@@ -120,9 +120,9 @@ class WindowsTest : public QObject, protected uitest::WorkFolder {
     QCOMPARE(bar->maximum(), 1600);
     QCOMPARE(bar->value(), 0);
     QVERIFY(!Zuvodevezi->ui.Image1->pixmap().isNull());
-    QCOMPARE(Data.FO, kInitialFO);
-    QCOMPARE(Data.NI2, kInitialNI2);
-    QCOMPARE(Data.NI3, kInitialNI3);
+    QCOMPARE(Desk().data().FO, kInitialFO);
+    QCOMPARE(Desk().data().NI2, kInitialNI2);
+    QCOMPARE(Desk().data().NI3, kInitialNI3);
     for (QWidget* w : {static_cast<QWidget*>(Solucao), static_cast<QWidget*>(Times),
                        static_cast<QWidget*>(Distancias), static_cast<QWidget*>(Resultado),
                        static_cast<QWidget*>(CBF), static_cast<QWidget*>(About)})
@@ -134,7 +134,7 @@ class WindowsTest : public QObject, protected uitest::WorkFolder {
     QCOMPARE(Text("FO"), QStringLiteral("17730408857"));
     QCOMPARE(Text("NI2"), QStringLiteral("170"));
     QCOMPARE(Text("NI3"), QStringLiteral("73"));
-    QCOMPARE(Text("Dist_Star"), QString::fromUtf8(zv::FloatToStr(Data.TotalDistance)) + " Km");
+    QCOMPARE(Text("Dist_Star"), QString::fromUtf8(zv::FloatToStr(Desk().data().TotalDistance)) + " Km");
     QCOMPARE(Text("inicio"), QString());
     QCOMPARE(Text("termino"), QString());
   }
@@ -286,7 +286,7 @@ class WindowsTest : public QObject, protected uitest::WorkFolder {
     int empty = 0;
     for (int c = 1; c <= zv::kSlots; ++c)
       for (int r = 1; r <= zv::kRounds; ++r) {
-        const zv::GameSlot& g = Data.Schedule[c][r];
+        const zv::GameSlot& g = Desk().data().Schedule[c][r];
         if (Cell(grid, c, r).isEmpty()) {
           ++empty;
           QVERIFY(c == 13 || (c == 12 && r >= 7));
@@ -409,7 +409,7 @@ class WindowsTest : public QObject, protected uitest::WorkFolder {
     QFETCH(int, teamB);
     QFETCH(QString, text);
     Start();
-    Data.Schedule[3][2] = {teamA, teamB};
+    Desk().data().Schedule[3][2] = {teamA, teamB};
     Menu("Solinicial1")->trigger();
     QCOMPARE(Cell(*Solucao->ui.StringGrid1, 3, 2), text);
   }
@@ -429,10 +429,10 @@ class WindowsTest : public QObject, protected uitest::WorkFolder {
     // The file's first game: Vasco at home against Figueirense.
     QCOMPARE(Cell(*Solucao->ui.StringGrid1, 1, 1), QStringLiteral("Vasco X Figueirense"));
     QCOMPARE(Cell(*Solucao->ui.StringGrid1, 2, 1), QString::fromUtf8("São Paulo X Paysandu"));
-    QCOMPARE(Text("FO_CBF"), QString::fromUtf8(zv::FloatToStr(Data.FO)));
-    QCOMPARE(Text("NI2_CBF"), QString::number(Data.NI2));
-    QCOMPARE(Text("NI3_CBF"), QString::number(Data.NI3));
-    QCOMPARE(Text("Dist_CBF"), QString::fromUtf8(zv::FloatToStr(Data.TotalDistance)) + " Km");
+    QCOMPARE(Text("FO_CBF"), QString::fromUtf8(zv::FloatToStr(Desk().data().FO)));
+    QCOMPARE(Text("NI2_CBF"), QString::number(Desk().data().NI2));
+    QCOMPARE(Text("NI3_CBF"), QString::number(Desk().data().NI3));
+    QCOMPARE(Text("Dist_CBF"), QString::fromUtf8(zv::FloatToStr(Desk().data().TotalDistance)) + " Km");
   }
 
   void clubListLayout() {
@@ -450,7 +450,7 @@ class WindowsTest : public QObject, protected uitest::WorkFolder {
     QCOMPARE(Cell(grid, 2, 8), QString());
     // A new name shows at the next opening.
     Times->close();
-    Data.TeamNames[10] = "Novo";
+    Desk().data().TeamNames[10] = "Novo";
     Menu("Times1")->trigger();
     QCOMPARE(Cell(*Times->ui.StringGrid1, 1, 0), QStringLiteral("Novo"));
   }
@@ -527,12 +527,12 @@ class WindowsTest : public QObject, protected uitest::WorkFolder {
 
   void resultLabelFormats() {
     Start();
-    Data.FO = 300104523;
-    Data.TotalDistance = 104523;
-    Data.NI2 = 3;
-    Data.NI3 = 0;
-    Data.StartTime = "10:11:12";
-    Data.EndTime = "10:11:40";
+    Desk().data().FO = 300104523;
+    Desk().data().TotalDistance = 104523;
+    Desk().data().NI2 = 3;
+    Desk().data().NI3 = 0;
+    Desk().data().StartTime = "10:11:12";
+    Desk().data().EndTime = "10:11:40";
     Menu("FO1")->trigger();
     ShowModeless(*CBF);
     const struct {
@@ -577,11 +577,11 @@ class WindowsTest : public QObject, protected uitest::WorkFolder {
     } sets[] = {{0, 0, 0, 0, ""},
                 {40543210987.0, 543210, 325, 754, "23:59:59"},
                 {1e20, 123456789012345.0, 2147483647, 2147483647, "23:59:59 da tarde de domingo"}};
-    Data.FO = sets[values].fo;
-    Data.TotalDistance = sets[values].distance;
-    Data.NI2 = sets[values].ni2;
-    Data.NI3 = sets[values].ni3;
-    Data.StartTime = Data.EndTime = sets[values].time;
+    Desk().data().FO = sets[values].fo;
+    Desk().data().TotalDistance = sets[values].distance;
+    Desk().data().NI2 = sets[values].ni2;
+    Desk().data().NI3 = sets[values].ni3;
+    Desk().data().StartTime = Desk().data().EndTime = sets[values].time;
     QWidget* shown = Zuvodevezi;
     for (QWidget* w : Zuvodevezi->findChildren<QWidget*>())
       if (w->isWindow() && w->objectName() == window) shown = w;
@@ -638,8 +638,8 @@ class WindowsTest : public QObject, protected uitest::WorkFolder {
     QFETCH(QString, error);
     Start();
     zv::Table before;
-    zv::CopyTable(Data.Schedule, before);
-    const double fo = Data.FO;
+    zv::CopyTable(Desk().data().Schedule, before);
+    const double fo = Desk().data().FO;
     script_.answers = answers;
     (swap ? Zuvodevezi->ui.Button1 : Zuvodevezi->ui.Button2)->click();
 
@@ -655,9 +655,9 @@ class WindowsTest : public QObject, protected uitest::WorkFolder {
                                            : QStringLiteral("Mudar LOCAL do JOGO")));
     QVERIFY(script_.infos.isEmpty());
     if (!error.isEmpty() || boxesOpened < (swap ? 4 : 2)) {
-      QCOMPARE(Data.FO, fo);
+      QCOMPARE(Desk().data().FO, fo);
       QCOMPARE(script_.errors, error.isEmpty() ? QStringList() : QStringList{error});
-      QCOMPARE(QString::fromStdString(zvtest::TableDifference(Data.Schedule, before)), QString());
+      QCOMPARE(QString::fromStdString(zvtest::TableDifference(Desk().data().Schedule, before)), QString());
       QVERIFY(!Menu("Desfazer1")->isEnabled());
       return;
     }
@@ -669,10 +669,10 @@ class WindowsTest : public QObject, protected uitest::WorkFolder {
     } else {
       expected[7][5].TeamA = -expected[7][5].TeamA;
     }
-    QCOMPARE(QString::fromStdString(zvtest::TableDifference(Data.Schedule, expected)), QString());
+    QCOMPARE(QString::fromStdString(zvtest::TableDifference(Desk().data().Schedule, expected)), QString());
     // A manual move recomputes FO: it belongs to the table the move left.
-    QCOMPARE(Data.FO, 1e8 * Data.NI2 + 1e7 * Data.NI3 + Data.TotalDistance);
-    QVERIFY(Data.FO != fo);
+    QCOMPARE(Desk().data().FO, 1e8 * Desk().data().NI2 + 1e7 * Desk().data().NI3 + Desk().data().TotalDistance);
+    QVERIFY(Desk().data().FO != fo);
   }
 
   // Windows left open follow every command that changes the table, and the
@@ -710,24 +710,24 @@ class WindowsTest : public QObject, protected uitest::WorkFolder {
     QVERIFY(GridTexts(*Solucao->ui.StringGrid1) != grid);
     for (int r = 1; r <= zv::kRounds; ++r)
       for (int c = 1; c <= zv::kSlots; ++c) {
-        const zv::GameSlot& g = Data.Schedule[c][r];
+        const zv::GameSlot& g = Desk().data().Schedule[c][r];
         const QString shown = Cell(*Solucao->ui.StringGrid1, c, r);
         QCOMPARE(shown.isEmpty(), zv::IsEmpty(g));
         if (!zv::IsEmpty(g)) QVERIFY(shown.startsWith(Name(zv::HostOf(g)) + " X "));
       }
-    QCOMPARE(Text("FO"), QString::fromUtf8(zv::FloatToStr(Data.FO)));
-    QCOMPARE(Data.FO, 1e8 * Data.NI2 + 1e7 * Data.NI3 + Data.TotalDistance);
-    QCOMPARE(Text("NI2"), QString::number(Data.NI2));
-    QCOMPARE(Text("NI3"), QString::number(Data.NI3));
-    QCOMPARE(Text("Dist_Star"), QString::fromUtf8(zv::FloatToStr(Data.TotalDistance)) + " Km");
-    QCOMPARE(Text("inicio"), QString::fromUtf8(Data.StartTime));
-    QCOMPARE(Text("termino"), QString::fromUtf8(Data.EndTime));
+    QCOMPARE(Text("FO"), QString::fromUtf8(zv::FloatToStr(Desk().data().FO)));
+    QCOMPARE(Desk().data().FO, 1e8 * Desk().data().NI2 + 1e7 * Desk().data().NI3 + Desk().data().TotalDistance);
+    QCOMPARE(Text("NI2"), QString::number(Desk().data().NI2));
+    QCOMPARE(Text("NI3"), QString::number(Desk().data().NI3));
+    QCOMPARE(Text("Dist_Star"), QString::fromUtf8(zv::FloatToStr(Desk().data().TotalDistance)) + " Km");
+    QCOMPARE(Text("inicio"), QString::fromUtf8(Desk().data().StartTime));
+    QCOMPARE(Text("termino"), QString::fromUtf8(Desk().data().EndTime));
     QCOMPARE(Text("NI3_CBF") + Text("Dist_CBF") + Text("FO_CBF"), cbf);
     QCOMPARE(Zuvodevezi->ui.StatusLine->text(),
              QString::fromUtf8("Tabela atual: %1 km · NI2 %2 · NI3 %3")
-                 .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(Data.TotalDistance, 'f', 0))
-                 .arg(Data.NI2)
-                 .arg(Data.NI3));
+                 .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(Desk().data().TotalDistance, 'f', 0))
+                 .arg(Desk().data().NI2)
+                 .arg(Desk().data().NI3));
     QVERIFY(Zuvodevezi->ui.StatusLine->text() != status);
   }
 
@@ -758,7 +758,7 @@ class WindowsTest : public QObject, protected uitest::WorkFolder {
     QVERIFY(!Menu("Desfazer1")->isEnabled());
     QVERIFY(!Menu("Refazer1")->isEnabled());
     Menu("RODAR1")->trigger();  // an annealed table, with its times
-    const TableState annealed = TableState::Of(Data);
+    const TableState annealed = TableState::Of(Desk().data());
     if (!removedFile.isEmpty()) QVERIFY(QFile::remove(removedFile));
     script_.answers = answers;
     if (command.startsWith(QLatin1String("Button")))
@@ -766,7 +766,7 @@ class WindowsTest : public QObject, protected uitest::WorkFolder {
     else
       Menu(command.toLatin1().constData())->trigger();
     QCOMPARE(script_.errors.size(), removedFile.isEmpty() ? 0 : 1);
-    const TableState replaced = TableState::Of(Data);
+    const TableState replaced = TableState::Of(Desk().data());
     QVERIFY(!(replaced == annealed));
     QVERIFY(Menu("Desfazer1")->isEnabled());
 
@@ -776,16 +776,16 @@ class WindowsTest : public QObject, protected uitest::WorkFolder {
     Menu("FO1")->trigger();
     QApplication::setActiveWindow(Resultado);
     QTest::keySequence(Resultado, QKeySequence(QStringLiteral("Ctrl+Z")));
-    QVERIFY(TableState::Of(Data) == annealed);
+    QVERIFY(TableState::Of(Desk().data()) == annealed);
     QCOMPARE(Menu("Refazer1")->text(), QStringLiteral("&Refazer ") + step);
     QApplication::setActiveWindow(Zuvodevezi);
-    QCOMPARE(Text("Dist_Star"), QString::fromUtf8(zv::FloatToStr(Data.TotalDistance)) + " Km");
+    QCOMPARE(Text("Dist_Star"), QString::fromUtf8(zv::FloatToStr(Desk().data().TotalDistance)) + " Km");
     QVERIFY(Menu("Refazer1")->isEnabled());
     QTest::keySequence(Zuvodevezi, QKeySequence(QStringLiteral("Ctrl+Y")));
-    QVERIFY(TableState::Of(Data) == replaced);
+    QVERIFY(TableState::Of(Desk().data()) == replaced);
     QTest::keySequence(Zuvodevezi, QKeySequence(QStringLiteral("Ctrl+Z")));
     QTest::keySequence(Zuvodevezi, QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
-    QVERIFY(TableState::Of(Data) == replaced);
+    QVERIFY(TableState::Of(Desk().data()) == replaced);
     QCOMPARE(Menu("Desfazer1")->text(), QStringLiteral("&Desfazer ") + step);
     QCOMPARE(Menu("Refazer1")->text(), QStringLiteral("&Refazer"));
   }
@@ -795,21 +795,21 @@ class WindowsTest : public QObject, protected uitest::WorkFolder {
   // the steps that were undone.
   void undoKeepsManySteps() {
     Start();
-    const TableState start = TableState::Of(Data);
+    const TableState start = TableState::Of(Desk().data());
     constexpr int kMoves = 25;
     for (int i = 0; i < kMoves; ++i) {
       script_.answers = QStringList{QString::number(1 + i % 29), QString::number(1 + i % 11)};
       Zuvodevezi->ui.Button2->click();
     }
-    const TableState end = TableState::Of(Data);
+    const TableState end = TableState::Of(Desk().data());
     script_.answers = QStringList{"30", "1"};  // refused: nothing changes
     Zuvodevezi->ui.Button2->click();
     QCOMPARE(script_.errors.size(), 1);
     for (int i = 0; i < kMoves; ++i) Menu("Desfazer1")->trigger();
-    QVERIFY(TableState::Of(Data) == start);
+    QVERIFY(TableState::Of(Desk().data()) == start);
     QVERIFY(!Menu("Desfazer1")->isEnabled());
     for (int i = 0; i < kMoves; ++i) Menu("Refazer1")->trigger();
-    QVERIFY(TableState::Of(Data) == end);
+    QVERIFY(TableState::Of(Desk().data()) == end);
     Menu("Desfazer1")->trigger();
     script_.answers = QStringList{"2", "2"};
     Zuvodevezi->ui.Button2->click();
@@ -916,7 +916,7 @@ class WindowsTest : public QObject, protected uitest::WorkFolder {
     int empty = 0;
     for (int l = 1; l <= zv::kSlots; ++l)
       for (int k = 1; k <= zv::kRounds; ++k) {
-        const zv::GameSlot& g = Data.Schedule[l][k];
+        const zv::GameSlot& g = Desk().data().Schedule[l][k];
         if (g.TeamA == 0 && g.TeamB == 0) {
           ++empty;
           continue;
@@ -924,8 +924,8 @@ class WindowsTest : public QObject, protected uitest::WorkFolder {
         QVERIFY(std::abs(g.TeamA) >= 1 && std::abs(g.TeamA) < g.TeamB && g.TeamB <= zv::kTeams);
       }
     QCOMPARE(empty, kEmptySlotsOfInitialTable);
-    QCOMPARE(Data.FO, 1e8 * Data.NI2 + 1e7 * Data.NI3 + Data.TotalDistance);
-    QVERIFY(Data.StartTime.empty());
+    QCOMPARE(Desk().data().FO, 1e8 * Desk().data().NI2 + 1e7 * Desk().data().NI3 + Desk().data().TotalDistance);
+    QVERIFY(Desk().data().StartTime.empty());
     QVERIFY(script_.errors.isEmpty());
   }
 
@@ -994,6 +994,7 @@ class WindowsTest : public QObject, protected uitest::WorkFolder {
     n.bareLineFeeds = bareLineFeeds;
     n.droppedLines = dropped;
     n.missingNames = missing;
+    n.namesExpected = 26;  // the reader says how many the league has
     QCOMPARE(NoticeText(n), text);
   }
 
@@ -1027,7 +1028,7 @@ class WindowsTest : public QObject, protected uitest::WorkFolder {
     });
     driver.start(10);
     zv::Table before;
-    zv::CopyTable(Data.Schedule, before);
+    zv::CopyTable(Desk().data().Schedule, before);
     Zuvodevezi->ui.Button2->click();
     QCOMPARE(seen, (QStringList{"Mudar LOCAL do JOGO|DIGITE A RODADA DO JOGO|",
                                 "Mudar LOCAL do JOGO|DIGITE O JOGO DA RODADA|",
@@ -1037,7 +1038,7 @@ class WindowsTest : public QObject, protected uitest::WorkFolder {
     Zuvodevezi->ui.Button2->click();
     driver.stop();
     QCOMPARE(seen, QStringList{"Mudar LOCAL do JOGO|DIGITE A RODADA DO JOGO|"});
-    QCOMPARE(QString::fromStdString(zvtest::TableDifference(Data.Schedule, before)), QString());
+    QCOMPARE(QString::fromStdString(zvtest::TableDifference(Desk().data().Schedule, before)), QString());
   }
 
   // The four boxes of a swap open at one place over the main window, with a
@@ -1223,8 +1224,8 @@ class WindowsTest : public QObject, protected uitest::WorkFolder {
     QVERIFY(barShownAtNotice);
     QCOMPARE(barValueAtNotice, zv::kProgressMax - 1);  // the last temperature level
     QVERIFY(!Zuvodevezi->ui.ProgressBar1->isVisible());
-    QVERIFY(!Data.StartTime.empty());
-    QVERIFY(!Data.EndTime.empty());
+    QVERIFY(!Desk().data().StartTime.empty());
+    QVERIFY(!Desk().data().EndTime.empty());
     QCOMPARE(QDir().entryList({QStringLiteral("tabela*.txt")}).size(), 1);
 
     // Left open during the run, it shows the table the run left: the
@@ -1233,13 +1234,13 @@ class WindowsTest : public QObject, protected uitest::WorkFolder {
     QCOMPARE(Text("FO"), QStringLiteral("343900"));
     Resultado->close();
     Menu("FO1")->trigger();
-    QCOMPARE(Text("FO"), QString::fromUtf8(zv::FloatToStr(Data.FO)));
-    QCOMPARE(Text("Dist_Star"), QString::fromUtf8(zv::FloatToStr(Data.TotalDistance)) + " Km");
-    QCOMPARE(Text("NI2"), QString::number(Data.NI2));
-    QCOMPARE(Text("NI3"), QString::number(Data.NI3));
-    QCOMPARE(Text("inicio"), QString::fromUtf8(Data.StartTime));
-    QCOMPARE(Text("termino"), QString::fromUtf8(Data.EndTime));
-    QVERIFY(Data.FO < kInitialFO);
+    QCOMPARE(Text("FO"), QString::fromUtf8(zv::FloatToStr(Desk().data().FO)));
+    QCOMPARE(Text("Dist_Star"), QString::fromUtf8(zv::FloatToStr(Desk().data().TotalDistance)) + " Km");
+    QCOMPARE(Text("NI2"), QString::number(Desk().data().NI2));
+    QCOMPARE(Text("NI3"), QString::number(Desk().data().NI3));
+    QCOMPARE(Text("inicio"), QString::fromUtf8(Desk().data().StartTime));
+    QCOMPARE(Text("termino"), QString::fromUtf8(Desk().data().EndTime));
+    QVERIFY(Desk().data().FO < kInitialFO);
   }
 
   // A run that ends in a second whose report name is taken keeps the older

@@ -14,6 +14,7 @@
 
 #include "Principal.h"
 #include "appdata.h"
+#include "desktop.h"
 #include "scripted_dialogs.h"
 
 namespace uitest {
@@ -39,7 +40,7 @@ class WorkFolder {
 
   // Creates the windows as the program does and shows the main one.
   void Start() {
-    CreateForms();
+    CreateWindows();
     Zuvodevezi->show();
   }
 
@@ -49,10 +50,10 @@ class WorkFolder {
     f.write(bytes);
   }
 
-  // Before each test: fresh shared data, scripted dialogs, and a new working
+  // Before each test: a fresh session, scripted dialogs, and a new working
   // folder with only the three input files (data/ may also hold reports).
   void EnterWorkFolder() {
-    Data = zv::Tournament{};
+    NewSession();
     script_ = ScriptedDialogs{};
     SetDialogs(&script_);
     dir_ = std::make_unique<QTemporaryDir>();
@@ -62,19 +63,16 @@ class WorkFolder {
       QVERIFY(QFile::copy(data.filePath(QLatin1String(f)), dir_->filePath(QLatin1String(f))));
     home_ = QDir::currentPath();
     QVERIFY(QDir::setCurrent(dir_->path()));
-    // The folder the program starts in, and settings of the test's own: a
-    // planner's last league never reaches a test, nor a test's his.
-    SetWorkDir(".");
+    // Settings of the test's own: a planner's last league never reaches a
+    // test, nor a test's his.
     UseSettingsFile(dir_->filePath(QStringLiteral("settings.ini")));
   }
 
-  // After each test: the windows (their children go with the main one), the
-  // dialogs and the folder gone, the working directory as it was.
+  // After each test: the windows and the session, the dialogs and the folder
+  // gone, the working directory as it was.
   void LeaveWorkFolder() {
-    delete Zuvodevezi;
-    Zuvodevezi = nullptr;
+    CloseDesktop();
     SetDialogs(nullptr);
-    SetWorkDir(".");
     QDir::setCurrent(home_);
     dir_.reset();
   }

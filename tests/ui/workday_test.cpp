@@ -50,7 +50,7 @@ using uitest::Menu;
 
 namespace {
 
-QString Name(int club) { return ShownName(Data.TeamNames[club]); }
+QString Name(int club) { return ShownName(Desk().data().TeamNames[club]); }
 
 QString Value(QWidget& window, const char* label) {
   auto* l = window.findChild<QLabel*>(QString::fromLatin1(label));
@@ -93,7 +93,7 @@ class WorkdayTest : public QObject, protected uitest::WorkFolder {
  private:
   // The host and guest of the first game of round 1 in the current table.
   QPair<int, int> FirstGame() const {
-    const zv::GameSlot& g = Data.Schedule[1][1];
+    const zv::GameSlot& g = Desk().data().Schedule[1][1];
     return {zv::HostOf(g), zv::GuestOf(g)};
   }
 
@@ -111,12 +111,12 @@ class WorkdayTest : public QObject, protected uitest::WorkFolder {
   void officialTableMissingKeepsTheTable() {
     Start();
     QVERIFY(QFile::remove(QStringLiteral("Campeonato_2002.txt")));
-    const TableState before = TableState::Of(Data);
+    const TableState before = TableState::Of(Desk().data());
     const QString status = Zuvodevezi->ui.StatusLine->text();
     Menu("tabela2002")->trigger();
     QCOMPARE(script_.errors,
              QStringList{QString::fromUtf8("Campeonato_2002.txt: arquivo não encontrado.")});
-    QVERIFY(TableState::Of(Data) == before);
+    QVERIFY(TableState::Of(Desk().data()) == before);
     QCOMPARE(Zuvodevezi->ui.StatusLine->text(), status);
     QVERIFY(!Menu("Desfazer1")->isEnabled());
   }
@@ -157,16 +157,16 @@ class WorkdayTest : public QObject, protected uitest::WorkFolder {
   void runWithoutStadiumsKeepsItsTable() {
     Start();
     QVERIFY(QFile::remove(QStringLiteral("Estadios.txt")));
-    const TableState before = TableState::Of(Data);
+    const TableState before = TableState::Of(Desk().data());
     Menu("RODAR1")->trigger();
     QCOMPARE(script_.errors,
              QStringList{QString::fromUtf8("A tabela encontrada foi mantida, mas o relatório não foi "
                                            "gravado (Estadios.txt: arquivo não encontrado).")});
     QVERIFY(!Zuvodevezi->ui.ProgressBar1->isVisible());
-    QVERIFY(!(TableState::Of(Data) == before));
+    QVERIFY(!(TableState::Of(Desk().data()) == before));
     QVERIFY(Menu("Desfazer1")->isEnabled());
     QVERIFY(Files("tabela*.txt").isEmpty());
-    QVERIFY(Zuvodevezi->ui.StatusLine->text().contains(KmText(Data.TotalDistance)));
+    QVERIFY(Zuvodevezi->ui.StatusLine->text().contains(KmText(Desk().data().TotalDistance)));
   }
 
   // Every message the desktop shows is in Portuguese, with the file and line
@@ -236,10 +236,10 @@ class WorkdayTest : public QObject, protected uitest::WorkFolder {
     WriteFile(QStringLiteral("liga.txt"), "nome; Liga de teste\r\nclubes; 26\r\nturnos; 2\r\n");
     Start();
     QCOMPARE(script_.errors, QStringList());
-    QCOMPARE(Data.Rounds(), 50);
+    QCOMPARE(Desk().data().Rounds(), 50);
     QCOMPARE(Zuvodevezi->windowTitle(), QStringLiteral("Zidizuzade Deviruzera - Liga de teste"));
-    QVERIFY(zv::HasClubs(Data));
-    QCOMPARE(Data.NI2, 0);
+    QVERIFY(zv::HasClubs(Desk().data()));
+    QCOMPARE(Desk().data().NI2, 0);
     Menu("Solinicial1")->trigger();
     QCOMPARE(Solucao->ui.StringGrid1->rowCount(), 51);
     QCOMPARE(Solucao->ui.StringGrid1->columnCount(), 14);
@@ -388,7 +388,7 @@ class WorkdayTest : public QObject, protected uitest::WorkFolder {
     });
     Dialogs qt;
     int filter = 0;
-    qt.saveTarget(QStringLiteral("Salvar tabela"), QStringLiteral("tabela.txt"),
+    qt.saveTarget(QStringLiteral("."), QStringLiteral("Salvar tabela"), QStringLiteral("tabela.txt"),
                   {QStringLiteral("Tabela (*.txt)")}, &filter);
     QCOMPARE(type, QStringLiteral("Pasta"));
     QCOMPARE(size, QStringLiteral("1,50 KiB"));
@@ -425,12 +425,12 @@ class WorkdayTest : public QObject, protected uitest::WorkFolder {
     QTableWidget& grid = *Solucao->ui.StringGrid1;
     QPushButton& swap = *Solucao->ui.TrocarSelecionados;
     QVERIFY(!swap.isEnabled());
-    zv::Tournament expected = Data;
+    zv::Tournament expected = Desk().data();
     script_.answers = QStringList{"1", "1", "3", "4"};
     QVERIFY(zv::SwapGamesAsked(expected, [&](zv::MovePrompt) -> std::optional<std::string> {
       return script_.answers.takeFirst().toStdString();
     }));
-    const TableState before = TableState::Of(Data);
+    const TableState before = TableState::Of(Desk().data());
     grid.item(1, 1)->setSelected(true);
     QVERIFY(!swap.isEnabled());
     grid.item(3, 4)->setSelected(true);
@@ -440,21 +440,21 @@ class WorkdayTest : public QObject, protected uitest::WorkFolder {
     grid.item(5, 5)->setSelected(false);
     swap.click();
     QVERIFY2(script_.errors.isEmpty(), qPrintable(script_.errors.join('\n')));
-    QVERIFY(SameGames(Data.Schedule, expected.Schedule));
-    QCOMPARE(Data.TotalDistance, expected.TotalDistance);
-    QCOMPARE(grid.item(1, 1)->text(), ShownName(zv::SideName(Data, zv::HostOf(Data.Schedule[1][1]))) +
+    QVERIFY(SameGames(Desk().data().Schedule, expected.Schedule));
+    QCOMPARE(Desk().data().TotalDistance, expected.TotalDistance);
+    QCOMPARE(grid.item(1, 1)->text(), ShownName(zv::SideName(Desk().data(), zv::HostOf(Desk().data().Schedule[1][1]))) +
                                           QStringLiteral(" X ") +
-                                          ShownName(zv::SideName(Data, zv::GuestOf(Data.Schedule[1][1]))));
+                                          ShownName(zv::SideName(Desk().data(), zv::GuestOf(Desk().data().Schedule[1][1]))));
     QVERIFY(!swap.isEnabled());  // the grid drawn anew, nothing selected
     QCOMPARE(Menu("Desfazer1")->text(), QStringLiteral("&Desfazer troca de jogos"));
     Menu("Desfazer1")->trigger();
-    QVERIFY(TableState::Of(Data) == before);
+    QVERIFY(TableState::Of(Desk().data()) == before);
   }
 
   // The grid marks the games whose host breaks a sem-casa or nao-juntos rule.
   void gridMarksBrokenHostingRules() {
     Start();
-    const int host1 = zv::HostOf(Data.Schedule[1][1]), host2 = zv::HostOf(Data.Schedule[2][1]);
+    const int host1 = zv::HostOf(Desk().data().Schedule[1][1]), host2 = zv::HostOf(Desk().data().Schedule[2][1]);
     WriteFile(QStringLiteral("restricoes.txt"),
               (QStringLiteral("sem-casa; %1; 1\r\nnao-juntos; %2; %1\r\n").arg(Name(host1), Name(host2))).toLatin1());
     Menu("Restricoes1")->trigger();
@@ -474,7 +474,7 @@ class WorkdayTest : public QObject, protected uitest::WorkFolder {
     // Every marked game breaks one of the two rules in its round.
     for (const QString& at : marked) {
       const int r = at.section('/', 0, 0).toInt(), c = at.section('/', 1, 1).toInt();
-      const int host = zv::HostOf(Data.Schedule[c][r]);
+      const int host = zv::HostOf(Desk().data().Schedule[c][r]);
       QVERIFY2(host == host1 || host == host2, qPrintable(at));
     }
   }
@@ -513,8 +513,8 @@ class WorkdayTest : public QObject, protected uitest::WorkFolder {
     Menu("RODAR1")->trigger();
     QCOMPARE(script_.infos, QStringList{QString::fromUtf8("TERMINOU A EXECUÇÃO!!!")});
     QCOMPARE(status, Zuvodevezi->ui.StatusLine->text());
-    QVERIFY(status.contains(KmText(Data.TotalDistance)));
-    QCOMPARE(distance, DistanceText(Data.TotalDistance));
+    QVERIFY(status.contains(KmText(Desk().data().TotalDistance)));
+    QCOMPARE(distance, DistanceText(Desk().data().TotalDistance));
   }
 
   // Scrolling "Solução" a little at a time leaves no piece of an old header
@@ -579,11 +579,11 @@ class WorkdayTest : public QObject, protected uitest::WorkFolder {
     WriteFile(QStringLiteral("restricoes.txt"), "nao-juntos; Flamengo; Fluminense\r\n");
     Start();
     // The largest measures a real table gives, and a run's times.
-    Data.FO = 40543210987.0;
-    Data.TotalDistance = 543210;
-    Data.NI2 = 325;
-    Data.NI3 = 754;
-    Data.StartTime = Data.EndTime = "23:59:59";
+    Desk().data().FO = 40543210987.0;
+    Desk().data().TotalDistance = 543210;
+    Desk().data().NI2 = 325;
+    Desk().data().NI3 = 754;
+    Desk().data().StartTime = Desk().data().EndTime = "23:59:59";
     QWidget* w = Zuvodevezi;
     if (!action.isEmpty()) Menu(action.toLatin1().constData())->trigger();
     for (QWidget* c : Zuvodevezi->findChildren<QWidget*>())
@@ -716,31 +716,31 @@ class WorkdayTest : public QObject, protected uitest::WorkFolder {
     script_.answers = QStringList{"1", "1"};
     Zuvodevezi->ui.Button2->click();
     zv::Table moved;
-    zv::CopyTable(Data.Schedule, moved);
-    const double km = Data.TotalDistance;
+    zv::CopyTable(Desk().data().Schedule, moved);
+    const double km = Desk().data().TotalDistance;
     script_.targets = QStringList{dir_->filePath(QStringLiteral("minha tabela.txt"))};
     Menu("SalvarTabela1")->trigger();
     QVERIFY(script_.errors.isEmpty());
     QFile saved(QStringLiteral("minha tabela.txt"));
     QVERIFY(saved.open(QIODevice::ReadOnly));
-    QCOMPARE(saved.readAll(), QByteArray::fromStdString(zv::FixturesText(Data)));
+    QCOMPARE(saved.readAll(), QByteArray::fromStdString(zv::FixturesText(Desk().data())));
     QVERIFY(!Zuvodevezi->TableUnsaved());
 
     Menu("tabela2002")->trigger();
     script_.sources = QStringList{dir_->filePath(QStringLiteral("minha tabela.txt"))};
     Menu("AbrirTabela1")->trigger();
     QVERIFY(script_.errors.isEmpty());
-    QVERIFY(SameGames(Data.Schedule, moved));
-    QCOMPARE(Data.TotalDistance, km);
+    QVERIFY(SameGames(Desk().data().Schedule, moved));
+    QCOMPARE(Desk().data().TotalDistance, km);
     QVERIFY(!Zuvodevezi->TableUnsaved());
     Menu("Desfazer1")->trigger();
-    QCOMPARE(Data.TotalDistance, 475297.0);  // the official table it replaced
+    QCOMPARE(Desk().data().TotalDistance, 475297.0);  // the official table it replaced
 
     // A file that is not there changes nothing.
     script_.sources = QStringList{dir_->filePath(QStringLiteral("nada.txt"))};
     Menu("AbrirTabela1")->trigger();
     QCOMPARE(script_.errors, QStringList{QString::fromUtf8("nada.txt: arquivo não encontrado.")});
-    QCOMPARE(Data.TotalDistance, 475297.0);
+    QCOMPARE(Desk().data().TotalDistance, 475297.0);
   }
 
   // A run's report opens as a table (Ctrl+O), as a saved table does; Ctrl+S saves.
@@ -749,18 +749,18 @@ class WorkdayTest : public QObject, protected uitest::WorkFolder {
     Menu("RODAR1")->trigger();
     QVERIFY(script_.errors.isEmpty());
     zv::Table run;
-    zv::CopyTable(Data.Schedule, run);
-    const double km = Data.TotalDistance;
+    zv::CopyTable(Desk().data().Schedule, run);
+    const double km = Desk().data().TotalDistance;
     const QStringList reports = QDir(dir_->path()).entryList({QStringLiteral("tabela*.txt")}, QDir::Files);
     QCOMPARE(reports.size(), 1);
     Menu("tabela2002")->trigger();
-    QCOMPARE(Data.TotalDistance, 475297.0);
+    QCOMPARE(Desk().data().TotalDistance, 475297.0);
     QApplication::setActiveWindow(Zuvodevezi);
     script_.sources = QStringList{dir_->filePath(reports[0])};
     QTest::keySequence(Zuvodevezi, QKeySequence(QKeySequence::Open));
     QVERIFY2(script_.errors.isEmpty(), qPrintable(script_.errors.join('\n')));
-    QVERIFY(SameRounds(Data.Schedule, run));
-    QCOMPARE(Data.TotalDistance, km);
+    QVERIFY(SameRounds(Desk().data().Schedule, run));
+    QCOMPARE(Desk().data().TotalDistance, km);
     script_.answers = QStringList{"1", "1"};
     Zuvodevezi->ui.Button2->click();
     QVERIFY(Zuvodevezi->TableUnsaved());
@@ -799,7 +799,7 @@ class WorkdayTest : public QObject, protected uitest::WorkFolder {
     script_.infos.clear();
     script_.answers = QStringList{"2", "3"};
     Zuvodevezi->ui.Button2->click();
-    const TableState moved = TableState::Of(Data);
+    const TableState moved = TableState::Of(Desk().data());
     script_.unsavedAnswers = {Dialogs::Unsaved(answer)};
     script_.targets = QStringList{dir_->filePath(QStringLiteral("antes.txt"))};
     Menu(command.toLatin1().constData())->trigger();
@@ -808,7 +808,7 @@ class WorkdayTest : public QObject, protected uitest::WorkFolder {
     if (command == QLatin1String("SAIR1")) {
       QCOMPARE(Zuvodevezi->isVisible(), !replaced);
     } else {
-      QCOMPARE(!(TableState::Of(Data) == moved), replaced);
+      QCOMPARE(!(TableState::Of(Desk().data()) == moved), replaced);
       QCOMPARE(script_.infos.size(), replaced ? 1 : 0);
     }
   }
