@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "Comparacao.h"
+#include "Convergencia.h"
 #include "Dist_times.h"
 #include "ListaTimes.h"
 #include "Otimizar.h"
@@ -246,6 +247,44 @@ class LeagueTest : public QObject, protected uitest::WorkFolder {
     QCOMPARE(script_.infos, QStringList{QString::fromUtf8("TERMINOU A EXECUÇÃO!!!")});
     QCOMPARE(Desk().data().TotalDistance, 590336.0);
     QCOMPARE(QDir(league_).entryList({QStringLiteral("tabela*.txt")}, QDir::Files).size(), 1);
+  }
+
+  // What the open windows kept of the league before goes when another is
+  // opened, each told by the session alone: the file compared with, the
+  // 2002 table as played, the run's course; the file dialogs open in the
+  // new folder.
+  void windowsLetGoOfTheLeagueBefore() {
+    Start();
+    const QString saved = dir_->filePath(QStringLiteral("inicial.txt"));
+    script_.targets = QStringList{saved};
+    Menu("SalvarTabela1")->trigger();
+    Menu("RODAR1")->trigger();
+    Menu("Convergencia1")->trigger();
+    QVERIFY(Convergencia->points > 0);
+    Menu("Comparacao1")->trigger();
+    script_.sources = QStringList{saved};
+    Comparacao->CompararArquivo->click();
+    QVERIFY(Comparacao->CompararJogada->isEnabled());  // compared with the file
+    Menu("tabela2002")->trigger();
+    QVERIFY(CBF->isVisible());
+    QCOMPARE(script_.errors, QStringList());
+
+    QSignalSpy opened(&Desk(), &Session::LeagueOpened);
+    QSignalSpy changed(&Desk(), &Session::TableChanged);
+    OpenLeague(league_);
+    QCOMPARE(script_.errors, QStringList());
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(changed.size(), 1);
+    QVERIFY(!CBF->isVisible());
+    QCOMPARE(CBF->windowTitle(), QString::fromUtf8("Resultados da tabela jogada - Campeonato Brasileiro Série A 2024"));
+    QCOMPARE(Convergencia->points, 0);
+    QVERIFY(!Comparacao->CompararJogada->isEnabled());  // back to the table as played
+    QCOMPARE(Comparacao->officialTotal, kPlayedKm);
+    QCOMPARE(Comparacao->clubs.size(), 20);
+    script_.targets = QStringList{QString()};
+    script_.targetFolders.clear();
+    Menu("SalvarTabela1")->trigger();
+    QCOMPARE(script_.targetFolders, QStringList{league_});
   }
 
   // "Comparação" and "Rota do time" on the league: per club the saving on

@@ -59,17 +59,20 @@ class ScriptedDialogs : public Dialogs {
   QStringList targets;
   QList<int> targetFilters;
   QStringList targetCaptions;
-  QString saveTarget(const QString& /*folder*/, const QString& caption, const QString& /*suggested*/,
+  QStringList targetFolders;  // where each file dialog would open
+  QString saveTarget(const QString& folder, const QString& caption, const QString& /*suggested*/,
                      const QStringList& /*filters*/, int* filter, int /*directoryFilter*/) override {
     targetCaptions << caption;
+    targetFolders << folder;
     if (filter && !targetFilters.isEmpty()) *filter = targetFilters.takeFirst();
     return targets.isEmpty() ? QString() : targets.takeFirst();
   }
 
   // Next answers of openSource ("" stands for Cancel).
   QStringList sources;
-  QString openSource(const QString& /*folder*/, const QString& caption, const QStringList& /*filters*/) override {
+  QString openSource(const QString& folder, const QString& caption, const QStringList& /*filters*/) override {
     targetCaptions << caption;
+    targetFolders << folder;
     return sources.isEmpty() ? QString() : sources.takeFirst();
   }
   // Next answers of openFolder ("" stands for Cancel).
