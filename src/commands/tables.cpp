@@ -129,7 +129,7 @@ void ReadTable(Tournament& t, const std::string& path, ReadNotices* notices, boo
   // A report the program wrote opens as the table it holds.
   if (!reports || !LoadReportTable(loaded, path, notices)) LoadReferenceTable(loaded, path, notices);
   if (refuseUnmatched) RefuseUnmatched(loaded, *notices, path);
-  if (!Is2002(loaded.league)) CheckLeagueFixtures(loaded, *notices, path);
+  if (!ReadsFilesAs2002(loaded.league)) CheckLeagueFixtures(loaded, *notices, path);
   EvaluateSchedule(loaded);
   ComputeObjective(loaded, kWeightNI2, kWeightNI3);
   t = std::move(loaded);
@@ -143,7 +143,7 @@ void OpenTable(Tournament& t, const std::string& path, ReadNotices* notices) {
 
 void LoadOfficialTable(Tournament& t, const std::string& dir, ReadNotices* notices) {
   if (t.league.FixturesFile.empty()) throw Error(Message(MessageId::NoTableAsPlayed), JoinPath(dir, kLeagueFile));
-  ReadTable(t, FolderFile(dir, t.league.FixturesFile), notices, !Is2002(t.league), false);
+  ReadTable(t, FolderFile(dir, t.league.FixturesFile), notices, !ReadsFilesAs2002(t.league), false);
 }
 
 std::string FixturesText(const Tournament& t) {

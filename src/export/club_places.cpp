@@ -63,7 +63,7 @@ ClubPlaces ReadClubPlaces(const Tournament& t, TextReader& in) {
 }
 
 ClubPlaces LoadClubPlaces(const Tournament& t, const std::string& dir) {
-  if (Is2002(t.league)) {
+  if (Has2002Facts(t.league)) {
     ClubPlaces places(size_t(t.Teams()) + 1);
     for (int c = 1; c <= t.Teams(); ++c) places[size_t(c)] = ClubPlace(t.TeamNames[c]);
     return places;

@@ -29,7 +29,7 @@ std::string RoundDate(int round) {
 std::string RoundDateOf(const Tournament& t, int round) {
   const std::vector<std::string>& dates = t.league.RoundDates;
   if (!dates.empty()) return round >= 1 && round <= int(dates.size()) ? dates[size_t(round - 1)] : std::string();
-  return Is2002(t.league) ? RoundDate(round) : std::string();
+  return Has2002Facts(t.league) ? RoundDate(round) : std::string();
 }
 
 std::optional<Place> ClubPlace(const std::string& clubName) {

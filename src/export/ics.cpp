@@ -137,7 +137,7 @@ std::string Calendar(const Tournament& t, int32_t club, const std::string& stamp
   auto line = [&](const std::string& l) { out += IcsFold(l); };
   line("BEGIN:VCALENDAR");
   line("VERSION:2.0");
-  const bool y2002 = Is2002(t.league);
+  const bool y2002 = Has2002Facts(t.league);
   line(y2002 ? "PRODID:-//Zuvodevezi//Tabela do campeonato 2002//PT" : "PRODID:-//Zuvodevezi//Tabela da liga//PT");
   // A game's UID names its league, season, pair and turn: where it is
   // played and when may change, the UID does not.

@@ -88,7 +88,7 @@ std::string RobinXText(const Tournament& t, const Rules* rules) {
   const long long travel = (long long)measured->TotalDistance, ni2 = measured->NI2, ni3 = measured->NI3,
                   others = measured->LeagueBreaks();
   const League& league = t.league;
-  const bool y2002 = Is2002(league);
+  const bool y2002 = Has2002Facts(league);
   std::string games;
   long long skipped = 0;
   for (int k = 1; k <= t.Rounds(); ++k)

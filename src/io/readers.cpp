@@ -97,7 +97,7 @@ void LoadTeams(Tournament& t, const std::string& fileName, ReadNotices* notices)
   KeepInCp1252(names, fileName);
   const int n = static_cast<int>(names.size());
   // A league's folder names every club: only the 2002 reading leaves some nameless.
-  if (n < clubs && !Is2002(t.league))
+  if (n < clubs && !ReadsFilesAs2002(t.league))
     throw Error(Message(MessageId::NamesShort, n, clubs), fileName);
   for (int i = 1; i <= n; ++i) t.TeamNames[i] = std::move(names[i - 1].text);
   // The table is still drawn for all the league's clubs; the user is told of the nameless ones.
@@ -129,7 +129,7 @@ void LoadTeams(Tournament& t, const std::string& fileName, ReadNotices* notices)
     notices->valuesExpected = n * (n - 1) / 2;
   }
   // A missing distance would be a free trip: only the 2002 reading takes it as 0.
-  if (read < n * (n - 1) / 2 && !Is2002(t.league)) {
+  if (read < n * (n - 1) / 2 && !ReadsFilesAs2002(t.league)) {
     ClearTeamNames(t);
     ClearDistances(t);
     throw Error(Message(MessageId::DistancesShort, read, n * (n - 1) / 2, n),

@@ -63,4 +63,16 @@ LeagueShape Shape2002();
 // True when the league has the 2002 shape (whatever its name and files).
 bool Is2002(const LeagueShape& l);
 
+// What the 2002 shape decides besides the specified run, start table and
+// report, each asked by what it is about:
+// The files are read as the 2002 system reads them: a short club list, a
+// missing distance, a name of no club or a game short in a table is told,
+// not refused; any other league's files must be whole and its tables whole
+// round robins.
+bool ReadsFilesAs2002(const LeagueShape& l);
+// The 2002 championship's facts are compiled in where another league has
+// files or a name: its rounds' dates, its clubs' home-state capitals, and its
+// name and season in the exports.
+bool Has2002Facts(const LeagueShape& l);
+
 }  // namespace zv

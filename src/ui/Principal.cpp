@@ -244,7 +244,7 @@ void TZuvodevezi::LeagueShown() {
   setWindowTitle(league.isEmpty() ? designedTitle_ : designedTitle_ + QStringLiteral(" - ") + league);
   // The 2002 command keeps its name; another league's table as played is
   // read only where its file names one.
-  const bool y2002 = zv::Is2002(s_.data().league);
+  const bool y2002 = DesignedTexts(s_.data().league);
   ui.tabela2002->setText(y2002 ? QStringLiteral("&Resultados 2002")
                                : s_.data().league.FixturesFile.empty()
                                    ? QStringLiteral("&Resultados (a liga não tem tabela jogada)")
@@ -362,7 +362,7 @@ void TZuvodevezi::Distncias1Click() { dialogs().execModal(*w_.distancias); }
 void TZuvodevezi::FO1Click() { ShowModeless(*w_.resultado); }
 
 void TZuvodevezi::tabela2002Click() {
-  s_.Changing(zv::Is2002(s_.data().league) ? "Resultados 2002" : "tabela jogada", [this] {
+  s_.Changing(DesignedTexts(s_.data().league) ? "Resultados 2002" : "tabela jogada", [this] {
     zv::ReadNotices notices;
     zv::LoadOfficialTable(s_.data(), s_.WorkDir(), &notices);
     TableKept();

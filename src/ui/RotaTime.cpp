@@ -233,7 +233,7 @@ void TRotaTime::FormShow() {
 }
 
 void TRotaTime::ComboBox1Change() {
-  const bool y2002 = zv::Is2002(s_.data().league);
+  const bool y2002 = DesignedTexts(s_.data().league);
   const QString officialName = y2002 ? QStringLiteral("Tabela oficial de 2002") : QStringLiteral("Tabela jogada");
   Draw(Atual, s_.data(), QStringLiteral("Tabela atual"));
   if (haveOfficial) {
@@ -262,7 +262,8 @@ void TRotaTime::Draw(Side& side, const zv::Tournament& t, const QString& tableNa
   side.km = zv::WalkClub(t, club).travel;
   side.trips = ClubTrips(t, club);
   const Map map = LoadMap(t, places_);
-  const bool y2002 = zv::Is2002(t.league);
+  // The compiled-in places of the 2002 clubs are their states' capitals.
+  const bool y2002 = zv::Has2002Facts(t.league);
   side.placed = map.clubPlace[club].has_value();
 
   const QString name = ShownName(t.TeamNames[club]);

@@ -25,9 +25,11 @@ std::unique_ptr<QSettings> DesktopSettings() {
 
 void UseSettingsFile(const QString& path) { g_settingsFile = path; }
 
+bool DesignedTexts(const zv::League& league) { return zv::Is2002(league); }
+
 QString LeagueTitle(const Session& session) {
   const zv::Tournament& t = session.data();
-  if (zv::Is2002(t.league)) return {};
+  if (DesignedTexts(t.league)) return {};
   if (!t.league.Name.empty()) return QString::fromUtf8(t.league.Name);
   return QFileInfo(QDir(QString::fromLocal8Bit(session.WorkDir())).absolutePath()).fileName();
 }

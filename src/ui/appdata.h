@@ -10,6 +10,10 @@
 
 class Session;
 
+// The 2002 championship's windows keep their designed texts: titles, the
+// captions naming 2002, the round grid without dates. Another league's
+// windows name it and its table as played.
+bool DesignedTexts(const zv::League& league);
 // The league's name for the title bars: its "nome", else its folder's name;
 // empty for the 2002 championship, whose windows keep their designed titles.
 QString LeagueTitle(const Session& session);

@@ -80,7 +80,7 @@ void TSolucao::Rodadas() {
         SetFixedCell(grid, c, r, QStringLiteral("Rod/Jogos"));
       } else if (c == 0) {
         // Beside the designed 2002 window: another league's round with its date.
-        const std::string date = zv::Is2002(s_.data().league) ? std::string() : zv::RoundDateOf(s_.data(), r);
+        const std::string date = DesignedTexts(s_.data().league) ? std::string() : zv::RoundDateOf(s_.data(), r);
         SetFixedCell(grid, c, r,
                      date.size() == 10 ? QStringLiteral("Rodada %1 – %2/%3")
                                              .arg(r)
