@@ -3,6 +3,7 @@
 // 2002 league has them.
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QSignalSpy>
 #include <QtTest>
 #include <cmath>
@@ -28,21 +29,29 @@ const QByteArray kOneTurnLeague =
 class OptimizerLeaguesTest : public QObject, protected uitest::WorkFolder {
   Q_OBJECT
 
+ private:
+  // The one-turn league's folder in the test's own; "" when it could not be made.
+  QString OneTurnLeague() {
+    const QString league = dir_->filePath(QStringLiteral("um-turno"));
+    if (!QDir().mkpath(league)) return {};
+    for (const char* name : {"times.txt", "Estadios.txt"})
+      if (!QFile::copy(QDir(QStringLiteral(ZV_LEAGUE_DIR)).filePath(QLatin1String(name)),
+                       QDir(league).filePath(QLatin1String(name))))
+        return {};
+    QFile liga(QDir(league).filePath(QStringLiteral("liga.txt")));
+    if (!liga.open(QIODevice::WriteOnly)) return {};
+    liga.write(kOneTurnLeague);
+    return league;
+  }
+
  private slots:
   void initTestCase() { uitest::QuietenOffscreenNotices(); }
   void init() { EnterWorkFolder(); }
   void cleanup() { LeaveWorkFolder(); }
 
   void bestKmGapAndChartOnAnotherLeague() {
-    const QString league = dir_->filePath(QStringLiteral("um-turno"));
-    QVERIFY(QDir().mkpath(league));
-    for (const char* name : {"times.txt", "Estadios.txt"})
-      QVERIFY(QFile::copy(QDir(QStringLiteral(ZV_LEAGUE_DIR)).filePath(QLatin1String(name)),
-                          QDir(league).filePath(QLatin1String(name))));
-    QFile liga(QDir(league).filePath(QStringLiteral("liga.txt")));
-    QVERIFY(liga.open(QIODevice::WriteOnly));
-    liga.write(kOneTurnLeague);
-    liga.close();
+    const QString league = OneTurnLeague();
+    QVERIFY(!league.isEmpty());
 
     Start();
     script_.folders = QStringList{league};
@@ -83,6 +92,44 @@ class OptimizerLeaguesTest : public QObject, protected uitest::WorkFolder {
     for (const ConvergencePoint& p : Desk().trace.points) QVERIFY(std::isfinite(p.km) && p.km > 0);
     QCOMPARE(Desk().trace.points.back().km, Desk().data().TotalDistance);
     QVERIFY(Desk().trace.lowerBound > 0);
+    Otimizar->close();
+  }
+
+  // While the search runs, not only at its end: the best km it has found so
+  // far stands in the window, below the start, with its gap to the bound.
+  void bestKmShownWhileTheSearchRuns() {
+    const QString league = OneTurnLeague();
+    QVERIFY(!league.isEmpty());
+    Start();
+    script_.folders = QStringList{league};
+    Menu("AbrirLiga1")->trigger();
+    QCOMPARE(script_.errors, QStringList());
+    const double start = Desk().data().TotalDistance;
+    Menu("OTIMIZAR1")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(Otimizar->LowerBound() > 0, 60000);
+    Otimizar->ui.Busca->setCurrentIndex(2);  // the annealing, which runs until stopped
+    Otimizar->ui.Segundos->setValue(3600);
+    Otimizar->ui.Movimentos->setValue(0);
+    Otimizar->ui.Threads->setValue(1);
+    QSignalSpy finished(Otimizar, &TOtimizar::SearchFinished);
+    Otimizar->ui.Iniciar->click();
+    QVERIFY(Otimizar->Running());
+    const QString startText = KmText(start);
+    QTRY_VERIFY_WITH_TIMEOUT(Otimizar->ui.Melhor->text() != startText, 60000);
+    QVERIFY(Otimizar->Running());
+    const QString shown = Otimizar->ui.Melhor->text();
+    QVERIFY(Otimizar->ui.Diferenca->text() != QStringLiteral("-"));
+    Otimizar->ui.Cancelar->click();
+    if (finished.isEmpty()) QVERIFY(finished.wait(120000));
+    QCOMPARE(script_.errors, QStringList());
+    QLocale pt(QLocale::Portuguese, QLocale::Brazil);
+    bool ok = false;
+    const double shownKm = pt.toDouble(shown.chopped(3), &ok);  // " km"
+    QVERIFY2(ok, qPrintable(shown));
+    QVERIFY(shownKm < start);
+    // Cancelled with a better table found: the table taken is the search's.
+    QVERIFY(Desk().data().TotalDistance < start);
+    QCOMPARE(Otimizar->ui.Melhor->text(), KmText(Desk().data().TotalDistance));
     Otimizar->close();
   }
 
