@@ -288,8 +288,9 @@ void Chain::AdaptWeight() {
   weight_ = std::clamp(weight_, kMinWeight * scale_, kMaxWeight * scale_);
 }
 
-uint64_t Chain::Anneal(uint64_t moves, double fracStart, double fracEnd, const std::atomic<bool>& abort,
-                       Clock::time_point deadline) {
+template <class Fraction>
+uint64_t Chain::AnnealBy(uint64_t moves, Fraction fraction, const std::atomic<bool>& abort,
+                         Clock::time_point deadline) {
   double temperature = kStartTemperature * scale_;
   const Mix& mix = pinned_ ? kMixPinned : kMixFree;
   // A move budget never reads the clock.
@@ -304,7 +305,7 @@ uint64_t Chain::Anneal(uint64_t moves, double fracStart, double fracEnd, const s
       trials_.store(before + i);
       if (abort.load()) break;
       if (clocked && Clock::now() >= deadline) break;
-      const double f = fracStart + (fracEnd - fracStart) * double(i) / double(moves);
+      const double f = fraction(i);
       temperature =
           kStartTemperature * scale_ * ExpNonPositive(kLogCooling * std::clamp(f, 0.0, 1.0));
     }
@@ -327,6 +328,23 @@ uint64_t Chain::Anneal(uint64_t moves, double fracStart, double fracEnd, const s
   }
   trials_.store(before + i);
   return i;
+}
+
+uint64_t Chain::Anneal(uint64_t moves, double fracStart, double fracEnd, const std::atomic<bool>& abort,
+                       Clock::time_point deadline) {
+  return AnnealBy(
+      moves, [&](uint64_t i) { return fracStart + (fracEnd - fracStart) * double(i) / double(moves); }, abort,
+      deadline);
+}
+
+uint64_t Chain::Anneal(uint64_t moves, const search::Budget& budget, const std::atomic<bool>& stop) {
+  if (budget.ByMoves()) {
+    const uint64_t done = trials_.load(std::memory_order_relaxed);
+    return Anneal(moves, double(done) / double(budget.moves), double(done + moves) / double(budget.moves), stop);
+  }
+  const auto deadline =
+      budget.begin + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(budget.seconds));
+  return AnnealBy(moves, [&](uint64_t) { return budget.Share(0); }, stop, deadline);
 }
 
 }  // namespace zv::optimize
