@@ -61,6 +61,8 @@
 #include "model/evaluate.h"
 #include "solver/search/driver.h"
 #include "solver/search/optimize_rules.h"
+#include "solver/search/tuning.h"
+#include "solver/search/league_moves.h"
 #include "solver/search/league_season.h"
 #include "solver/search/optimize_numbers.h"
 
@@ -77,8 +79,8 @@ using optimize::SplitMix;
 // of a broken rule, all in mean distances between two clubs. Below the end
 // temperature hardly a move is taken; above the start the table is no
 // better than a random one.
-constexpr double kStartTemperature = 0.6;
-constexpr double kEndTemperature = 0.1;
+constexpr double kStartTemperature = search::tuning::kLeagueStartTemperature;
+constexpr double kEndTemperature = search::tuning::kLeagueEndTemperature;
 constexpr double kLogCooling = optimize::ConstLog(kEndTemperature / kStartTemperature);
 constexpr double kWeightFloor = 0.2;
 constexpr double kWeightCeiling = 5;
@@ -106,19 +108,6 @@ struct Standing {
   // What the progress shows: the km once the league's rules are kept.
   double ShownKm() const { return league == 0 ? double(km) : std::numeric_limits<double>::infinity(); }
 };
-
-// Clubs a and b exchange their games of round r: each takes the other's
-// opponent and ground; their own game, if they meet then, changes ground.
-void SwapClubsInRound(Turn& x, int a, int b, int r) {
-  const int oa = x.opp[a][r], ob = x.opp[b][r];
-  if (oa != b) {
-    x.opp[a][r] = uint8_t(ob);
-    x.opp[b][r] = uint8_t(oa);
-    if (oa) x.opp[oa][r] = uint8_t(b);
-    if (ob) x.opp[ob][r] = uint8_t(a);
-  }
-  std::swap(x.home[a][r], x.home[b][r]);
-}
 
 // The planner's rules the search weighs: those inside the league (the
 // rules file refuses others), each listed with the clubs it names.
@@ -256,13 +245,13 @@ class Chain {
 
   // One move, kept or not by the Metropolis rule at this temperature.
   void Step(double temperature) {
-    if (!Draw()) return;
-    Apply();
+    if (!league::Draw(*cur_, s_, rng_, d_)) return;
+    league::Apply(*cur_, s_, d_);
     // The clubs the move touched, measured again, and the rules naming them.
     int64_t km = curKm_;
     int runs = curRuns_;
-    for (int i = 0; i < touched_; ++i) {
-      const int a = clubs_[i];
+    for (int i = 0; i < d_.touched; ++i) {
+      const int a = d_.clubs[i];
       int b = 0;
       newKm_[i] = ClubTravel(*cur_, a, b);
       newBroken_[i] = b;
@@ -274,8 +263,8 @@ class Chain {
     if (!rules_.list.empty()) {
       ++ruleStamp;
       recounted_.clear();
-      for (int i = 0; i < touched_; ++i)
-        for (const int r : rules_.of[clubs_[i]])
+      for (int i = 0; i < d_.touched; ++i)
+        for (const int r : rules_.of[d_.clubs[i]])
           if (ruleStamp_[size_t(r)] != ruleStamp) {
             ruleStamp_[size_t(r)] = ruleStamp;
             recounted_.push_back(r);
@@ -286,13 +275,13 @@ class Chain {
     const int broken = runs + across + rules;
     const double delta = double(km - curKm_) + weight_ * (broken - curBroken_);
     if (delta > 0 && rng_.Unit() >= optimize::ExpNonPositive(-delta / temperature)) {
-      Apply();  // every move undoes itself when made again
+      league::Apply(*cur_, s_, d_);  // every move undoes itself when made again
       if (check_) Check();
       return;
     }
-    for (int i = 0; i < touched_; ++i) {
-      clubKm_[clubs_[i]] = newKm_[i];
-      clubBroken_[clubs_[i]] = newBroken_[i];
+    for (int i = 0; i < d_.touched; ++i) {
+      clubKm_[d_.clubs[i]] = newKm_[i];
+      clubBroken_[d_.clubs[i]] = newBroken_[i];
     }
     for (const int r : recounted_) ruleCount_[size_t(r)] = newRuleCount_[size_t(r)];
     curKm_ = km;
@@ -310,7 +299,6 @@ class Chain {
   Standing best;  // of the best table
 
  private:
-  enum class Move { SecondOrder, Rounds, Grounds, Schedules, ClubChain, RoundChain };
 
   enum class Phase { Start, Mend, Cool, Done };
 
@@ -325,133 +313,6 @@ class Chain {
   uint64_t Made(uint64_t first) {
     trials_.store(moves_);
     return moves_ - first;
-  }
-
-  // Two different numbers of 1..count (count >= 2), drawn in that order.
-  std::pair<int, int> TwoOf(int count) {
-    const int first = 1 + rng_.Below(count);
-    int second = 1 + rng_.Below(count - 1);
-    if (second >= first) ++second;
-    return {first, second};
-  }
-
-  void TouchAll() {
-    touched_ = s_.clubs;
-    for (int a = 1; a <= s_.clubs; ++a) clubs_[a - 1] = a;
-  }
-  void Touch(int a) {
-    if (!a || mark_[a] == stamp_) return;
-    mark_[a] = stamp_;
-    clubs_[touched_++] = a;
-  }
-
-  // Draws the next move and the clubs it touches; false when there is none.
-  bool Draw() {
-    const Turn& x = *cur_;
-    const int n = s_.clubs, rounds = s_.turnRounds;
-    const int kind = rng_.Below(100);
-    touched_ = 0;
-    ++stamp_;
-    if (rounds >= 2 && kind < s_.cut[0] && s_.turns == 2 && !s_.mirrored) {  // two rounds of the second turn
-      move_ = Move::SecondOrder;
-      std::tie(p1_, p2_) = TwoOf(rounds);
-      TouchAll();
-    } else if (rounds >= 2 && kind < s_.cut[1]) {  // two rounds exchanged
-      move_ = Move::Rounds;
-      std::tie(p1_, p2_) = TwoOf(rounds);
-      TouchAll();
-    } else if (kind < s_.cut[2]) {  // a pair's grounds exchanged (in both its games)
-      move_ = Move::Grounds;
-      p1_ = 1 + rng_.Below(n);
-      p2_ = x.opp[p1_][1 + rng_.Below(rounds)];
-      if (!p2_) return false;
-      Touch(p1_);
-      Touch(p2_);
-    } else if (kind < s_.cut[3] && n >= 3) {  // two clubs exchange their schedules
-      move_ = Move::Schedules;
-      std::tie(p1_, p2_) = TwoOf(n);
-      TouchAll();
-    } else if (kind < s_.cut[4] && n >= 4 && n % 2 == 0) {  // two clubs exchange their games in a chain of rounds
-      move_ = Move::ClubChain;
-      const auto [a, b] = TwoOf(n);
-      p1_ = a;
-      p2_ = b;
-      bool in[kMaxRounds + 1] = {};
-      size_ = 0;
-      chain_[size_++] = 1 + rng_.Below(rounds);
-      in[chain_[0]] = true;
-      // Each club takes the other's game of a round in the chain; where it
-      // already plays that opponent (at that ground, when pairs meet twice),
-      // that round joins the chain, until no game is held twice.
-      for (int i = 0; i < size_; ++i) {
-        const int q = chain_[i];
-        for (const auto& [club, other] : {std::pair{a, b}, std::pair{b, a}}) {
-          int opponent = x.opp[other][q];
-          if (opponent == club) opponent = other;
-          if (!opponent) continue;
-          const uint8_t role = x.home[other][q];
-          for (int p = 1; p <= rounds; ++p)
-            if (!in[p] && x.opp[club][p] == opponent && (s_.meetings == 1 || x.home[club][p] == role)) {
-              in[p] = true;
-              chain_[size_++] = p;
-            }
-        }
-      }
-      if (size_ == rounds) return false;  // every round: the whole exchange, drawn above
-      Touch(a);
-      Touch(b);
-      for (int i = 0; i < size_; ++i) {
-        Touch(x.opp[a][chain_[i]]);
-        Touch(x.opp[b][chain_[i]]);
-      }
-    } else if (rounds >= 2) {  // two rounds exchanged for a chain of clubs
-      move_ = Move::RoundChain;
-      std::tie(p1_, p2_) = TwoOf(rounds);
-      Touch(1 + rng_.Below(n));
-      for (int i = 0; i < touched_; ++i)
-        for (int r : {p1_, p2_}) Touch(x.opp[clubs_[i]][r]);
-      if (touched_ == n) return false;  // the whole round: the same as exchanging the rounds
-    } else {
-      return false;
-    }
-    return true;
-  }
-
-  // Makes the drawn move; made twice, it changes nothing.
-  void Apply() {
-    Turn& x = *cur_;
-    const int n = s_.clubs, rounds = s_.turnRounds;
-    switch (move_) {
-      case Move::SecondOrder:
-        std::swap(x.order[p1_], x.order[p2_]);
-        break;
-      case Move::Rounds:
-        for (int a = 1; a <= n; ++a) {
-          std::swap(x.opp[a][p1_], x.opp[a][p2_]);
-          std::swap(x.home[a][p1_], x.home[a][p2_]);
-        }
-        break;
-      case Move::Grounds:
-        for (int q = 1; q <= rounds; ++q)
-          if (x.opp[p1_][q] == p2_) {
-            x.home[p1_][q] ^= 1;
-            x.home[p2_][q] ^= 1;
-          }
-        break;
-      case Move::Schedules:
-        for (int r = 1; r <= rounds; ++r) SwapClubsInRound(x, p1_, p2_, r);
-        break;
-      case Move::ClubChain:
-        for (int i = 0; i < size_; ++i) SwapClubsInRound(x, p1_, p2_, chain_[i]);
-        break;
-      case Move::RoundChain:
-        for (int i = 0; i < touched_; ++i) {
-          const int a = clubs_[i];
-          std::swap(x.opp[a][p1_], x.opp[a][p2_]);
-          std::swap(x.home[a][p1_], x.home[a][p2_]);
-        }
-        break;
-    }
   }
 
   // One club's travel over the season, and its games beyond the runs
@@ -585,15 +446,10 @@ class Chain {
   std::vector<uint32_t> ruleStamp_;           // [rule]: the move that last recounted it
   std::vector<int> recounted_;                // the rules the move recounted
   uint32_t ruleStamp = 0;
-  // The drawn move: its kind, two clubs or rounds, the chain of rounds it moves.
-  Move move_ = Move::Rounds;
-  int p1_ = 0, p2_ = 0, size_ = 0;
-  int chain_[kMaxRounds] = {};  // [0..size_): rounds of a club chain
-  // The clubs the move touches, [0..touched_), and their measures after it.
-  int clubs_[kMaxTeams] = {}, touched_ = 0;
+  // The drawn move (league_moves.h), and the measures of the clubs it touches after it.
+  league::Drawn d_;
   int64_t newKm_[kMaxTeams] = {};
   int newBroken_[kMaxTeams] = {};
-  uint32_t mark_[kMaxTeams + 1] = {}, stamp_ = 0;  // [club 1..N]: touched by the move stamped so
   double weight_ = 1;
   Rng rng_;
   std::unique_ptr<Tournament> check_;

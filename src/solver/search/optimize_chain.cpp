@@ -7,15 +7,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "solver/search/tuning.h"
+
 namespace zv::optimize {
 
 namespace {
 
-// Temperatures at the start and at the end of the whole search, as shares of
-// the mean distance between two clubs (about 1,500 and 15 km on the shipped
-// data); in between they fall geometrically with the fraction of the budget spent.
-constexpr double kStartTemperature = 1.78;
-constexpr double kEndTemperature = 0.0178;
+// Temperatures at the start and at the end of the whole search (tuning.h).
+constexpr double kStartTemperature = search::tuning::kChainStartTemperature;
+constexpr double kEndTemperature = search::tuning::kChainEndTemperature;
 constexpr double kLogCooling = ConstLog(kEndTemperature / kStartTemperature);
 constexpr int kTemperatureEvery = Chain::kCheckEvery;  // trials between temperature updates
 
@@ -35,15 +35,11 @@ constexpr double kWeightRaise = 1.05;
 constexpr double kWeightLower = 0.98;
 constexpr int kAdaptEvery = 256;  // trials between weight adjustments
 
-// Move mixes, out of kMixTotal; the rest exchanges whole rounds. With the
-// venues pinned only the pairs of one state can flip, so ordering games
-// gets the draws the flips would waste.
-constexpr int kMixTotal = 1000;
-struct Mix {
-  int flip, flipPair, roundChain, team, shift;
-};
-constexpr Mix kMixFree = {150, 200, 600, 40, 5};
-constexpr Mix kMixPinned = {50, 50, 850, 40, 5};
+// The move mixes (tuning.h).
+constexpr int kMixTotal = search::tuning::kChainMixTotal;
+using Mix = search::tuning::ChainMix;
+constexpr Mix kMixFree = search::tuning::kChainMixFree;
+constexpr Mix kMixPinned = search::tuning::kChainMixPinned;
 
 // exp(-delta/T) below e^-40 never beats a draw of 2^-53 or more.
 constexpr double kCertainReject = 40;
