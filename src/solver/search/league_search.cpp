@@ -38,10 +38,11 @@
 // shares of the mean distance, so the search does not depend on the unit of
 // the distances. A move changes the table in place and measures again only
 // the clubs it touched and the rules naming them; refused, it is made again,
-// which undoes it. Chains run on at most as many threads as there are
-// cores; for a move budget each is deterministic for its seed, so the
-// budget gives the same table on every machine for the same seed and thread
-// count (the chains then reheat from their own best).
+// which undoes it. The chains run on the driver (driver.h), which shares
+// their best tables at their meetings: a reheat starts from the best any
+// chain had posted. For a move budget each chain is deterministic for its
+// seed and the meetings depend on move counts only, so the budget gives the
+// same table on every machine for the same seed and thread count.
 #include "solver/search/league_search.h"
 
 #include <algorithm>
@@ -51,8 +52,6 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <mutex>
-#include <system_error>
 #include <thread>
 #include <tuple>
 #include <vector>

@@ -22,29 +22,23 @@
 // 5,000 km after a few. Then a planner's fixed games and venues are put in
 // place (see optimize_rules.h). From then on every move keeps NI2 = 0 and the
 // fixed games (see optimize_chain.h and the optimize_moves_* files). Each
-// thread anneals its own chain from its own seed (at most as many system
-// threads as cores run the chains), the temperature falling geometrically with
-// the fraction of the budget spent. Threads meet at the end of every epoch (a
-// fixed number of moves each): the best table among them is kept (ties go to
-// the lower thread index), and a front end hears the progress. Since decisions
-// depend only on move counts, a move budget gives the same table for the same
-// seed and thread count on every machine. While the threads run, this thread
-// polls the front end's cancel and the clock every few hundredths of a second
-// and stops them within a thousand moves.
+// thread anneals its own chain from its own seed, the temperature falling
+// geometrically with the fraction of the budget spent; the driver
+// (driver.h) runs the chains, shares the best table between them, reports
+// the progress and stops them. Since decisions depend only on move counts, a
+// move budget gives the same table for the same seed and thread count on
+// every machine.
 #include "solver/search/optimize.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <vector>
 
