@@ -156,7 +156,17 @@ class Driver {
         r.best = i;
         r.anyBest = true;
       }
-    report();
+    // The last report: the best table returned, every chain joined.
+    if (!failure) {
+      OptimizeProgress p = Progress(baseMoves, startFO);
+      p.bestDistance = r.anyBest ? chains_[r.best]->BestStanding().ShownKm() : std::numeric_limits<double>::infinity();
+      p.bestFO = std::isfinite(p.bestDistance) ? p.bestDistance : startFO;
+      try {
+        hooks.Progress(p);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+    }
     if (failure) std::rethrow_exception(failure);
     return r;
   }
@@ -199,21 +209,27 @@ class Driver {
   void Meet(size_t i, uint64_t m) {
     Chain& c = *chains_[i];
     const size_t n = chains_.size();
-    if (m >= 1) {
+    if (m >= 1 && !stop_.load()) {
       Slot* const prior = slots_[(m - 1) % 2].get();
       size_t best = n;
-      for (size_t j = 0; j < n; ++j) {
-        // Wait for chain j's post of epoch m - 1, unless the search stops.
+      Standing bestStanding{};
+      bool stopped = false;
+      for (size_t j = 0; j < n && !stopped; ++j) {
+        // Wait for chain j's post of epoch m - 1, unless the search stops
+        // (then the chain only posts its own).
         for (int spins = 0; posted_[j].load(std::memory_order_acquire) < m; ++spins) {
-          if (stop_.load()) return;
+          if ((stopped = stop_.load())) break;
           if (spins < 64) std::this_thread::yield();
           else std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
-        if (j == i) continue;
+        if (stopped || j == i) continue;
         std::lock_guard<std::mutex> lock(prior[j].mu);
-        if (prior[j].has && (best == n || prior[j].standing.Before(prior[best].standing))) best = j;
+        if (prior[j].has && (best == n || prior[j].standing.Before(bestStanding))) {
+          best = j;
+          bestStanding = prior[j].standing;
+        }
       }
-      if (best < n) {
+      if (best < n && !stopped) {
         std::lock_guard<std::mutex> lock(prior[best].mu);
         if (!c.HasBest() || prior[best].standing.Before(c.BestStanding())) c.Offer(*prior[best].table, prior[best].standing);
       }
