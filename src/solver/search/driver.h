@@ -33,6 +33,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <limits>
@@ -129,8 +130,12 @@ class Driver {
         stopNow();
       }
     };
-    while (running_.load() > 0) {
-      std::this_thread::sleep_for(kPollPeriod);
+    for (;;) {
+      {
+        // Woken only when the last worker ends: nothing waits on a meeting.
+        std::unique_lock<std::mutex> lock(doneMu_);
+        if (done_.wait_for(lock, kPollPeriod, [&] { return running_.load() == 0; })) break;
+      }
       if (!stopped) {
         try {
           if (hooks.Cancelled()) {
@@ -143,7 +148,7 @@ class Driver {
         }
         if (!budget_.ByMoves() && budget_.Share(0) >= 1) stopNow();
       }
-      if (running_.load() > 0) report();
+      report();
     }
     for (std::thread& th : threads) th.join();
     if (workerFailure_) std::rethrow_exception(workerFailure_);
@@ -274,7 +279,8 @@ class Driver {
     // Its chains post no more: no one waits for them.
     for (size_t i = size_t(w); i < chains_.size(); i += size_t(workers))
       posted_[i].store(std::numeric_limits<uint64_t>::max(), std::memory_order_release);
-    --running_;
+    std::lock_guard<std::mutex> lock(doneMu_);
+    if (--running_ == 0) done_.notify_one();
   }
 
   std::vector<std::unique_ptr<Chain>>& chains_;
@@ -283,6 +289,8 @@ class Driver {
   std::unique_ptr<std::atomic<uint64_t>[]> posted_;  // [chain]: epochs posted
   std::atomic<bool> stop_{false};
   std::atomic<int> running_{0};
+  std::mutex doneMu_;
+  std::condition_variable done_;
   std::mutex failureMu_;
   std::exception_ptr workerFailure_;
 };

@@ -155,6 +155,9 @@ OptimizeResult Optimize(Tournament& t, const OptimizeOptions& options, OptimizeH
   CopyTable(start, repaired);
   uint64_t repairMoves = 0;
   bool noSurplus = true;
+  // The 2002 system's start table has surplus games by its specified
+  // generator, and its own repair (run2002/) mends them; another league
+  // starts over from the circle method's table.
   if (Is2002(t.league)) {
     noSurplus = optimize::RepairSurplus(t, repaired, options.seed, kRepairMoves, &repairMoves, poll);
   } else if (HasSurplus(t.league, start)) {
