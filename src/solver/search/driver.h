@@ -25,8 +25,10 @@
 // its own best. So a chain waits only for a chain a whole epoch behind, and
 // never for the main thread: no thread parks at a meeting of the usual kind.
 // What a chain takes depends only on move counts, so a move budget gives the
-// same tables for the same seed and chain count on every machine. The main
-// thread polls the cancel and the clock and reports progress meanwhile.
+// same tables for the same seed and chain count on every machine. A time
+// budget, whose tables depend on the clock anyway, waits for no chain: it
+// takes each chain's latest post. The main thread polls the cancel and the
+// clock and reports progress meanwhile.
 #pragma once
 
 #include <algorithm>
@@ -218,25 +220,30 @@ class Driver {
       Slot* const prior = slots_[(m - 1) % 2].get();
       size_t best = n;
       Standing bestStanding{};
+      Slot* from = prior;
       bool stopped = false;
       for (size_t j = 0; j < n && !stopped; ++j) {
         // Wait for chain j's post of epoch m - 1, unless the search stops
         // (then the chain only posts its own).
-        for (int spins = 0; posted_[j].load(std::memory_order_acquire) < m; ++spins) {
+        for (int spins = 0; budget_.ByMoves() && posted_[j].load(std::memory_order_acquire) < m; ++spins) {
           if ((stopped = stop_.load())) break;
           if (spins < 64) std::this_thread::yield();
           else std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         if (stopped || j == i) continue;
-        std::lock_guard<std::mutex> lock(prior[j].mu);
-        if (prior[j].has && (best == n || prior[j].standing.Before(bestStanding))) {
-          best = j;
-          bestStanding = prior[j].standing;
+        // A time budget waits for no one: it takes a chain's latest post.
+        for (Slot* slots : {prior, budget_.ByMoves() ? prior : slots_[m % 2].get()}) {
+          std::lock_guard<std::mutex> lock(slots[j].mu);
+          if (slots[j].has && (best == n || slots[j].standing.Before(bestStanding))) {
+            best = j;
+            from = slots;
+            bestStanding = slots[j].standing;
+          }
         }
       }
       if (best < n && !stopped) {
-        std::lock_guard<std::mutex> lock(prior[best].mu);
-        if (!c.HasBest() || prior[best].standing.Before(c.BestStanding())) c.Offer(*prior[best].table, prior[best].standing);
+        std::lock_guard<std::mutex> lock(from[best].mu);
+        if (!c.HasBest() || from[best].standing.Before(c.BestStanding())) c.Offer(*from[best].table, from[best].standing);
       }
     }
     Slot& mine = slots_[m % 2][i];
