@@ -28,7 +28,8 @@
 // same tables for the same seed and chain count on every machine. A time
 // budget, whose tables depend on the clock anyway, waits for no chain: it
 // takes each chain's latest post. The main thread polls the cancel and the
-// clock and reports progress meanwhile.
+// clock and reports progress after the first chain's meetings, at least
+// every kPollPeriod.
 #pragma once
 
 #include <algorithm>
@@ -78,7 +79,8 @@ struct DriverResult {
 
 // Every chain's moves between meetings.
 constexpr uint64_t kEpochMoves = 100000;
-constexpr auto kPollPeriod = std::chrono::milliseconds(40);
+constexpr auto kPollPeriod = std::chrono::milliseconds(40);  // the cancel and the clock
+constexpr double kProgressPeriod = 0.25;  // seconds between reports through a long epoch
 
 template <class Chain>
 class Driver {
@@ -132,11 +134,18 @@ class Driver {
         stopNow();
       }
     };
-    for (;;) {
+    double lastReport = 0;
+    bool met = false;
+    for (uint64_t seen = 0;;) {
       {
-        // Woken only when the last worker ends: nothing waits on a meeting.
+        // Woken when the first chain has met the others (as often as the
+        // meetings, about every kEpochMoves), or the last worker ends; no
+        // worker waits for this thread.
         std::unique_lock<std::mutex> lock(doneMu_);
-        if (done_.wait_for(lock, kPollPeriod, [&] { return running_.load() == 0; })) break;
+        done_.wait_for(lock, kPollPeriod, [&] { return running_.load() == 0 || meetings_.load() != seen; });
+        if (running_.load() == 0) break;
+        met = meetings_.load() != seen;
+        seen = meetings_.load();
       }
       if (!stopped) {
         try {
@@ -150,7 +159,12 @@ class Driver {
         }
         if (!budget_.ByMoves() && budget_.Share(0) >= 1) stopNow();
       }
-      report();
+      // After a meeting, and a few times a second through a long epoch.
+      const double now = std::chrono::duration<double>(Clock::now() - budget_.begin).count();
+      if (met || now - lastReport >= kProgressPeriod) {
+        lastReport = now;
+        report();
+      }
     }
     for (std::thread& th : threads) th.join();
     if (workerFailure_) std::rethrow_exception(workerFailure_);
@@ -255,6 +269,10 @@ class Driver {
       mine.has = true;
     }
     posted_[i].store(m + 1, std::memory_order_release);
+    if (i == 0) {
+      meetings_.fetch_add(1);
+      done_.notify_one();
+    }
   }
 
   // Worker w of `workers` runs chains w, w + workers, ... an epoch each in turn.
@@ -296,6 +314,7 @@ class Driver {
   std::unique_ptr<std::atomic<uint64_t>[]> posted_;  // [chain]: epochs posted
   std::atomic<bool> stop_{false};
   std::atomic<int> running_{0};
+  std::atomic<uint64_t> meetings_{0};  // of the first chain
   std::mutex doneMu_;
   std::condition_variable done_;
   std::mutex failureMu_;
