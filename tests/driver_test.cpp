@@ -111,7 +111,9 @@ TEST(Driver, EachChainTakesTheBestPostedAnEpochBefore) {
     }
     const size_t lowest = size_t(std::min_element(best.begin(), best.end()) - best.begin());
     EXPECT_EQ(r.best, lowest);
-    if (c.chains > 1) EXPECT_GT(chains[0]->offers, 0) << "the chains met";
+    if (c.chains > 1) {
+      EXPECT_GT(chains[0]->offers, 0) << "the chains met";
+    }
   }
 }
 
