@@ -160,7 +160,7 @@ std::unique_ptr<Tournament> League(int clubs, int turns, int rounds, bool mirror
   l.TripHomeAtEnd = true;
   l.FixturesFile.clear();
   for (int a = 1; a <= clubs; ++a) {
-    t->TeamNames[a] = "C" + std::to_string(a);
+    t->TeamNames[a] = std::string(1, 'C') += std::to_string(a);
     for (int b = a + 1; b <= clubs; ++b) t->Distances[a][b] = 100 * (b - a) + 37 * ((a * b) % 5);
   }
   GenerateInitialSolution(*t);
