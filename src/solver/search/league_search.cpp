@@ -38,10 +38,11 @@
 // shares of the mean distance, so the search does not depend on the unit of
 // the distances. A move changes the table in place and measures again only
 // the clubs it touched and the rules naming them; refused, it is made again,
-// which undoes it. Chains run on at most as many threads as there are
-// cores; for a move budget each is deterministic for its seed, so the
-// budget gives the same table on every machine for the same seed and thread
-// count (the chains then reheat from their own best).
+// which undoes it. The chains run on the driver (driver.h), which shares
+// their best tables at their meetings: a reheat starts from the best any
+// chain had posted. For a move budget each chain is deterministic for its
+// seed and the meetings depend on move counts only, so the budget gives the
+// same table on every machine for the same seed and thread count.
 #include "solver/search/league_search.h"
 
 #include <algorithm>
@@ -51,15 +52,16 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <mutex>
-#include <system_error>
 #include <thread>
 #include <tuple>
 #include <vector>
 
 #include "model/error.h"
 #include "model/evaluate.h"
+#include "solver/search/driver.h"
 #include "solver/search/optimize_rules.h"
+#include "solver/search/tuning.h"
+#include "solver/search/league_moves.h"
 #include "solver/search/league_season.h"
 #include "solver/search/optimize_numbers.h"
 
@@ -76,8 +78,8 @@ using optimize::SplitMix;
 // of a broken rule, all in mean distances between two clubs. Below the end
 // temperature hardly a move is taken; above the start the table is no
 // better than a random one.
-constexpr double kStartTemperature = 0.6;
-constexpr double kEndTemperature = 0.1;
+constexpr double kStartTemperature = search::tuning::kLeagueStartTemperature;
+constexpr double kEndTemperature = search::tuning::kLeagueEndTemperature;
 constexpr double kLogCooling = optimize::ConstLog(kEndTemperature / kStartTemperature);
 constexpr double kWeightFloor = 0.2;
 constexpr double kWeightCeiling = 5;
@@ -95,7 +97,6 @@ constexpr double kMendWeight = 100;  // mean distances a broken rule weighs mean
 constexpr double kMendShare = 0.25;
 // Sets of rounds a rigid start is regrouped by, per round.
 constexpr int kRegroupsPerRound = 4;
-constexpr auto kPollPeriod = std::chrono::milliseconds(40);
 
 // A table's standing: the league's rules broken (runs, repeats), then the
 // planner's, then the km; less is better in that order.
@@ -103,48 +104,9 @@ struct Standing {
   int league = 0, rules = 0;
   int64_t km = 0;
   bool Before(const Standing& o) const { return std::tie(league, rules, km) < std::tie(o.league, o.rules, o.km); }
+  // What the progress shows: the km once the league's rules are kept.
+  double ShownKm() const { return league == 0 ? double(km) : std::numeric_limits<double>::infinity(); }
 };
-
-// The best table of every chain, shared: chains post theirs and, where the
-// search is not bound to a move budget, reheat from it.
-class Board {
- public:
-  void Post(const Turn& x, const Standing& s) {
-    std::lock_guard<std::mutex> lock(mu_);
-    if (has_ && !s.Before(standing_)) return;
-    if (!best_) best_ = std::make_unique<Turn>();
-    *best_ = x;
-    standing_ = s;
-    has_ = true;
-  }
-  // Copies the shared best into x when it is better than s.
-  bool Take(Turn& x, Standing& s) {
-    std::lock_guard<std::mutex> lock(mu_);
-    if (!has_ || !standing_.Before(s)) return false;
-    x = *best_;
-    s = standing_;
-    return true;
-  }
-
- private:
-  std::mutex mu_;
-  std::unique_ptr<Turn> best_;
-  Standing standing_;
-  bool has_ = false;
-};
-
-// Clubs a and b exchange their games of round r: each takes the other's
-// opponent and ground; their own game, if they meet then, changes ground.
-void SwapClubsInRound(Turn& x, int a, int b, int r) {
-  const int oa = x.opp[a][r], ob = x.opp[b][r];
-  if (oa != b) {
-    x.opp[a][r] = uint8_t(ob);
-    x.opp[b][r] = uint8_t(oa);
-    if (oa) x.opp[oa][r] = uint8_t(b);
-    if (ob) x.opp[ob][r] = uint8_t(a);
-  }
-  std::swap(x.home[a][r], x.home[b][r]);
-}
 
 // The planner's rules the search weighs: those inside the league (the
 // rules file refuses others), each listed with the clubs it names.
@@ -191,76 +153,86 @@ class Chain {
     weight_ = kWeightCeiling * s.meanDistance;
     MeasureAll();
     best = Now();
-    Publish();
   }
 
-  // Runs until its moves are made, or the search's time budget from begin
-  // is spent, or stop() says so; returns the moves made. board (null: none)
-  // gives the table a reheat starts from when it is better than the chain's own.
-  template <class Stop>
-  uint64_t Run(uint64_t maxMoves, std::chrono::steady_clock::time_point begin, double budgetSeconds, Stop stop,
-               Board* board) {
-    using Clock = std::chrono::steady_clock;
-    const auto share = [&](uint64_t moves) {
-      const double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
-      return maxMoves > 0 ? double(moves) / double(maxMoves) : elapsed / std::max(budgetSeconds, 1e-9);
-    };
-    uint64_t moves = 0;
-    // A broken start is mended first, the km hardly counting.
-    if (Broken() > 0) {
-      weight_ = kMendWeight * s_.meanDistance;
+  // The driver's contract (driver.h): the chain's table and its rank.
+  using Table = Turn;
+  using Standing = zv::Standing;
+  bool HasBest() const { return true; }
+  Standing BestStanding() const { return best; }
+  void Offer(const Turn& x, const Standing& s) {
+    if (!s.Before(best)) return;
+    *best_ = x;
+    best = s;
+  }
+  uint64_t Trials() const { return trials_.load(); }
+
+  // Makes up to `epoch` moves of the search, from where the last call left
+  // it: a broken start mended first, then the coolings; stops early when the
+  // budget is spent or `stop` is raised (looked at every kClockPeriod
+  // moves). A reheat starts from the chain's best table, which the driver's
+  // meetings keep the best the chains have posted. Returns the moves made.
+  uint64_t Anneal(uint64_t epoch, const search::Budget& budget, const std::atomic<bool>& stop) {
+    const uint64_t first = moves_, end = moves_ + epoch;
+    const uint64_t maxMoves = budget.moves;
+    if (phase_ == Phase::Start) {
+      if (Broken() > 0) {
+        // A broken start is mended first, the km hardly counting.
+        weight_ = kMendWeight * s_.meanDistance;
+        phase_ = Phase::Mend;
+      } else {
+        BeginCooling();
+      }
+    }
+    if (phase_ == Phase::Mend) {
       const double mend = kMendTemperature * weight_;
-      for (; Broken() > 0; ++moves) {
-        if (maxMoves > 0 && moves >= maxMoves) break;
-        if (moves % kClockPeriod == 0) {
-          Publish();
-          if (share(moves) >= kMendShare || stop()) break;
+      for (; Broken() > 0; ++moves_) {
+        if (maxMoves > 0 && moves_ >= maxMoves) break;
+        if (moves_ == end) return Made(first);
+        if (moves_ % kClockPeriod == 0) {
+          trials_.store(moves_);
+          if (budget.Share(moves_) >= kMendShare || stop.load()) break;
         }
         Step(mend);
       }
       weight_ = kWeightCeiling * s_.meanDistance;
+      BeginCooling();
     }
+    if (phase_ == Phase::Done) return Made(first);
     const double t0 = kStartTemperature * s_.meanDistance;
-    double temperature = t0;
     const double coolingMoves = kCoolingMoves * s_.clubs * s_.clubs * s_.clubs;
-    uint64_t coolingStart = moves;
-    int brokenMoves = 0;
-    for (;; ++moves) {
-      if (maxMoves > 0 && moves >= maxMoves) break;
-      if (moves % kClockPeriod == 0) {
-        Publish();
-        const double done = share(moves);
-        if (done >= 1 || stop()) break;
+    for (;; ++moves_) {
+      if (maxMoves > 0 && moves_ >= maxMoves) break;
+      if (moves_ == end) return Made(first);
+      if (moves_ % kClockPeriod == 0) {
+        trials_.store(moves_);
+        const double done = budget.Share(moves_);
+        if (done >= 1 || stop.load()) break;
         // The moves the budget allows: exact for a move budget, else
         // estimated from the pace so far. A cooling with less than two
         // coolings' moves after its start is the last: it stretches to the end.
-        const double total = maxMoves > 0 ? double(maxMoves) : moves > 0 && done > 0 ? double(moves) / done : HUGE_VAL;
-        const auto last = [&] { return total - double(coolingStart) < 2 * coolingMoves; };
-        if (double(moves - coolingStart) >= coolingMoves && !last()) {
-          coolingStart = moves;  // reheat, from the best table the chains have seen
-          if (board) {
-            board->Post(*best_, best);
-            board->Take(*best_, best);
-          }
+        const double total = maxMoves > 0 ? double(maxMoves) : moves_ > 0 && done > 0 ? double(moves_) / done : HUGE_VAL;
+        const auto last = [&] { return total - double(coolingStart_) < 2 * coolingMoves; };
+        if (double(moves_ - coolingStart_) >= coolingMoves && !last()) {
+          coolingStart_ = moves_;  // reheat, from the best table the chains have seen
           *cur_ = *best_;
           MeasureAll();
         }
-        const double progress = double(moves - coolingStart) / (last() ? total - double(coolingStart) : coolingMoves);
+        const double progress = double(moves_ - coolingStart_) / (last() ? total - double(coolingStart_) : coolingMoves);
         // From the machine-independent exponential, as the 2002 search does.
-        temperature = t0 * optimize::ExpNonPositive(kLogCooling * std::min(progress, 1.0));
+        temperature_ = t0 * optimize::ExpNonPositive(kLogCooling * std::min(progress, 1.0));
       }
-      Step(temperature);
-      brokenMoves += Broken() > 0;
-      if ((moves + 1) % kWeightPeriod == 0) {
+      Step(temperature_);
+      brokenMoves_ += Broken() > 0;
+      if ((moves_ + 1) % kWeightPeriod == 0) {
         // Among tables that break rules the weight rises, clear of them it falls.
-        weight_ *= brokenMoves > kWeightPeriod / 2 ? 1.05 : 0.98;
+        weight_ *= brokenMoves_ > kWeightPeriod / 2 ? 1.05 : 0.98;
         weight_ = std::clamp(weight_, kWeightFloor * s_.meanDistance, kWeightCeiling * s_.meanDistance);
-        brokenMoves = 0;
+        brokenMoves_ = 0;
       }
     }
-    Publish();
-    if (board) board->Post(*best_, best);
-    return moves;
+    phase_ = Phase::Done;
+    return Made(first);
   }
 
   const Turn& Best() const { return *best_; }
@@ -270,22 +242,15 @@ class Chain {
   // with a full evaluation of its table (slow: for tests).
   void CheckEveryMove() { check_ = std::make_unique<Tournament>(t_); }
 
-  // The best standing so far as other threads see it (at most a clock
-  // period behind while the chain runs).
-  Standing Shown() const {
-    std::lock_guard<std::mutex> lock(shownMu_);
-    return shown_;
-  }
-
   // One move, kept or not by the Metropolis rule at this temperature.
   void Step(double temperature) {
-    if (!Draw()) return;
-    Apply();
+    if (!league::Draw(*cur_, s_, rng_, d_)) return;
+    league::Apply(*cur_, s_, d_);
     // The clubs the move touched, measured again, and the rules naming them.
     int64_t km = curKm_;
     int runs = curRuns_;
-    for (int i = 0; i < touched_; ++i) {
-      const int a = clubs_[i];
+    for (int i = 0; i < d_.touched; ++i) {
+      const int a = d_.clubs[i];
       int b = 0;
       newKm_[i] = ClubTravel(*cur_, a, b);
       newBroken_[i] = b;
@@ -297,8 +262,8 @@ class Chain {
     if (!rules_.list.empty()) {
       ++ruleStamp;
       recounted_.clear();
-      for (int i = 0; i < touched_; ++i)
-        for (const int r : rules_.of[clubs_[i]])
+      for (int i = 0; i < d_.touched; ++i)
+        for (const int r : rules_.of[d_.clubs[i]])
           if (ruleStamp_[size_t(r)] != ruleStamp) {
             ruleStamp_[size_t(r)] = ruleStamp;
             recounted_.push_back(r);
@@ -309,13 +274,13 @@ class Chain {
     const int broken = runs + across + rules;
     const double delta = double(km - curKm_) + weight_ * (broken - curBroken_);
     if (delta > 0 && rng_.Unit() >= optimize::ExpNonPositive(-delta / temperature)) {
-      Apply();  // every move undoes itself when made again
+      league::Apply(*cur_, s_, d_);  // every move undoes itself when made again
       if (check_) Check();
       return;
     }
-    for (int i = 0; i < touched_; ++i) {
-      clubKm_[clubs_[i]] = newKm_[i];
-      clubBroken_[clubs_[i]] = newBroken_[i];
+    for (int i = 0; i < d_.touched; ++i) {
+      clubKm_[d_.clubs[i]] = newKm_[i];
+      clubBroken_[d_.clubs[i]] = newBroken_[i];
     }
     for (const int r : recounted_) ruleCount_[size_t(r)] = newRuleCount_[size_t(r)];
     curKm_ = km;
@@ -333,140 +298,20 @@ class Chain {
   Standing best;  // of the best table
 
  private:
-  enum class Move { SecondOrder, Rounds, Grounds, Schedules, ClubChain, RoundChain };
+
+  enum class Phase { Start, Mend, Cool, Done };
 
   int Broken() const { return curBroken_; }
   Standing Now() const { return {curRuns_ + curAcross_, curRules_, curKm_}; }
-  void Publish() {
-    std::lock_guard<std::mutex> lock(shownMu_);
-    shown_ = best;
+  void BeginCooling() {
+    phase_ = Phase::Cool;
+    temperature_ = kStartTemperature * s_.meanDistance;
+    coolingStart_ = moves_;
+    brokenMoves_ = 0;
   }
-
-  // Two different numbers of 1..count (count >= 2), drawn in that order.
-  std::pair<int, int> TwoOf(int count) {
-    const int first = 1 + rng_.Below(count);
-    int second = 1 + rng_.Below(count - 1);
-    if (second >= first) ++second;
-    return {first, second};
-  }
-
-  void TouchAll() {
-    touched_ = s_.clubs;
-    for (int a = 1; a <= s_.clubs; ++a) clubs_[a - 1] = a;
-  }
-  void Touch(int a) {
-    if (!a || mark_[a] == stamp_) return;
-    mark_[a] = stamp_;
-    clubs_[touched_++] = a;
-  }
-
-  // Draws the next move and the clubs it touches; false when there is none.
-  bool Draw() {
-    const Turn& x = *cur_;
-    const int n = s_.clubs, rounds = s_.turnRounds;
-    const int kind = rng_.Below(100);
-    touched_ = 0;
-    ++stamp_;
-    if (rounds >= 2 && kind < s_.cut[0] && s_.turns == 2 && !s_.mirrored) {  // two rounds of the second turn
-      move_ = Move::SecondOrder;
-      std::tie(p1_, p2_) = TwoOf(rounds);
-      TouchAll();
-    } else if (rounds >= 2 && kind < s_.cut[1]) {  // two rounds exchanged
-      move_ = Move::Rounds;
-      std::tie(p1_, p2_) = TwoOf(rounds);
-      TouchAll();
-    } else if (kind < s_.cut[2]) {  // a pair's grounds exchanged (in both its games)
-      move_ = Move::Grounds;
-      p1_ = 1 + rng_.Below(n);
-      p2_ = x.opp[p1_][1 + rng_.Below(rounds)];
-      if (!p2_) return false;
-      Touch(p1_);
-      Touch(p2_);
-    } else if (kind < s_.cut[3] && n >= 3) {  // two clubs exchange their schedules
-      move_ = Move::Schedules;
-      std::tie(p1_, p2_) = TwoOf(n);
-      TouchAll();
-    } else if (kind < s_.cut[4] && n >= 4 && n % 2 == 0) {  // two clubs exchange their games in a chain of rounds
-      move_ = Move::ClubChain;
-      const auto [a, b] = TwoOf(n);
-      p1_ = a;
-      p2_ = b;
-      bool in[kMaxRounds + 1] = {};
-      size_ = 0;
-      chain_[size_++] = 1 + rng_.Below(rounds);
-      in[chain_[0]] = true;
-      // Each club takes the other's game of a round in the chain; where it
-      // already plays that opponent (at that ground, when pairs meet twice),
-      // that round joins the chain, until no game is held twice.
-      for (int i = 0; i < size_; ++i) {
-        const int q = chain_[i];
-        for (const auto& [club, other] : {std::pair{a, b}, std::pair{b, a}}) {
-          int opponent = x.opp[other][q];
-          if (opponent == club) opponent = other;
-          if (!opponent) continue;
-          const uint8_t role = x.home[other][q];
-          for (int p = 1; p <= rounds; ++p)
-            if (!in[p] && x.opp[club][p] == opponent && (s_.meetings == 1 || x.home[club][p] == role)) {
-              in[p] = true;
-              chain_[size_++] = p;
-            }
-        }
-      }
-      if (size_ == rounds) return false;  // every round: the whole exchange, drawn above
-      Touch(a);
-      Touch(b);
-      for (int i = 0; i < size_; ++i) {
-        Touch(x.opp[a][chain_[i]]);
-        Touch(x.opp[b][chain_[i]]);
-      }
-    } else if (rounds >= 2) {  // two rounds exchanged for a chain of clubs
-      move_ = Move::RoundChain;
-      std::tie(p1_, p2_) = TwoOf(rounds);
-      Touch(1 + rng_.Below(n));
-      for (int i = 0; i < touched_; ++i)
-        for (int r : {p1_, p2_}) Touch(x.opp[clubs_[i]][r]);
-      if (touched_ == n) return false;  // the whole round: the same as exchanging the rounds
-    } else {
-      return false;
-    }
-    return true;
-  }
-
-  // Makes the drawn move; made twice, it changes nothing.
-  void Apply() {
-    Turn& x = *cur_;
-    const int n = s_.clubs, rounds = s_.turnRounds;
-    switch (move_) {
-      case Move::SecondOrder:
-        std::swap(x.order[p1_], x.order[p2_]);
-        break;
-      case Move::Rounds:
-        for (int a = 1; a <= n; ++a) {
-          std::swap(x.opp[a][p1_], x.opp[a][p2_]);
-          std::swap(x.home[a][p1_], x.home[a][p2_]);
-        }
-        break;
-      case Move::Grounds:
-        for (int q = 1; q <= rounds; ++q)
-          if (x.opp[p1_][q] == p2_) {
-            x.home[p1_][q] ^= 1;
-            x.home[p2_][q] ^= 1;
-          }
-        break;
-      case Move::Schedules:
-        for (int r = 1; r <= rounds; ++r) SwapClubsInRound(x, p1_, p2_, r);
-        break;
-      case Move::ClubChain:
-        for (int i = 0; i < size_; ++i) SwapClubsInRound(x, p1_, p2_, chain_[i]);
-        break;
-      case Move::RoundChain:
-        for (int i = 0; i < touched_; ++i) {
-          const int a = clubs_[i];
-          std::swap(x.opp[a][p1_], x.opp[a][p2_]);
-          std::swap(x.home[a][p1_], x.home[a][p2_]);
-        }
-        break;
-    }
+  uint64_t Made(uint64_t first) {
+    trials_.store(moves_);
+    return moves_ - first;
   }
 
   // One club's travel over the season, and its games beyond the runs
@@ -600,20 +445,19 @@ class Chain {
   std::vector<uint32_t> ruleStamp_;           // [rule]: the move that last recounted it
   std::vector<int> recounted_;                // the rules the move recounted
   uint32_t ruleStamp = 0;
-  // The drawn move: its kind, two clubs or rounds, the chain of rounds it moves.
-  Move move_ = Move::Rounds;
-  int p1_ = 0, p2_ = 0, size_ = 0;
-  int chain_[kMaxRounds] = {};  // [0..size_): rounds of a club chain
-  // The clubs the move touches, [0..touched_), and their measures after it.
-  int clubs_[kMaxTeams] = {}, touched_ = 0;
+  // The drawn move (league_moves.h), and the measures of the clubs it touches after it.
+  league::Drawn d_;
   int64_t newKm_[kMaxTeams] = {};
   int newBroken_[kMaxTeams] = {};
-  uint32_t mark_[kMaxTeams + 1] = {}, stamp_ = 0;  // [club 1..N]: touched by the move stamped so
   double weight_ = 1;
   Rng rng_;
   std::unique_ptr<Tournament> check_;
-  mutable std::mutex shownMu_;
-  Standing shown_;
+  // Where the search stands: its phase, moves, the current cooling.
+  Phase phase_ = Phase::Start;
+  uint64_t moves_ = 0, coolingStart_ = 0;
+  double temperature_ = 0;
+  int brokenMoves_ = 0;
+  std::atomic<uint64_t> trials_{0};
 };
 
 }  // namespace
@@ -667,87 +511,18 @@ OptimizeResult OptimizeLeague(Tournament& t, const OptimizeOptions& options, Opt
     chains.push_back(std::make_unique<Chain>(t, shape, rules, *start, SplitMix(mix), rigid));
     if (checkEveryMove) chains.back()->CheckEveryMove();
   }
-  // A move budget keeps each chain's table its own, the same on every run.
-  Board board;
-  Board* shared = options.moves > 0 ? nullptr : &board;
-  std::atomic<bool> stop{false};
-  std::atomic<int> next{0};
-  std::atomic<uint64_t> moves{0};
-  std::mutex failureMu;
-  std::exception_ptr failure;
-  const auto work = [&] {
-    for (int i = next++; i < count; i = next++) try {
-        moves += chains[size_t(i)]->Run(options.moves, begin, options.seconds, [&] { return stop.load(); }, shared);
-      } catch (...) {
-        std::lock_guard<std::mutex> lock(failureMu);
-        if (!failure) failure = std::current_exception();
-        stop = true;
-      }
-  };
-  std::vector<std::thread> workers;
-  try {
-    for (int i = 0; i < std::min(count, cores); ++i) workers.emplace_back(work);
-  } catch (const std::system_error&) {
-    stop = true;
-    for (std::thread& w : workers) w.join();
-    throw Error("a thread of the search could not be started");
-  }
-  // The best chain: fewest league rules broken, then planner's rules, then
-  // least travel, then the lowest index.
-  const auto bestChain = [&](auto standing) {
-    size_t best = 0;
-    for (size_t i = 1; i < chains.size(); ++i)
-      if (standing(*chains[i]).Before(standing(*chains[best]))) best = i;
-    return best;
-  };
-  const auto report = [&](auto standing) {
-    const Standing s = standing(*chains[bestChain(standing)]);
-    OptimizeProgress p;
-    p.seconds = std::chrono::duration<double>(Clock::now() - begin).count();
-    p.bestDistance = s.league == 0 ? double(s.km) : std::numeric_limits<double>::infinity();
-    p.bestFO = s.league == 0 ? double(s.km) : startObjective;
-    p.moves = moves.load();
-    hooks.Progress(p);
-  };
-  // The calling thread polls the cancel and reports progress while they run.
-  std::atomic<int> running{int(workers.size())};
-  std::thread waiter([&] {
-    for (std::thread& w : workers) w.join();
-    running = 0;
-  });
-  try {
-    while (running.load() > 0) {
-      std::this_thread::sleep_for(kPollPeriod);
-      if (hooks.Cancelled()) {
-        stop = true;
-        result.cancelled = true;
-      }
-      report([](const Chain& c) { return c.Shown(); });
-    }
-  } catch (...) {
-    stop = true;
-    waiter.join();
-    throw;
-  }
-  waiter.join();
-  if (failure) std::rethrow_exception(failure);
-  report([](const Chain& c) { return c.best; });
-
-  const size_t best = bestChain([](const Chain& c) { return c.best; });
-  league::ToTable(chains[best]->Best(), shape, t);
-  EvaluateSchedule(t);
-  ComputeObjective(t, kWeightNI2, kWeightNI3);
-  CopyTable(t.Schedule, t.SavedSchedule);
-  t.SavedDistance = t.TotalDistance;
-  result.moves = moves.load();
+  search::Budget budget;
+  budget.moves = options.moves;
+  budget.seconds = options.seconds;
+  budget.begin = begin;
+  search::Driver<Chain> driver(chains, budget);
+  const search::DriverResult run = driver.Run(hooks, 0, startObjective);
+  result.cancelled = run.cancelled;
+  const Chain& best = *chains[run.best];
+  league::ToTable(best.Best(), shape, t);
+  search::CheckAndKeep(t, options, best.best.km, best.best.league == 0, result);
+  result.moves = run.trials;
   result.seconds = std::chrono::duration<double>(Clock::now() - begin).count();
-  result.feasible = t.NI2 == 0 && t.NI3 == 0 && t.LeagueBreaks() == 0;
-  if (options.rules) {
-    for (const Rule& r : options.rules->List)
-      if (RuleBroken(t.Schedule, r)) result.brokenLines.push_back(r.Line);
-    result.rulesBroken = int32_t(result.brokenLines.size());
-    result.rulesMet = result.rulesBroken == 0;
-  }
   return result;
 }
 

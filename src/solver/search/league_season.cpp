@@ -8,30 +8,11 @@
 
 #include "model/error.h"
 #include "solver/initial.h"
+#include "solver/search/tuning.h"
 
 namespace zv::league {
 
 namespace {
-
-// The kinds of move, cumulative, in percent: at 8 clubs or fewer 10 %
-// second-turn round exchanges (else round exchanges), 15 % round exchanges,
-// 30 % a pair's grounds, 7 % schedules, 8 % club chains and 30 % round
-// chains. The moves that walk about every club's season (rounds, schedules,
-// round chains) cost as much as a pair's move times the clubs and are
-// seldom taken in a large league, so their shares fall as 8/N there, each
-// kind keeping its share of the time; the pair's grounds and the club
-// chains take the rest, 30 to 8.
-void SetShares(Shape& s) {
-  const double f = 8.0 / std::max(s.clubs, 8);
-  const double second = 10 * f, rounds = 15 * f, schedules = 7 * f, roundChain = 30 * f;
-  const double rest = 100 - second - rounds - schedules - roundChain;
-  double sum = 0;
-  int i = 0;
-  for (const double share : {second, rounds, rest * 30 / 38, schedules, rest * 8 / 38}) {
-    sum += share;
-    s.cut[i++] = int(sum + 0.5);
-  }
-}
 
 // Rounds a turn needs: with an odd number of clubs each sits out once.
 int BaseRounds(int clubs) { return clubs % 2 == 0 ? clubs - 1 : clubs; }
@@ -61,7 +42,7 @@ Shape ShapeOf(const Tournament& t) {
     for (int b = a + 1; b <= s.clubs; ++b) sum += std::abs(double(TeamDistance(t, a, b)));
   const double pairs = s.clubs * (s.clubs - 1) / 2.0;
   s.meanDistance = sum > 0 ? sum / pairs : 1;
-  SetShares(s);
+  search::tuning::LeagueMoveShares(s.clubs, s.cut);
   return s;
 }
 

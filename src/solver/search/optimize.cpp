@@ -22,29 +22,23 @@
 // 5,000 km after a few. Then a planner's fixed games and venues are put in
 // place (see optimize_rules.h). From then on every move keeps NI2 = 0 and the
 // fixed games (see optimize_chain.h and the optimize_moves_* files). Each
-// thread anneals its own chain from its own seed (at most as many system
-// threads as cores run the chains), the temperature falling geometrically with
-// the fraction of the budget spent. Threads meet at the end of every epoch (a
-// fixed number of moves each): the best table among them is kept (ties go to
-// the lower thread index), and a front end hears the progress. Since decisions
-// depend only on move counts, a move budget gives the same table for the same
-// seed and thread count on every machine. While the threads run, this thread
-// polls the front end's cancel and the clock every few hundredths of a second
-// and stops them within a thousand moves.
+// thread anneals its own chain from its own seed, the temperature falling
+// geometrically with the fraction of the budget spent; the driver
+// (driver.h) runs the chains, shares the best table between them, reports
+// the progress and stops them. Since decisions depend only on move counts, a
+// move budget gives the same table for the same seed and thread count on
+// every machine.
 #include "solver/search/optimize.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -61,120 +55,16 @@ namespace {
 
 using optimize::Chain;
 
-constexpr uint64_t kEpochMoves = 100000;      // moves per thread between meetings
 constexpr uint64_t kRepairMoves = 20000000;   // give up repairing after this many
-constexpr uint64_t kPlannedMovesPerSecond = 2000000;  // first guess of a time budget's pace
-constexpr auto kPollPeriod = std::chrono::milliseconds(40);  // cancel and clock, while threads run
 // The relaxation's venues take 2 to 5 s of a core: shorter searches choose
 // venues themselves, and a time budget waits for them a share of itself at most.
 constexpr uint64_t kPinMinMoves = 10000000;  // per thread
 constexpr double kPinMinSeconds = 10;
 constexpr double kPinMaxWaitShare = 0.3;
-constexpr double kProgressPeriod = 0.25;  // seconds between progress reports during a long epoch
 
 double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
-
-// The workers and what they share with this thread. There are never more
-// workers than cores: each epoch they take the chains in turn, so that this
-// thread, polling the cancel and the clock, is not starved by a crowd of busy
-// threads, and a stop reaches every chain within kCheckEvery trials of the
-// ones running (a chain not begun makes none). Whatever happens, the
-// destructor lets every started worker go and joins it.
-class Crew {
- public:
-  Crew(std::vector<std::unique_ptr<Chain>>& chains, int workers,
-       std::chrono::steady_clock::time_point deadline)
-      : chains_(chains), workerCount_(workers), deadline_(deadline) {}
-  ~Crew() {
-    {
-      std::lock_guard<std::mutex> lock(mu_);
-      quit_ = true;
-    }
-    abort_ = true;
-    start_.notify_all();
-    for (std::thread& w : workers_) w.join();
-  }
-
-  // Throws Error when the system refuses a thread; those started are joined then.
-  void Start() {
-    workers_.reserve(size_t(workerCount_));
-    try {
-      for (int i = 0; i < workerCount_; ++i) workers_.emplace_back(&Crew::Work, this);
-    } catch (const std::system_error& e) {
-      throw Error(Message(MessageId::ThreadsNotStarted, e.what()));
-    }
-  }
-
-  // Runs one epoch on every chain; poll() is called every kPollPeriod meanwhile
-  // and returns true to stop the chains early.
-  template <class Poll>
-  void RunEpoch(uint64_t moves, double fracStart, double fracEnd, Poll poll) {
-    {
-      std::lock_guard<std::mutex> lock(mu_);
-      moves_ = moves, fracStart_ = fracStart, fracEnd_ = fracEnd;
-      next_ = 0;
-      pending_ = int(workers_.size());
-      ++epoch_;
-    }
-    start_.notify_all();
-    std::unique_lock<std::mutex> lock(mu_);
-    while (pending_ > 0) {
-      if (finished_.wait_for(lock, kPollPeriod, [&] { return pending_ == 0; })) break;
-      lock.unlock();
-      if (!abort_ && poll()) {
-        abort_ = true;
-        trialsAtStop_ = Trials();
-      }
-      lock.lock();
-    }
-  }
-
-  bool Aborted() const { return abort_; }
-  // Trials of every chain so far, and of them those made after a poll stopped the chains.
-  uint64_t Trials() const {
-    uint64_t n = 0;
-    for (const auto& c : chains_) n += c->Trials();
-    return n;
-  }
-  uint64_t TrialsAfterStop() const { return abort_ ? Trials() - trialsAtStop_ : 0; }
-
- private:
-  void Work() {
-    uint64_t seen = 0;
-    for (;;) {
-      uint64_t moves;
-      double fracStart, fracEnd;
-      {
-        std::unique_lock<std::mutex> lock(mu_);
-        start_.wait(lock, [&] { return quit_ || epoch_ != seen; });
-        if (quit_) return;
-        seen = epoch_;
-        moves = moves_, fracStart = fracStart_, fracEnd = fracEnd_;
-      }
-      for (size_t i; (i = next_.fetch_add(1)) < chains_.size();)
-        chains_[i]->Anneal(moves, fracStart, fracEnd, abort_, deadline_);
-      std::lock_guard<std::mutex> lock(mu_);
-      if (--pending_ == 0) finished_.notify_one();
-    }
-  }
-
-  std::vector<std::unique_ptr<Chain>>& chains_;
-  const int workerCount_;
-  const std::chrono::steady_clock::time_point deadline_;
-  std::vector<std::thread> workers_;
-  std::mutex mu_;
-  std::condition_variable start_, finished_;
-  uint64_t epoch_ = 0;
-  int pending_ = 0;
-  bool quit_ = false;
-  uint64_t moves_ = 0;
-  double fracStart_ = 0, fracEnd_ = 0;
-  std::atomic<size_t> next_{0};
-  std::atomic<bool> abort_{false};
-  uint64_t trialsAtStop_ = 0;
-};
 
 // Whether some club plays twice in a round of the table.
 bool HasSurplus(const LeagueShape& league, const Table& table) {
@@ -265,6 +155,9 @@ OptimizeResult Optimize(Tournament& t, const OptimizeOptions& options, OptimizeH
   CopyTable(start, repaired);
   uint64_t repairMoves = 0;
   bool noSurplus = true;
+  // The 2002 system's start table has surplus games by its specified
+  // generator, and its own repair (run2002/) mends them; another league
+  // starts over from the circle method's table.
   if (Is2002(t.league)) {
     noSurplus = optimize::RepairSurplus(t, repaired, options.seed, kRepairMoves, &repairMoves, poll);
   } else if (HasSurplus(t.league, start)) {
@@ -282,7 +175,6 @@ OptimizeResult Optimize(Tournament& t, const OptimizeOptions& options, OptimizeH
   optimize::CompileRules(kept, t.league, *rules);
   auto first = std::make_unique<optimize::ClubRounds>();
   std::vector<std::unique_ptr<Chain>> chains;
-  double lastBest = std::numeric_limits<double>::infinity();
   if (noSurplus) {
     optimize::ToClubRounds(repaired, t.Teams(), t.Rounds(), *first);
     auto pins = std::make_unique<optimize::HostPins>();
@@ -306,94 +198,26 @@ OptimizeResult Optimize(Tournament& t, const OptimizeOptions& options, OptimizeH
     }
   }
 
+  search::DriverResult run;
   if (!chains.empty() && !result.cancelled && !timeUp) {
-    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
-    const auto deadline =
-        byMoves ? std::chrono::steady_clock::time_point::max()
-                : started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                std::chrono::duration<double>(seconds));
-    const int workers = std::min(threads, cores);
-    const int chainsPerWorker = (threads + workers - 1) / workers;
-    Crew crew(chains, workers, deadline);
-    crew.Start();
-    uint64_t perThreadDone = 0;  // in a move budget, every chain makes the same moves
-    double lastEpochEnd = Seconds(started), lastEpochSeconds = 0, lastReport = 0;
-    for (;;) {
-      uint64_t epochMoves = kEpochMoves;
-      double fracStart, fracEnd;
-      if (byMoves) {
-        const uint64_t left = options.moves - perThreadDone;
-        if (left == 0) break;
-        epochMoves = std::min<uint64_t>(kEpochMoves, left);
-        fracStart = double(perThreadDone) / double(options.moves);
-        fracEnd = double(perThreadDone + epochMoves) / double(options.moves);
-      } else {
-        const double elapsed = Seconds(started);
-        // Before the first epoch is timed: each worker runs its share of the chains.
-        const double planned = double(kEpochMoves) / kPlannedMovesPerSecond * double(chainsPerWorker);
-        const double pace = lastEpochSeconds > 0 ? lastEpochSeconds : planned;
-        fracStart = seconds > 0 ? elapsed / seconds : 1;
-        fracEnd = seconds > 0 ? (elapsed + pace) / seconds : 1;
-      }
-      OptimizeProgress progress;
-      progress.bestDistance = lastBest;
-      progress.bestFO = std::isfinite(lastBest) ? lastBest : startObjective;
-      progress.moves = moves;
-      crew.RunEpoch(epochMoves, fracStart, fracEnd, [&] {
-        // A long epoch (many threads on few cores) still reports a few times a second.
-        const double now = Seconds(started);
-        if (now - lastReport >= kProgressPeriod) {
-          lastReport = now;
-          progress.seconds = now;
-          try {
-            hooks.Progress(progress);
-          } catch (...) {
-            failure = std::current_exception();
-          }
-        }
-        return poll();
-      });
-      moves = repairMoves + crew.Trials();
-      perThreadDone += epochMoves;
-      // Share the best table: the least km, ties to the lower thread.
-      int bestChain = -1;
-      for (int i = 0; i < threads; ++i)
-        if (chains[i]->HasBest() &&
-            (bestChain < 0 ||
-             chains[bestChain]->BetterThan(chains[i]->BestBroken(), chains[i]->BestDistance())))
-          bestChain = i;
-      if (bestChain >= 0) {
-        const Chain& best = *chains[bestChain];
-        for (int i = 0; i < threads; ++i)
-          if (i != bestChain) chains[i]->OfferBest(best.Best(), best.BestBroken(), best.BestDistance());
-        lastBest = double(best.BestDistance());
-      }
-      progress.seconds = lastReport = Seconds(started);
-      progress.moves = moves;
-      progress.bestDistance = lastBest;
-      progress.bestFO = std::isfinite(lastBest) ? lastBest : startObjective;
-      if (!failure) {
-        try {
-          hooks.Progress(progress);
-        } catch (...) {
-          failure = std::current_exception();
-        }
-      }
-      if (failure || crew.Aborted() || poll()) break;
-      const double now = Seconds(started);
-      lastEpochSeconds = now - lastEpochEnd;
-      lastEpochEnd = now;
-    }
-    result.movesAfterStop = crew.TrialsAfterStop();
+    search::Budget budget;
+    budget.moves = byMoves ? options.moves : 0;
+    budget.seconds = seconds;
+    budget.begin = started;
+    search::Driver<Chain> driver(chains, budget);
+    run = driver.Run(hooks, repairMoves, startObjective);
+    result.cancelled = result.cancelled || run.cancelled;
+    moves = repairMoves + run.trials;
+    result.movesAfterStop = run.trialsAfterStop;
   }
   if (failure) std::rethrow_exception(failure);
 
   // The result: the best table found, else the repaired table when it is
   // better than the start, else the start.
   int64_t expected = -1;
-  if (!chains.empty() && chains[0]->HasBest()) {
-    optimize::ToTable(chains[0]->Best(), t.Schedule);
-    expected = chains[0]->BestDistance();
+  if (run.anyBest) {
+    optimize::ToTable(chains[run.best]->Best(), t.Schedule);
+    expected = chains[run.best]->BestDistance();
   } else {
     CopyTable(repaired, t.Schedule);
     Measure(t);
@@ -401,22 +225,7 @@ OptimizeResult Optimize(Tournament& t, const OptimizeOptions& options, OptimizeH
   }
   if (!optimize::SameGames(start, t.Schedule))
     throw Error(Message(MessageId::GameLostOrChanged));
-  Measure(t);
-  // Club travel is kept in 32 bits by the evaluation; the search counts in 64.
-  if (expected >= 0 &&
-      (t.NI2 != 0 || t.NI3 != 0 || t.LeagueBreaks() != 0 ||
-       (expected <= std::numeric_limits<int32_t>::max() && t.TotalDistance != double(expected))))
-    throw Error(Message(MessageId::MeasuresDiffer));
-  t.SavedDistance = t.TotalDistance;
-  CopyTable(t.Schedule, t.SavedSchedule);
-
-  result.feasible = t.NI2 == 0 && t.NI3 == 0 && t.LeagueBreaks() == 0;
-  if (options.rules) {
-    for (const Rule& rule : options.rules->List)
-      if (RuleBroken(t.Schedule, rule)) result.brokenLines.push_back(rule.Line);
-    result.rulesBroken = int32_t(result.brokenLines.size());
-  }
-  result.rulesMet = result.rulesBroken == 0;
+  search::CheckAndKeep(t, options, expected, true, result);
   result.moves = moves;
   result.seconds = Seconds(started);
   return result;

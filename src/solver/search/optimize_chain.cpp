@@ -7,15 +7,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "solver/search/tuning.h"
+
 namespace zv::optimize {
 
 namespace {
 
-// Temperatures at the start and at the end of the whole search, as shares of
-// the mean distance between two clubs (about 1,500 and 15 km on the shipped
-// data); in between they fall geometrically with the fraction of the budget spent.
-constexpr double kStartTemperature = 1.78;
-constexpr double kEndTemperature = 0.0178;
+// Temperatures at the start and at the end of the whole search (tuning.h).
+constexpr double kStartTemperature = search::tuning::kChainStartTemperature;
+constexpr double kEndTemperature = search::tuning::kChainEndTemperature;
 constexpr double kLogCooling = ConstLog(kEndTemperature / kStartTemperature);
 constexpr int kTemperatureEvery = Chain::kCheckEvery;  // trials between temperature updates
 
@@ -35,15 +35,11 @@ constexpr double kWeightRaise = 1.05;
 constexpr double kWeightLower = 0.98;
 constexpr int kAdaptEvery = 256;  // trials between weight adjustments
 
-// Move mixes, out of kMixTotal; the rest exchanges whole rounds. With the
-// venues pinned only the pairs of one state can flip, so ordering games
-// gets the draws the flips would waste.
-constexpr int kMixTotal = 1000;
-struct Mix {
-  int flip, flipPair, roundChain, team, shift;
-};
-constexpr Mix kMixFree = {150, 200, 600, 40, 5};
-constexpr Mix kMixPinned = {50, 50, 850, 40, 5};
+// The move mixes (tuning.h).
+constexpr int kMixTotal = search::tuning::kChainMixTotal;
+using Mix = search::tuning::ChainMix;
+constexpr Mix kMixFree = search::tuning::kChainMixFree;
+constexpr Mix kMixPinned = search::tuning::kChainMixPinned;
 
 // exp(-delta/T) below e^-40 never beats a draw of 2^-53 or more.
 constexpr double kCertainReject = 40;
@@ -288,8 +284,9 @@ void Chain::AdaptWeight() {
   weight_ = std::clamp(weight_, kMinWeight * scale_, kMaxWeight * scale_);
 }
 
-uint64_t Chain::Anneal(uint64_t moves, double fracStart, double fracEnd, const std::atomic<bool>& abort,
-                       Clock::time_point deadline) {
+template <class Fraction>
+uint64_t Chain::AnnealBy(uint64_t moves, Fraction fraction, const std::atomic<bool>& abort,
+                         Clock::time_point deadline) {
   double temperature = kStartTemperature * scale_;
   const Mix& mix = pinned_ ? kMixPinned : kMixFree;
   // A move budget never reads the clock.
@@ -304,7 +301,7 @@ uint64_t Chain::Anneal(uint64_t moves, double fracStart, double fracEnd, const s
       trials_.store(before + i);
       if (abort.load()) break;
       if (clocked && Clock::now() >= deadline) break;
-      const double f = fracStart + (fracEnd - fracStart) * double(i) / double(moves);
+      const double f = fraction(i);
       temperature =
           kStartTemperature * scale_ * ExpNonPositive(kLogCooling * std::clamp(f, 0.0, 1.0));
     }
@@ -327,6 +324,23 @@ uint64_t Chain::Anneal(uint64_t moves, double fracStart, double fracEnd, const s
   }
   trials_.store(before + i);
   return i;
+}
+
+uint64_t Chain::Anneal(uint64_t moves, double fracStart, double fracEnd, const std::atomic<bool>& abort,
+                       Clock::time_point deadline) {
+  return AnnealBy(
+      moves, [&](uint64_t i) { return fracStart + (fracEnd - fracStart) * double(i) / double(moves); }, abort,
+      deadline);
+}
+
+uint64_t Chain::Anneal(uint64_t moves, const search::Budget& budget, const std::atomic<bool>& stop) {
+  if (budget.ByMoves()) {
+    const uint64_t done = trials_.load(std::memory_order_relaxed);
+    return Anneal(moves, double(done) / double(budget.moves), double(done + moves) / double(budget.moves), stop);
+  }
+  const auto deadline =
+      budget.begin + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(budget.seconds));
+  return AnnealBy(moves, [&](uint64_t) { return budget.Share(0); }, stop, deadline);
 }
 
 }  // namespace zv::optimize

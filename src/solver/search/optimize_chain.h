@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "model/tournament.h"
+#include "solver/search/driver.h"
 #include "solver/search/optimize_hosts.h"
 #include "solver/search/optimize_numbers.h"
 #include "solver/search/optimize_rounds.h"
@@ -51,6 +52,20 @@ class Chain {
   using Clock = std::chrono::steady_clock;
   uint64_t Anneal(uint64_t moves, double fracStart, double fracEnd, const std::atomic<bool>& abort,
                   Clock::time_point deadline = Clock::time_point::max());
+
+  // The driver's contract (driver.h): an epoch within the search's budget,
+  // the temperature following the share of it spent (the chain's own moves
+  // for a move budget, the clock for a time budget).
+  using Table = ClubRounds;
+  struct Standing {
+    int32_t broken = 0;  // counted rules' breaks
+    int64_t km = 0;
+    bool Before(const Standing& o) const { return broken < o.broken || (broken == o.broken && km < o.km); }
+    double ShownKm() const { return double(km); }
+  };
+  uint64_t Anneal(uint64_t moves, const search::Budget& budget, const std::atomic<bool>& stop);
+  Standing BestStanding() const { return {bestBroken_, bestDistance_}; }
+  void Offer(const ClubRounds& rounds, const Standing& s) { OfferBest(rounds, s.broken, s.km); }
   // Every trial made so far, as other threads see it: at most kCheckEvery
   // behind while the chain anneals, exact once Anneal has returned.
   uint64_t Trials() const { return trials_.load(); }
@@ -109,6 +124,9 @@ class Chain {
   bool TryWholeRounds(double temperature);
   bool TryShiftRound(double temperature);
   bool TryTeamChain(double temperature);
+
+  template <class Fraction>
+  uint64_t AnnealBy(uint64_t moves, Fraction fraction, const std::atomic<bool>& abort, Clock::time_point deadline);
 
   ClubRounds now_ = {};
   // The league: clubs 1..clubs_, rounds 1..rounds_; runs of at most maxAway_

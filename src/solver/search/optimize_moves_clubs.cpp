@@ -1,5 +1,6 @@
 // The optimizer's club move: two clubs exchange their games against a chain
-// of common opponents.
+// of common opponents. Serves every league of one turn with rounds to spare
+// (the one-turn chain's, the 2002 league among them).
 #include "solver/search/optimize_chain.h"
 
 #include <cstdint>

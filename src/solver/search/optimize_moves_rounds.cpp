@@ -1,6 +1,9 @@
 // The optimizer's round moves: one chain of games exchanged between two
 // rounds, often guided to pair two away games into one trip, two whole
-// rounds exchanged, and one round moved to another place.
+// rounds exchanged, and one round moved to another place. Serve every
+// league of one turn with rounds to spare: a chain between two rounds ends at
+// a club resting in one of them, so rests are what let it close short of
+// the whole round.
 #include "solver/search/optimize_chain.h"
 
 #include <algorithm>

@@ -1,4 +1,6 @@
 // The optimizer's venue moves: one game's venue flipped, or two of one club's.
+// Serve every league of one turn with rounds to spare; with the relaxation's
+// venues pinned only the pairs of one state (distance 0) still flip.
 #include "solver/search/optimize_chain.h"
 
 namespace zv::optimize {
