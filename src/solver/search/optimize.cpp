@@ -335,6 +335,10 @@ OptimizeResult Optimize(Tournament& t, const OptimizeOptions& options, OptimizeH
         fracStart = seconds > 0 ? elapsed / seconds : 1;
         fracEnd = seconds > 0 ? (elapsed + pace) / seconds : 1;
       }
+      // A wave of the population search: its share of one whole cooling.
+      const double coolingSpan = options.cooling.to - options.cooling.from;
+      fracStart = options.cooling.from + coolingSpan * fracStart;
+      fracEnd = options.cooling.from + coolingSpan * fracEnd;
       OptimizeProgress progress;
       progress.bestDistance = lastBest;
       progress.bestFO = std::isfinite(lastBest) ? lastBest : startObjective;

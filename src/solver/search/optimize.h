@@ -28,6 +28,14 @@ struct OptimizeOptions {
   RelaxationVenueUse venues = RelaxationVenueUse::Auto;
   // The processes searching together; null: this process alone.
   Team* team = nullptr;
+  // The share of one whole cooling this search covers, 0 its start
+  // temperature and 1 its end: a wave of the population search (population.h)
+  // goes on cooling where the last one stopped instead of starting hot again.
+  // Read by Optimize only; the league search's coolings each start again from
+  // the best table anyway.
+  struct CoolingShare {
+    double from = 0, to = 1;
+  } cooling;
 };
 
 struct OptimizeProgress {
