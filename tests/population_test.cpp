@@ -411,6 +411,7 @@ TEST_F(PopulationSearch, TheCommandsSearchChoosesByTheTeam) {
   o.moves = kMoves;
   const TeamRun direct = Population(*start, 3, o);
   std::vector<std::unique_ptr<Tournament>> searched(3);
+  std::vector<OptimizeResult> results(3);
   RunTeam(3, [&](int rank, ThreadTeam& team) {
     auto t = std::make_unique<Tournament>(*start);
     OptimizeOptions mine = o;
@@ -419,13 +420,18 @@ TEST_F(PopulationSearch, TheCommandsSearchChoosesByTheTeam) {
     run.search = SearchKind::Anneal;
     OptimizeHooks quiet;
     Search(*t, run, quiet);
+    results[size_t(rank)] = run.result;
     searched[size_t(rank)] = std::move(t);
   });
-  for (const auto& t : searched) EXPECT_TRUE(SameTable(t->Schedule, direct.tables[0]->Schedule));
+  for (int r = 0; r < 3; ++r) {
+    EXPECT_TRUE(SameTable(searched[size_t(r)]->Schedule, direct.tables[0]->Schedule)) << "rank " << r;
+    EXPECT_EQ(results[size_t(r)].moves, direct.results[0].moves) << "rank " << r;  // every member's
+  }
 
   Team alone;
   auto withTeam = std::make_unique<Tournament>(*start);
   auto without = std::make_unique<Tournament>(*start);
+  uint64_t moves[2] = {};
   for (Tournament* t : {withTeam.get(), without.get()}) {
     OptimizeOptions one = o;
     one.team = t == withTeam.get() ? &alone : nullptr;
@@ -433,9 +439,12 @@ TEST_F(PopulationSearch, TheCommandsSearchChoosesByTheTeam) {
     run.search = SearchKind::Anneal;
     OptimizeHooks quiet;
     Search(*t, run, quiet);
+    moves[t == without.get()] = run.result.moves;
   }
   EXPECT_TRUE(SameTable(withTeam->Schedule, without->Schedule));
-  EXPECT_FALSE(SameTable(withTeam->Schedule, direct.tables[0]->Schedule));
+  EXPECT_EQ(moves[0], moves[1]);
+  EXPECT_LT(moves[0], 2 * kMoves);  // one process's moves, not a population's
+  EXPECT_GE(direct.results[0].moves, 3 * kMoves);
 }
 
 }  // namespace

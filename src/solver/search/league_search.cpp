@@ -247,7 +247,9 @@ class Chain {
         }
         const double progress = double(moves - coolingStart) / (last() ? total - double(coolingStart) : coolingMoves);
         // From the machine-independent exponential, as the 2002 search does.
-        temperature = t0 * optimize::ExpNonPositive(kLogCooling * std::min(progress, 1.0));
+        // A wave of the population search cools over its share of the fall only.
+        const double fall = cooling.from + (cooling.to - cooling.from) * std::min(progress, 1.0);
+        temperature = t0 * optimize::ExpNonPositive(kLogCooling * fall);
       }
       Step(temperature);
       brokenMoves += Broken() > 0;
@@ -331,6 +333,7 @@ class Chain {
   }
 
   Standing best;  // of the best table
+  OptimizeOptions::CoolingShare cooling;  // of each cooling's fall (population waves)
 
  private:
   enum class Move { SecondOrder, Rounds, Grounds, Schedules, ClubChain, RoundChain };
@@ -665,6 +668,7 @@ OptimizeResult OptimizeLeague(Tournament& t, const OptimizeOptions& options, Opt
   uint64_t mix = options.seed;
   for (int i = 0; i < count; ++i) {
     chains.push_back(std::make_unique<Chain>(t, shape, rules, *start, SplitMix(mix), rigid));
+    chains.back()->cooling = options.cooling;
     if (checkEveryMove) chains.back()->CheckEveryMove();
   }
   // A move budget keeps each chain's table its own, the same on every run.

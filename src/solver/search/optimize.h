@@ -31,8 +31,7 @@ struct OptimizeOptions {
   // The share of one whole cooling this search covers, 0 its start
   // temperature and 1 its end: a wave of the population search (population.h)
   // goes on cooling where the last one stopped instead of starting hot again.
-  // Read by Optimize only; the league search's coolings each start again from
-  // the best table anyway.
+  // The league search's coolings (reheats) each cover that share of the fall.
   struct CoolingShare {
     double from = 0, to = 1;
   } cooling;

@@ -5,12 +5,11 @@
 // they hold (its standing and its table, a few hundred bytes), rank the
 // population the same way everywhere (the fewest league rules broken, then
 // planner's rules, then km; ties to the lower rank), and the elite (the best
-// few) go on from their own tables while the others go on from the best. The
-// search of a league of one turn cools once over the whole budget, so each
-// wave is given its share of that cooling (OptimizeOptions::cooling) and a
-// table taken over is not thrown away by a hot start; the league search
-// cools again from the best table many times anyway, so a wave is such a
-// restart.
+// few) go on from their own tables while the others go on from the best.
+// Both annealings cool over their budget (the league search more than once
+// where its coolings are short), so each wave is given its share of the
+// temperature's fall (OptimizeOptions::cooling): a table taken over is not
+// thrown away by a hot start, and the population cools as one search would.
 //
 // A move budget decides everything from the move counts: the waves' moves,
 // their seeds and the exchange, so the same seed, processes, threads and
@@ -271,6 +270,11 @@ OptimizeResult OptimizePopulation(Tournament& t, const OptimizeOptions& options,
   const bool byMoves = options.moves > 0;
   int waves = population.waves > 0 ? population.waves : kWaves;
   if (byMoves) waves = int(std::min<uint64_t>(uint64_t(waves), options.moves));
+  // The share of the budget, and of the cooling, spent at the end of wave i - 1.
+  const double first = std::clamp(population.firstShare >= 0 ? population.firstShare : kFirstShare, 0.0, 1.0);
+  const auto boundary = [&](int i) {
+    return i <= 0 ? 0.0 : i >= waves ? 1.0 : first + (1 - first) * double(i - 1) / double(waves - 1);
+  };
   const int elite = std::clamp(population.elite > 0 ? population.elite : size / 4, 1, size);
   const size_t cellBytes = size_t(2 * t.Slots() * t.Rounds());
   const double startFO = t.FO;
@@ -292,11 +296,13 @@ OptimizeResult OptimizePopulation(Tournament& t, const OptimizeOptions& options,
   for (int w = 0; w < waves; ++w) {
     Wave wave;
     if (byMoves) {
-      const auto share = [&](int i) { return options.moves / uint64_t(waves) * uint64_t(i) +
-                                             options.moves % uint64_t(waves) * uint64_t(i) / uint64_t(waves); };
-      wave.moves = share(w + 1) - share(w);
-      wave.from = double(w) / waves;
-      wave.to = double(w + 1) / waves;
+      const auto movesBy = [&](int i) {
+        return i == waves ? options.moves : uint64_t(double(options.moves) * boundary(i));
+      };
+      wave.moves = movesBy(w + 1) - movesBy(w);
+      if (wave.moves == 0) continue;  // a budget of fewer moves than waves
+      wave.from = boundary(w);
+      wave.to = boundary(w + 1);
     } else {
       // Rank 0's clock times the wave for everyone.
       if (rank == 0) {
@@ -304,9 +310,9 @@ OptimizeResult OptimizePopulation(Tournament& t, const OptimizeOptions& options,
         const double elapsed = Seconds(started);
         const double left = total - elapsed;
         wave.stop = w > 0 && left < kLeastWaveSeconds;
-        wave.seconds = std::max(left, 0.0) / (waves - w);
+        wave.seconds = std::max(total * boundary(w + 1) - elapsed, 0.0);
         wave.from = total > 0 ? std::min(elapsed / total, 1.0) : 1;
-        wave.to = total > 0 ? std::min((elapsed + wave.seconds) / total, 1.0) : 1;
+        wave.to = boundary(w + 1);
       }
       wave = DecodeWave(team.Broadcast(rank == 0 ? Encode(wave) : std::string()));
       if (wave.stop) break;

@@ -23,12 +23,20 @@ using Annealer = std::function<OptimizeResult(Tournament&, const OptimizeOptions
 struct PopulationOptions {
   int waves = 0;  // 0: kWaves
   int elite = 0;  // processes that go on from their own table; 0: a quarter, at least one
+  // The share of the budget (and of the cooling) of the first wave; the
+  // others share the rest evenly. Below 0: kFirstShare.
+  double firstShare = -1;
   // For tests: each process's table at the end of each wave, before the exchange.
   std::function<void(int wave, int rank, const Tournament&)> waveEnd;
 };
 
-// Waves a budget is split into.
-constexpr int kWaves = 6;
+// Waves a budget is split into, and the first wave's share of it. The
+// members cool apart for most of the cooling and meet only in its cold end:
+// on nl16 (15 M moves a member, 4 members, seeds 1-3) six even waves and
+// waves after half the budget ended 0.3 to 1 % above the best of the members
+// run apart, the figures of 0.85 equal to it or below (docs/mpi.md).
+constexpr int kWaves = 3;
+constexpr double kFirstShare = 0.85;
 
 // The seed of a process: the run's own for rank 0, so that rank 0's first
 // wave is the search a single process would start.
