@@ -393,11 +393,16 @@ TEST_F(PopulationSearch, ACancelOrTheClockEndsEveryMemberTogether) {
     for (const OptimizeResult& r : cancelled.results) EXPECT_TRUE(r.cancelled);
     for (const auto& m : cancelled.waveEnd) EXPECT_EQ(m.size(), 1u);
 
+    // However far the clock lets them get, every member ends on one table.
     o.moves = 0;
     o.seconds = 0.4;
     const TeamRun timed = Population(*c.start, 3, o, p);
-    ExpectOneValidTable(timed);
-    for (const OptimizeResult& r : timed.results) EXPECT_FALSE(r.cancelled);
+    for (size_t r = 0; r < timed.tables.size(); ++r) {
+      EXPECT_TRUE(SameTable(timed.tables[r]->Schedule, timed.tables[0]->Schedule)) << "rank " << r;
+      EXPECT_EQ(timed.results[r].moves, timed.results[0].moves) << "rank " << r;
+      EXPECT_FALSE(timed.results[r].cancelled);
+    }
+    if (timed.results[0].feasible) ExpectOneValidTable(timed);
   }
 }
 
