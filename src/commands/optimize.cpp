@@ -9,6 +9,7 @@
 #include "io/optimized_report.h"
 #include "model/error.h"
 #include "solver/search/league_search.h"
+#include "solver/search/population.h"
 
 namespace zv {
 
@@ -44,6 +45,12 @@ Message InUtf8(const Message& m) {
 
 }  // namespace
 
+Annealer AnnealerFor(const League& l) {
+  if (UsesRestSearch(l))
+    return [](Tournament& t, const OptimizeOptions& o, OptimizeHooks& h) { return Optimize(t, o, h); };
+  return [](Tournament& t, const OptimizeOptions& o, OptimizeHooks& h) { return OptimizeLeague(t, o, h); };
+}
+
 void Search(Tournament& table, OptimizeRun& run, OptimizeHooks& hooks) {
   RequireClubs(table);
   const Message whyNoBeam = WhyNoBeam(table.league, run.options.rules, run.beam.maxTableBytes);
@@ -55,6 +62,9 @@ void Search(Tournament& table, OptimizeRun& run, OptimizeHooks& hooks) {
                  (run.search == SearchKind::Auto && whyNoBeam.empty() && (run.options.moves == 0 || run.beam.width > 0));
   if (run.usedBeam)
     run.result = OptimizeBeam(table, run.options, hooks, run.beam, &run.beamReport);
+  else if (run.options.team && run.options.team->Size() > 1)
+    // Processes searching together: a population of the league's annealing.
+    run.result = OptimizePopulation(table, run.options, hooks, AnnealerFor(table.league));
   else if (UsesRestSearch(table.league))
     run.result = Optimize(table, run.options, hooks);
   else

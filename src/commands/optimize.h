@@ -11,6 +11,7 @@
 #include "model/tournament.h"
 #include "solver/search/beam/beam.h"
 #include "solver/search/optimize.h"
+#include "solver/search/population.h"
 
 namespace zv {
 
@@ -37,9 +38,14 @@ OptimizeRun StartOptimize(const OptimizeOptions& options);
 // as its turns).
 bool UsesRestSearch(const League& l);
 
+// The annealing Search gives the league when the beam search does not run:
+// Optimize where UsesRestSearch, else OptimizeLeague.
+Annealer AnnealerFor(const League& l);
+
 // Searches from table.Schedule (the shared table or a copy of it); a table
 // without clubs is refused, and so is the beam search asked for a league it
-// cannot plan.
+// cannot plan. The annealing over a team of processes (options.team of more
+// than one) is the population search of population.h.
 void Search(Tournament& table, OptimizeRun& run, OptimizeHooks& hooks);
 
 // Makes the searched table and its measures current in t (the run's generator

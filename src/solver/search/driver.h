@@ -59,6 +59,10 @@ struct Budget {
   uint64_t moves = 0;  // > 0: the budget is moves; the clock is never read
   double seconds = 0;
   Clock::time_point begin;
+  // The share of one whole cooling this budget covers: a population's wave
+  // covers a part of it; alone, all of it.
+  double coolFrom = 0, coolTo = 1;
+  double Cooled(double share) const { return coolFrom + (coolTo - coolFrom) * share; }
   // The share of the budget spent after `done` moves of a chain.
   double Share(uint64_t done) const {
     if (moves > 0) return double(done) / double(moves);

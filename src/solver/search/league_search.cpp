@@ -220,7 +220,9 @@ class Chain {
         }
         const double progress = double(moves_ - coolingStart_) / (last() ? total - double(coolingStart_) : coolingMoves);
         // From the machine-independent exponential, as the 2002 search does.
-        temperature_ = t0 * optimize::ExpNonPositive(kLogCooling * std::min(progress, 1.0));
+        // A wave of the population search cools over its share of the fall only.
+        const double fall = cooling.from + (cooling.to - cooling.from) * std::min(progress, 1.0);
+        temperature_ = t0 * optimize::ExpNonPositive(kLogCooling * fall);
       }
       Step(temperature_);
       brokenMoves_ += Broken() > 0;
@@ -296,6 +298,7 @@ class Chain {
   }
 
   Standing best;  // of the best table
+  OptimizeOptions::CoolingShare cooling;  // of each cooling's fall (population waves)
 
  private:
 
@@ -509,6 +512,7 @@ OptimizeResult OptimizeLeague(Tournament& t, const OptimizeOptions& options, Opt
   uint64_t mix = options.seed;
   for (int i = 0; i < count; ++i) {
     chains.push_back(std::make_unique<Chain>(t, shape, rules, *start, SplitMix(mix), rigid));
+    chains.back()->cooling = options.cooling;
     if (checkEveryMove) chains.back()->CheckEveryMove();
   }
   search::Budget budget;

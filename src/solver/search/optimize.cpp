@@ -204,6 +204,8 @@ OptimizeResult Optimize(Tournament& t, const OptimizeOptions& options, OptimizeH
     budget.moves = byMoves ? options.moves : 0;
     budget.seconds = seconds;
     budget.begin = started;
+    budget.coolFrom = options.cooling.from;
+    budget.coolTo = options.cooling.to;
     search::Driver<Chain> driver(chains, budget);
     run = driver.Run(hooks, repairMoves, startObjective);
     result.cancelled = result.cancelled || run.cancelled;

@@ -28,6 +28,13 @@ struct OptimizeOptions {
   RelaxationVenueUse venues = RelaxationVenueUse::Auto;
   // The processes searching together; null: this process alone.
   Team* team = nullptr;
+  // The share of one whole cooling this search covers, 0 its start
+  // temperature and 1 its end: a wave of the population search (population.h)
+  // goes on cooling where the last one stopped instead of starting hot again.
+  // The league search's coolings (reheats) each cover that share of the fall.
+  struct CoolingShare {
+    double from = 0, to = 1;
+  } cooling;
 };
 
 struct OptimizeProgress {

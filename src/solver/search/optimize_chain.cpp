@@ -336,11 +336,12 @@ uint64_t Chain::Anneal(uint64_t moves, double fracStart, double fracEnd, const s
 uint64_t Chain::Anneal(uint64_t moves, const search::Budget& budget, const std::atomic<bool>& stop) {
   if (budget.ByMoves()) {
     const uint64_t done = trials_.load(std::memory_order_relaxed);
-    return Anneal(moves, double(done) / double(budget.moves), double(done + moves) / double(budget.moves), stop);
+    return Anneal(moves, budget.Cooled(double(done) / double(budget.moves)),
+                  budget.Cooled(double(done + moves) / double(budget.moves)), stop);
   }
   const auto deadline =
       budget.begin + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(budget.seconds));
-  return AnnealBy(moves, [&](uint64_t) { return budget.Share(0); }, stop, deadline);
+  return AnnealBy(moves, [&](uint64_t) { return budget.Cooled(budget.Share(0)); }, stop, deadline);
 }
 
 }  // namespace zv::optimize
