@@ -112,9 +112,10 @@ TEST(BeamTripTables, EqualTheCheapestRouteFromEveryPlaceAndRun) {
     const auto t = League(v, 7);
     const zv::beam::TripTables T = zv::beam::BuildTripTables(*t, 3);
     const uint32_t all = (1u << v.clubs) - 1;
-    // From home over every ground, summed over the clubs: the trips bound.
+    // From home over every ground, route by route, summed over the clubs:
+    // the trips bound that `bound` prints (the same table's full sets).
     double season = 0;
-    for (int c = 0; c < v.clubs; ++c) season += T.Remaining(c, c, 0, all & ~(1u << c));
+    for (int c = 0; c < v.clubs; ++c) season += double(BruteRoute(T, c, c, 0, all & ~(1u << c)));
     EXPECT_EQ(season, zv::TripBound(*t).value());
     for (int c = 0; c < v.clubs; ++c)
       for (uint32_t set = 0; set <= all; ++set) {
