@@ -59,25 +59,16 @@ struct Effect {
   uint64_t hash = 0;
 };
 
-// A mirrored league, club x's first-turn game against o at home or away. A
-// round of the first turn and its mirror in the second, taken together, cost
-// the club nothing new beside its moves between opponents' grounds: from
-// round r to r + 1 both turns together travel o_r -> o_{r+1} when the two
-// games share a ground kind (one turn stays home, the other goes on), and
-// o_r -> home -> o_{r+1} when they do not. So both turns are one walk over
-// the opponents in round order, each run of one kind a trip from home (an
-// away run of the first turn, or a home run, whose mirror is an away run of
-// the second), plus the ends: the first game's trip out is counted when it
-// is played, and once the turn is complete the walk closes from the last
-// opponent o_e: home, except that a last away run of the first turn after a
-// first run at home is one trip with the second turn's first run (o_e -> o_1
-// in place of o_1's trip out), and that a last home run ends the season
-// away, with no trip home unless the league counts it. The complete table's
-// km is thus exact, and the bound is the trips table from o_r with the run
-// the club is in, over the opponents not yet met (each run one trip of at
-// most the away run, the closing as a trip home or left open): only the join
-// can close for less, by at most the saving below, taken off while it may
-// still happen.
+// A mirrored league, club x's first-turn game against o, at home or away.
+// A round and its mirror together move the club o_r -> o_{r+1} when its two
+// games share a ground kind, o_r -> home -> o_{r+1} when not: both turns are
+// one walk over the opponents in round order, each run of one kind a trip
+// from home. Its first trip out is counted at the first game, its close once
+// the turn is complete (home; or o_e -> o_1 in place of o_1's trip out when
+// a last away run joins the second turn's first; nothing after a last home
+// run unless the trip home counts), so a complete table's km is exact. The
+// bound: the trips table from o_r over the opponents not yet met, less the
+// most the join could save while it may still happen (docs/beam.md).
 ClubState Mirror(const Shape& shape, int x, const ClubState& a, int o, bool home, int64_t& km) {
   const TripTables& T = *shape.trips;
   ClubState e = a;
