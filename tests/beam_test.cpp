@@ -811,17 +811,17 @@ TEST_F(BeamCommand, OptimizesAndExportsATableThatReadsBackToItsKm) {
   ASSERT_FALSE(other.IsNull());
   EXPECT_EQ(other["Search"].text, "anneal");
 
-  // The same league mirrored: the beam by default, the annealing when asked.
+  // The same league mirrored: the annealing by default, the beam when asked.
   std::string league = zvtest::Slurp(P("liga") + "/liga.txt");
   const size_t at = league.find("espelhado; nao");
   ASSERT_NE(at, std::string::npos);
   Put("liga/liga.txt", league.replace(at, 14, "espelhado; sim"));
-  for (const char* search : {"", "--search anneal "}) {
+  for (const char* search : {"", "--search beam "}) {
     SCOPED_TRACE(search);
     const zvtest::CliResult m = RunArgs("--dir '" + P("liga") + "' --json --threads 2 --seconds 2 " + search + "optimize");
     const zvtest::JsonValue mirrored = StepOf(m.out, "optimize");
     ASSERT_FALSE(mirrored.IsNull()) << m.err;
-    EXPECT_EQ(mirrored["Search"].text, *search ? "anneal" : "beam");
+    EXPECT_EQ(mirrored["Search"].text, *search ? "beam" : "anneal");
     EXPECT_EQ(mirrored["UnmirroredRounds"].number, 0);
     EXPECT_EQ(mirrored["NI3"].number + mirrored["Repeats"].number, 0);
     EXPECT_GE(mirrored["TotalDistance"].number, kNl6Optimum);
