@@ -8,6 +8,8 @@
 # table that breaks a rule stops the benchmark.
 #   bench/ttp_bench.sh [CLI] [SECONDS] [SEEDS] [MAX_N] [THREADS] [MIN_N] [SEARCHES] [FAMILIES]
 # SEARCHES: "anneal beam" by default; FAMILIES: "nl circ con gal" by default.
+# MIRRORED=1 in the environment plays each instance as a mirrored league (the
+# second round robin the first with the grounds exchanged), checked as such.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cli="$(realpath "${1:-$root/build/zuvodevezi-cli}")"
@@ -38,6 +40,11 @@ for family in $families; do
     best_known=$(echo "$record" | awk -F'|' '{gsub(/ /,"",$4); print $4}')
     published_lb=$(echo "$record" | awk -F'|' '{gsub(/ /,"",$5); print $5}')
     "$cli" import robinx "$file" "$work/$name" > /dev/null
+    check=()
+    if [ "${MIRRORED:-0}" = 1 ]; then
+      sed -i 's/^espelhado; [^\r]*/espelhado; sim/' "$work/$name/liga.txt"
+      check=(--mirrored)
+    fi
     bound=-
     row=""
     for search in $searches; do
@@ -46,7 +53,7 @@ for family in $families; do
         line=$(cd "$work" && "$cli" --dir "$name" --json --seed "$seed" --threads "$threads" --seconds "$seconds" \
           --search "$search" optimize export robinx "$name-$seed.xml" 2>/dev/null | grep '"step": "optimize"')
         bound=$(echo "$line" | python3 -c 'import sys,json; b=json.load(sys.stdin)["LowerBound"]; print("-" if b is None else int(b))')
-        km=$(python3 "$root/bench/ttp_check.py" "$file" "$work/$name-$seed.xml") || { echo "$name $search seed $seed: $km" >&2; exit 1; }
+        km=$(python3 "$root/bench/ttp_check.py" "$file" "$work/$name-$seed.xml" "${check[@]}") || { echo "$name $search seed $seed: $km" >&2; exit 1; }
         kms+=("$km")
         rm -f "$work/$name"/otimizada-*.txt "$work/$name-$seed.xml"
       done

@@ -1,20 +1,21 @@
 #!/usr/bin/env python3
 # Re-measures a travelling tournament table apart from the program: reads an
 # instance and a solution (RobinX XML), checks the rules and sums the travel.
-"""Usage: ttp_check.py INSTANCE.xml SOLUTION.xml
+"""Usage: ttp_check.py INSTANCE.xml SOLUTION.xml [--mirrored]
 
 Prints the travel of the solution's games under the instance's rules (every
 team starts at home, goes venue to venue along a run of away games, home
 before a home game and after its last game) and exits 1 with the first rule
 broken: each ordered pair exactly once, every team once a slot, runs of
 home or away games no longer than the CA3 limits, no pair in two slots in a
-row (SE1)."""
+row (SE1); with --mirrored also slot s + slots/2 holding slot s's games with
+the venues exchanged (a mirrored league, which RobinX instances do not state)."""
 
 import sys
 import xml.etree.ElementTree as ET
 
 
-def main(instance_path, solution_path):
+def main(instance_path, solution_path, mirrored=False):
     inst = ET.parse(instance_path).getroot()
     sol = ET.parse(solution_path).getroot()
     teams = len(inst.findall("./Resources/Teams/team"))
@@ -36,6 +37,11 @@ def main(instance_path, solution_path):
         by_slot[s].append((h, a))
     if len(seen) != teams * (teams - 1):
         return fail(f"{len(seen)} games, not {teams * (teams - 1)}")
+    if mirrored:
+        half = slots // 2
+        for s in range(half):
+            if sorted((a, h) for h, a in by_slot[s]) != sorted(by_slot[s + half]):
+                return fail(f"slot {s + half} is not slot {s} mirrored")
     total = 0
     for t in range(teams):
         at, home_run, away_run, last_opponent = t, 0, 0, None
@@ -69,4 +75,4 @@ def fail(message):
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1], sys.argv[2]))
+    sys.exit(main(sys.argv[1], sys.argv[2], "--mirrored" in sys.argv[3:]))

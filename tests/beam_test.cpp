@@ -48,14 +48,14 @@ std::string Name(const Variant& v) {
 // A season of two turns with the variant's rules; distances from points on a
 // plane (seeded), or from the matrix given.
 std::unique_ptr<zv::Tournament> League(const Variant& v, unsigned seed,
-                                       const std::vector<std::vector<int>>& matrix = {}) {
+                                       const std::vector<std::vector<int>>& matrix = {}, bool mirrored = false) {
   auto t = std::make_unique<zv::Tournament>();
   zv::League& l = t->league;
   l.Name = "test";
   l.Clubs = v.clubs;
   l.Turns = 2;
   l.Rounds = l.MinRounds();
-  l.Mirrored = false;
+  l.Mirrored = mirrored;
   l.MaxAwayRun = v.maxAway;
   l.MaxHomeRun = v.maxHome;
   l.NoRepeat = v.noRepeat;
@@ -112,9 +112,10 @@ TEST(BeamTripTables, EqualTheCheapestRouteFromEveryPlaceAndRun) {
     const auto t = League(v, 7);
     const zv::beam::TripTables T = zv::beam::BuildTripTables(*t, 3);
     const uint32_t all = (1u << v.clubs) - 1;
-    // From home over every ground, summed over the clubs: the trips bound.
+    // From home over every ground, route by route, summed over the clubs:
+    // the trips bound that `bound` prints (the same table's full sets).
     double season = 0;
-    for (int c = 0; c < v.clubs; ++c) season += T.Remaining(c, c, 0, all & ~(1u << c));
+    for (int c = 0; c < v.clubs; ++c) season += double(BruteRoute(T, c, c, 0, all & ~(1u << c)));
     EXPECT_EQ(season, zv::TripBound(*t).value());
     for (int c = 0; c < v.clubs; ++c)
       for (uint32_t set = 0; set <= all; ++set) {
@@ -159,7 +160,8 @@ std::vector<Game> StepOrder(const zv::Tournament& t) {
 // prune it); at the end the two agree.
 void ExpectBeamKeeps(const Shape& shape, const zv::Tournament& t) {
   const std::vector<Game> games = StepOrder(t);
-  ASSERT_EQ(int(games.size()), shape.steps);
+  // A mirrored league's beam builds the first turn only.
+  ASSERT_EQ(int(games.size()), shape.steps * (shape.rules.mirrored ? 2 : 1));
   State s = zv::beam::Root(shape);
   std::vector<Candidate> children;
   for (int step = 0; step < shape.steps; ++step) {
@@ -297,6 +299,289 @@ TEST(BeamSearch, NarrowFindsAValidTableAndUnlimitedTheOptimum) {
   }
 }
 
+// ---- Mirrored leagues: the first turn built, the second its mirror ----
+
+// A table's km by its own walk, or -1 when it breaks a rule of its league:
+// every ordered pair once, every club once a round, the runs, the repeats,
+// and each second-turn round its first-turn round with the grounds
+// exchanged. Written apart from the program's evaluation.
+int64_t CheckedKm(const zv::Tournament& t) {
+  const zv::League& l = t.league;
+  const int n = l.Clubs, rounds = t.Rounds(), half = rounds / 2;
+  std::vector<int> pairs(size_t((n + 1) * (n + 1)), 0);
+  std::vector<std::vector<int>> ground(size_t(rounds + 1), std::vector<int>(size_t(n + 1), 0)), opponent = ground;
+  for (int k = 1; k <= rounds; ++k)
+    for (int s = 1; s <= t.Slots(); ++s) {
+      const int h = zv::HostOf(t.Schedule[s][k]), g = zv::GuestOf(t.Schedule[s][k]);
+      if (h < 1 || g < 1 || h > n || g > n || h == g || ground[size_t(k)][size_t(h)] || ground[size_t(k)][size_t(g)]) return -1;
+      ground[size_t(k)][size_t(h)] = ground[size_t(k)][size_t(g)] = h;
+      opponent[size_t(k)][size_t(h)] = g, opponent[size_t(k)][size_t(g)] = h;
+      ++pairs[size_t(h * (n + 1) + g)];
+    }
+  for (int h = 1; h <= n; ++h)
+    for (int g = 1; g <= n; ++g)
+      if (h != g && pairs[size_t(h * (n + 1) + g)] != 1) return -1;
+  int64_t km = 0;
+  for (int c = 1; c <= n; ++c) {
+    int where = c, away = 0, home = 0;
+    for (int k = 1; k <= rounds; ++k) {
+      const int at = ground[size_t(k)][size_t(c)], o = opponent[size_t(k)][size_t(c)];
+      if (!at) return -1;
+      if (l.NoRepeat && k > 1 && o == opponent[size_t(k - 1)][size_t(c)]) return -1;
+      if (l.Mirrored && k > half &&
+          (o != opponent[size_t(k - half)][size_t(c)] || (at == c) == (ground[size_t(k - half)][size_t(c)] == c)))
+        return -1;
+      away = at == c ? 0 : away + 1;
+      home = at == c ? home + 1 : 0;
+      if (away > l.MaxAwayRun || (l.MaxHomeRun > 0 && home > l.MaxHomeRun)) return -1;
+      km += zv::TeamDistance(t, where, at);
+      where = at;
+    }
+    if (l.TripHomeAtEnd) km += zv::TeamDistance(t, where, c);
+  }
+  return km;
+}
+
+// Distances drawn at random, with no triangle inequality.
+std::vector<std::vector<int>> Scattered(int clubs, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::vector<std::vector<int>> m(size_t(clubs), std::vector<int>(size_t(clubs), 0));
+  for (int a = 0; a < clubs; ++a)
+    for (int b = a + 1; b < clubs; ++b) m[size_t(a)][size_t(b)] = m[size_t(b)][size_t(a)] = 1 + int(rng() % 1000);
+  return m;
+}
+
+Shape MirroredShape(const Variant& v, const zv::beam::TripTables& T) {
+  return Shape({v.clubs, v.maxAway, v.maxHome, v.noRepeat, true}, T);
+}
+
+// The first-turn game of step i (round by round, slot by slot) into t's
+// table, and its mirror.
+void PutMirrored(zv::Tournament& t, int i, int host, int guest) {
+  const int per = t.league.Clubs / 2, half = t.league.Clubs - 1;
+  t.Schedule[i % per + 1][i / per + 1] = {host, guest};
+  t.Schedule[i % per + 1][i / per + 1 + half] = {guest, host};
+}
+
+// The least km of any valid table whose first turn starts with the first
+// `fixed` games of `games` (clubs 0-based, step order): every completion
+// tried, each round's lowest free club meeting every club it has not met,
+// at either ground; branches cut only where their km so far (both turns,
+// walked as the clubs travel) reaches `below`, or where a run of the first
+// turn, or its mirror, is already longer than the away run. Each table is
+// judged by CheckedKm. Gives `below` when none is cheaper.
+int64_t CheapestMirrored(const zv::Tournament& base, const std::vector<Game>& games, int fixed, int64_t below) {
+  auto t = std::make_unique<zv::Tournament>(base);
+  const zv::League& l = t->league;
+  const int n = l.Clubs, per = n / 2, half = n - 1, steps = per * half;
+  const uint32_t all = (1u << n) - 1;
+  struct Walk {
+    int at1[zv::beam::kMaxBeamClubs], at2[zv::beam::kMaxBeamClubs], first2[zv::beam::kMaxBeamClubs];
+    int run[zv::beam::kMaxBeamClubs];
+    uint32_t met[zv::beam::kMaxBeamClubs];
+    int64_t km;
+  } w{};
+  for (int c = 0; c < n; ++c) w.at1[c] = c;
+  const auto d = [&](int a, int b) { return int64_t(zv::TeamDistance(*t, a + 1, b + 1)); };
+  // Club x's game of round k (1-based) at h's ground, the mirror at g's.
+  const auto play = [&](Walk& v, int x, int h, int g, int k) {
+    v.km += d(v.at1[x], h) + (k > 1 ? d(v.at2[x], g) : 0);
+    if (k == 1) v.first2[x] = g;
+    v.at1[x] = h, v.at2[x] = g;
+    if (k == half) v.km += d(h, v.first2[x]) + (l.TripHomeAtEnd ? d(g, x) : 0);
+    const bool home = h == x;
+    v.run[x] = home ? (v.run[x] > 0 ? v.run[x] + 1 : 1) : (v.run[x] < 0 ? v.run[x] - 1 : -1);
+    return std::abs(v.run[x]) <= l.MaxAwayRun;
+  };
+  int64_t best = below;
+  std::function<void(int, uint32_t, Walk&)> step = [&](int i, uint32_t busy, Walk& v) {
+    if (v.km >= best) return;
+    if (i == steps) {
+      const int64_t km = CheckedKm(*t);
+      if (km >= 0) best = std::min(best, km);
+      return;
+    }
+    const int k = i / per + 1;
+    const uint32_t free = all & ~busy;
+    const int c = __builtin_ctz(free);
+    for (uint32_t m = free & ~(1u << c); m; m &= m - 1) {
+      const int o = __builtin_ctz(m);
+      if (v.met[c] >> o & 1) continue;
+      for (int side = 0; side < 2; ++side) {
+        const int h = side ? o : c, g = side ? c : o;
+        if (i < fixed && (games[size_t(i)].host != h || games[size_t(i)].guest != g)) continue;
+        Walk u = v;
+        u.met[c] |= 1u << o, u.met[o] |= 1u << c;
+        if (!play(u, h, h, g, k) || !play(u, g, h, g, k)) continue;
+        PutMirrored(*t, i, h + 1, g + 1);
+        const uint32_t now = busy | 1u << c | 1u << o;
+        step(i + 1, now == all ? 0 : now, u);
+      }
+    }
+  };
+  step(0, 0, w);
+  return best;
+}
+
+// Every mirrored double round robin of four clubs: the first turn's three
+// rounds in every order, each game at either ground.
+void EveryMirroredTable(zv::Tournament& t, const std::function<void(zv::Tournament&)>& each) {
+  const int pairings[3][2][2] = {{{1, 2}, {3, 4}}, {{1, 3}, {2, 4}}, {{1, 4}, {2, 3}}};
+  int order[3] = {0, 1, 2};
+  do {
+    for (int venues = 0; venues < 64; ++venues) {
+      for (int k = 0; k < 3; ++k)
+        for (int i = 0; i < 2; ++i) {
+          const int* p = pairings[order[k]][i];
+          const bool swap = (venues >> (2 * k + i) & 1) != 0;
+          PutMirrored(t, 2 * k + i, swap ? p[1] : p[0], swap ? p[0] : p[1]);
+        }
+      each(t);
+    }
+  } while (std::next_permutation(order, order + 3));
+}
+
+// Every valid mirrored table of every four-club variant, distances on a plane
+// and scattered: each of its partial tables is offered and kept, and its km
+// plus bound never exceeds the table's km (so never the cheapest
+// completion's); the full evaluation and CheckedKm agree on which tables are
+// valid and on their km; an unlimited beam finds the least of them.
+TEST(BeamMirrored, KeepsEveryValidTableOfFourClubsAndFindsTheLeast) {
+  std::vector<Variant> variants;
+  for (int away = 1; away <= 3; ++away)
+    for (int home = 0; home <= 3; ++home)
+      for (int flags = 0; flags < 4; ++flags) variants.push_back({4, away, home, (flags & 1) != 0, (flags & 2) != 0});
+  int leagues = 0, withTables = 0;
+  for (const Variant& v : variants)
+    for (const bool scattered : {false, true}) {
+      SCOPED_TRACE(Name(v) + (scattered ? ", scattered" : ", plane"));
+      auto t = League(v, 3, scattered ? Scattered(4, 11) : std::vector<std::vector<int>>{}, true);
+      const zv::beam::TripTables T = zv::beam::BuildTripTables(*t, 1);
+      const Shape shape = MirroredShape(v, T);
+      int64_t least = -1;
+      EveryMirroredTable(*t, [&](zv::Tournament& x) {
+        const int64_t km = CheckedKm(x);
+        zv::EvaluateSchedule(x);
+        const bool valid = x.NI2 == 0 && x.NI3 == 0 && x.LeagueBreaks() == 0;
+        ASSERT_EQ(valid, km >= 0);
+        if (!valid) return;
+        ASSERT_EQ(x.TotalDistance, double(km));
+        least = least < 0 ? km : std::min(least, km);
+        ExpectBeamKeeps(shape, x);
+      });
+      if (testing::Test::HasFatalFailure()) return;
+      ++leagues;
+      withTables += least >= 0;
+      for (const uint64_t width : {uint64_t(1), uint64_t(1) << 40}) {
+        const zv::OptimizeResult r = Beam(*t, width, 2);
+        if (width > 1) EXPECT_EQ(r.feasible, least >= 0);
+        if (!r.feasible) continue;
+        EXPECT_EQ(CheckedKm(*t), int64_t(t->TotalDistance));
+        if (width > 1) EXPECT_EQ(int64_t(t->TotalDistance), least);
+        else EXPECT_GE(int64_t(t->TotalDistance), least);
+      }
+    }
+  EXPECT_EQ(leagues, 96);
+  // Only away runs of three leave four clubs a mirrored table: each round has
+  // two home games, and a turn's pattern and its mirror must keep the runs.
+  EXPECT_EQ(withTables, 16);
+}
+
+// Six clubs: random valid mirrored tables, each walked by the beam as above,
+// and from the third round on each partial table's km plus bound against
+// the cheapest completion of it, found by trying them all.
+TEST(BeamMirrored, BoundNeverAboveTheCheapestCompletionOfSixClubs) {
+  const Variant variants[] = {Ttp(6), {6, 3, 0, false, false}, {6, 2, 2, false, true}, {6, 3, 2, false, false},
+                              {6, 2, 0, true, false}};
+  for (const Variant& v : variants)
+    for (const bool scattered : {false, true}) {
+      SCOPED_TRACE(Name(v) + (scattered ? ", scattered" : ", plane"));
+      auto t = League(v, 5, scattered ? Scattered(6, 13) : std::vector<std::vector<int>>{}, true);
+      const zv::beam::TripTables T = zv::beam::BuildTripTables(*t, 1);
+      const Shape shape = MirroredShape(v, T);
+      std::mt19937 rng(17);
+      int tables = 0;
+      for (int attempt = 0; attempt < 20000 && tables < 12; ++attempt) {
+        // A round robin by the circle, the clubs and rounds shuffled, each
+        // game at a ground drawn at random.
+        std::vector<int> club = {0, 1, 2, 3, 4, 5}, round = {0, 1, 2, 3, 4};
+        std::shuffle(club.begin(), club.end(), rng);
+        std::shuffle(round.begin(), round.end(), rng);
+        for (int k = 0; k < 5; ++k) {
+          std::vector<Game> games;
+          const int r = round[size_t(k)];
+          games.push_back({uint8_t(club[5]), uint8_t(club[size_t(r)])});
+          for (int i = 1; i < 3; ++i) games.push_back({uint8_t(club[size_t((r + i) % 5)]), uint8_t(club[size_t((r + 5 - i) % 5)])});
+          for (Game& g : games)
+            if (rng() & 1) std::swap(g.host, g.guest);
+          std::sort(games.begin(), games.end(),
+                    [](Game a, Game b) { return std::min(a.host, a.guest) < std::min(b.host, b.guest); });
+          for (int i = 0; i < 3; ++i) PutMirrored(*t, 3 * k + i, games[size_t(i)].host + 1, games[size_t(i)].guest + 1);
+        }
+        const int64_t km = CheckedKm(*t);
+        if (km < 0) continue;
+        ++tables;
+        zv::EvaluateSchedule(*t);
+        ASSERT_EQ(t->TotalDistance, double(km));
+        ExpectBeamKeeps(shape, *t);
+        if (testing::Test::HasFatalFailure()) return;
+        // Its partial tables from the third round on, against the cheapest
+        // completion of each.
+        const std::vector<Game> games = StepOrder(*t);
+        State s = zv::beam::Root(shape);
+        for (int fixed = 1; fixed < shape.steps; ++fixed) {
+          State child;
+          ASSERT_TRUE(zv::beam::Apply(shape, s, games[size_t(fixed - 1)], false, child));
+          s = child;
+          if (fixed < 6) continue;
+          const int64_t cheapest = CheapestMirrored(*t, games, fixed, km + 1);
+          ASSERT_LE(cheapest, km);
+          EXPECT_LE(s.km + s.bound, cheapest) << "after " << fixed << " games";
+        }
+      }
+      EXPECT_GE(tables, 3);
+    }
+}
+
+// The beam on mirrored NL4 and NL6 distances with the travelling-tournament
+// rules: width 1 gives a valid table, an unlimited width the optimum, which
+// the search over every table (CheapestMirrored) finds below width 1's km.
+TEST(BeamMirrored, NarrowFindsAValidTableAndUnlimitedTheOptimum) {
+  for (const auto* matrix : {&kNl4, &kNl6}) {
+    const int clubs = int(matrix->size());
+    SCOPED_TRACE(std::to_string(clubs) + " clubs");
+    auto narrow = League(Ttp(clubs), 1, *matrix, true);
+    const zv::OptimizeResult r = Beam(*narrow, 1, 2);
+    ASSERT_TRUE(r.feasible);
+    const int64_t km = CheckedKm(*narrow);
+    ASSERT_GE(km, 0);
+    EXPECT_EQ(double(km), narrow->TotalDistance);
+    const int64_t optimum = CheapestMirrored(*narrow, {}, 0, km + 1);
+    ASSERT_LE(optimum, km);
+    auto wide = League(Ttp(clubs), 1, *matrix, true);
+    ASSERT_TRUE(Beam(*wide, uint64_t(1) << 40, 2).feasible);
+    EXPECT_EQ(CheckedKm(*wide), optimum);
+    EXPECT_EQ(wide->TotalDistance, double(optimum));
+    // Mirroring costs: never below the unmirrored optimum.
+    EXPECT_GE(double(optimum), clubs == 4 ? kNl4Optimum : kNl6Optimum);
+  }
+}
+
+TEST(BeamMirrored, SameTableForTheSameSeedAndWidthWhateverTheThreads) {
+  for (const int clubs : {8, 10}) {
+    SCOPED_TRACE(std::to_string(clubs) + " clubs");
+    auto one = League(Ttp(clubs), 5, {}, true), four = League(Ttp(clubs), 5, {}, true),
+         other = League(Ttp(clubs), 5, {}, true);
+    ASSERT_TRUE(Beam(*one, 300, 1, 9).feasible);
+    ASSERT_TRUE(Beam(*four, 300, 4, 9).feasible);
+    EXPECT_GE(CheckedKm(*one), 0);
+    EXPECT_EQ(std::memcmp(one->Schedule, four->Schedule, sizeof one->Schedule), 0);
+    EXPECT_EQ(one->TotalDistance, four->TotalDistance);
+    ASSERT_TRUE(Beam(*other, 300, 2, 10).feasible);
+    EXPECT_NE(std::memcmp(one->Schedule, other->Schedule, sizeof one->Schedule), 0);
+  }
+}
+
 // A search never grows wider than its memory allows, timed or by width: a
 // long run on a large league once took every byte of the machine.
 TEST(BeamSearch, NoSearchWiderThanItsMemory) {
@@ -393,7 +678,7 @@ TEST(BeamSearch, RefusesLeaguesItCannotPlan) {
   };
   const Case cases[] = {
       {"one turn", [](zv::League& l) { l.Turns = 1, l.Rounds = l.MinRounds(); }, false},
-      {"mirrored", [](zv::League& l) { l.Mirrored = true; }, false},
+      {"mirrored, more rounds", [](zv::League& l) { l.Mirrored = true, l.Rounds += 2; }, false},
       {"more rounds", [](zv::League& l) { l.Rounds += 2; }, false},
       {"odd clubs", [](zv::League& l) { l.Clubs = 7, l.Rounds = l.MinRounds(); }, false},
       {"free runs", [](zv::League& l) { l.MaxAwayRun = 0; }, false},
@@ -410,6 +695,7 @@ TEST(BeamSearch, RefusesLeaguesItCannotPlan) {
     EXPECT_THROW(zv::OptimizeBeam(*t, options, quiet), zv::Error);
   }
   EXPECT_TRUE(zv::WhyNoBeam(League(Ttp(8), 1)->league, nullptr).empty());
+  EXPECT_TRUE(zv::WhyNoBeam(League(Ttp(8), 1, {}, true)->league, nullptr).empty());
 }
 
 // The threads of a step: every block once per step over many steps, the
@@ -524,6 +810,22 @@ TEST_F(BeamCommand, OptimizesAndExportsATableThatReadsBackToItsKm) {
   const zvtest::JsonValue other = StepOf(annealed.out, "optimize");
   ASSERT_FALSE(other.IsNull());
   EXPECT_EQ(other["Search"].text, "anneal");
+
+  // The same league mirrored: the annealing by default, the beam when asked.
+  std::string league = zvtest::Slurp(P("liga") + "/liga.txt");
+  const size_t at = league.find("espelhado; nao");
+  ASSERT_NE(at, std::string::npos);
+  Put("liga/liga.txt", league.replace(at, 14, "espelhado; sim"));
+  for (const char* search : {"", "--search beam "}) {
+    SCOPED_TRACE(search);
+    const zvtest::CliResult m = RunArgs("--dir '" + P("liga") + "' --json --threads 2 --seconds 2 " + search + "optimize");
+    const zvtest::JsonValue mirrored = StepOf(m.out, "optimize");
+    ASSERT_FALSE(mirrored.IsNull()) << m.err;
+    EXPECT_EQ(mirrored["Search"].text, *search ? "beam" : "anneal");
+    EXPECT_EQ(mirrored["UnmirroredRounds"].number, 0);
+    EXPECT_EQ(mirrored["NI3"].number + mirrored["Repeats"].number, 0);
+    EXPECT_GE(mirrored["TotalDistance"].number, kNl6Optimum);
+  }
   const zvtest::CliResult refused = Run("--search beam optimize");
   EXPECT_NE(refused.status, 0);
   EXPECT_NE(refused.err.find("the beam search cannot plan a league of one turn"), std::string::npos) << refused.err;

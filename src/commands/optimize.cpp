@@ -57,9 +57,12 @@ void Search(Tournament& table, OptimizeRun& run, OptimizeHooks& hooks) {
   if (run.search == SearchKind::Beam && !whyNoBeam.empty())
     throw Error(Message(MessageId::BeamCannotPlanUseAnneal, whyNoBeam));
   // The beam search where the league allows it and the budget is time or
-  // width; a move budget is the annealing's.
+  // width; a move budget is the annealing's. A mirrored league the beam
+  // plans only when asked: its tables stay above the annealing's there
+  // (docs/beam.md).
   run.usedBeam = run.search == SearchKind::Beam ||
-                 (run.search == SearchKind::Auto && whyNoBeam.empty() && (run.options.moves == 0 || run.beam.width > 0));
+                 (run.search == SearchKind::Auto && whyNoBeam.empty() && !table.league.Mirrored &&
+                  (run.options.moves == 0 || run.beam.width > 0));
   if (run.usedBeam)
     run.result = OptimizeBeam(table, run.options, hooks, run.beam, &run.beamReport);
   else if (run.options.team && run.options.team->Size() > 1)

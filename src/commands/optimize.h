@@ -16,7 +16,8 @@
 namespace zv {
 
 // Which search optimizes: Auto takes the beam search where the league allows
-// it and the budget is time or width, the annealing elsewhere.
+// it (a mirrored league aside) and the budget is time or width, the
+// annealing elsewhere.
 enum class SearchKind { Auto, Beam, Anneal };
 
 struct OptimizeRun {

@@ -131,7 +131,6 @@
   X(BeamCannotPlanUseAnneal, "the beam search cannot plan {1}; use --search anneal")                         \
   X(BeamCannotGuide, "the beam search cannot guide {1}")                                                     \
   X(BeamNoRules, "the planner's rules, which the beam search does not keep")                                 \
-  X(BeamMirrored, "a mirrored league")                                                                       \
   X(BeamSpareRounds, "a league of more rounds than its two turns need")                                      \
   X(BeamOddClubs, "a league of an odd number of clubs")                                                      \
   X(BeamNegativeDistances, "a league with negative distances")                                               \

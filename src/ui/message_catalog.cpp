@@ -128,7 +128,6 @@ const char* PortugueseForm(zv::MessageId id) {
     case BeamCannotPlanUseAnneal: return "a busca em feixe não planeja {1}; escolha o recozimento";
     case BeamCannotGuide: return "a busca em feixe não se orienta em {1}";
     case BeamNoRules: return "as restrições do planejador, que a busca em feixe não cumpre";
-    case BeamMirrored: return "uma liga espelhada";
     case BeamSpareRounds: return "uma liga com mais rodadas do que seus dois turnos precisam";
     case BeamOddClubs: return "uma liga com número ímpar de clubes";
     case BeamNegativeDistances: return "uma liga com distâncias negativas";

@@ -3,6 +3,7 @@
 // longer than the league's run of away games.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -24,6 +25,13 @@ constexpr int kTripBoundMaxOpponents = 21;
 // league of one turn (its grounds are part of the table), for runs longer
 // than three or free, or beyond kTripBoundMaxOpponents opponents.
 std::optional<double> TripBound(const Tournament& t);
+
+// The same for club c (0-based) and every set of its opponents: dist is the
+// clubs × clubs matrix (row-major, 0-based); a set is a mask over the clubs
+// other than c, those above c one bit down. Fills out[set] for all
+// 2^(clubs-1) sets (clamped to 0..2^32-1) when out is given, and returns the
+// value of the set of all opponents.
+int64_t ClubTripTable(const int32_t* dist, int clubs, int c, int run, bool tripHome, uint32_t* out);
 
 // Why TripBound gives none for this league ("a league of one turn"…), or
 // empty when it gives one.

@@ -264,12 +264,16 @@ Found Search(const Shape& shape, uint64_t width, double noise, bool shuffle, uin
   return f;
 }
 
-// The games into t's table, round by round in step order.
+// The games into t's table, round by round in step order (a mirrored
+// league's second turn the first's, grounds exchanged).
 void Write(const Shape& shape, const Found& f, Tournament& t) {
   ClearSchedule(t);
+  const int half = shape.steps / shape.perRound;
   for (int step = 0; step < shape.steps; ++step) {
     const Game g = f.games[size_t(step)];
-    t.Schedule[step % shape.perRound + 1][step / shape.perRound + 1] = {g.host + 1, g.guest + 1};
+    const int slot = step % shape.perRound + 1, round = step / shape.perRound + 1;
+    t.Schedule[slot][round] = {g.host + 1, g.guest + 1};
+    if (shape.rules.mirrored) t.Schedule[slot][round + half] = {g.guest + 1, g.host + 1};
   }
   CopyTable(t.Schedule, t.SavedSchedule);
   EvaluateSchedule(t);
@@ -309,8 +313,7 @@ bool KeepsEveryRule(const Tournament& t) {
 Message WhyNoBeam(const League& l, const Rules* rules, size_t maxTableBytes) {
   if (rules && !rules->List.empty()) return Message(MessageId::BeamNoRules);
   if (l.Turns != 2) return Message(MessageId::NoBoundOneTurn);
-  if (l.Mirrored) return Message(MessageId::BeamMirrored);
-  if (!l.OneSeason() || l.Rounds != l.MinRounds()) return Message(MessageId::BeamSpareRounds);
+  if (l.Rounds != l.MinRounds()) return Message(MessageId::BeamSpareRounds);
   if (l.Clubs % 2 != 0) return Message(MessageId::BeamOddClubs);
   if (l.Clubs > beam::kMaxBeamClubs) return Message(MessageId::NoBoundManyClubs, beam::kMaxBeamClubs);
   return beam::WhyNoTripTables(l, maxTableBytes);
@@ -336,7 +339,7 @@ OptimizeResult OptimizeBeam(Tournament& t, const OptimizeOptions& options, Optim
   const beam::TripTables tables = beam::BuildTripTables(t, result.threads);
   rep.tableBytes = beam::TripTableBytes(t.league.Clubs, t.league.MaxAwayRun);
   rep.tableSeconds = std::chrono::duration<double>(Clock::now() - begin).count();
-  beam::Rules rules{t.league.Clubs, t.league.MaxAwayRun, t.league.MaxHomeRun, t.league.NoRepeat};
+  beam::Rules rules{t.league.Clubs, t.league.MaxAwayRun, t.league.MaxHomeRun, t.league.NoRepeat, t.league.Mirrored};
   const beam::Shape shape(rules, tables);
   // No search wider than the memory allows: a width asked for beyond it
   // stops there (the JSON line's Width tells), a timed run goes on at it.

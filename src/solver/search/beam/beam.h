@@ -1,7 +1,8 @@
 // The beam search: the table built game by game, round by round, keeping the
 // best partial tables at each step, judged by the km travelled so far plus
-// every club's least km still ahead. For leagues of two turns held whole
-// (not mirrored) with away runs of at most three.
+// every club's least km still ahead. For leagues of two turns, held whole or
+// mirrored (the first turn built, the second following), with away runs of
+// at most three.
 #pragma once
 
 #include <cstddef>

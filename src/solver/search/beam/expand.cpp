@@ -1,6 +1,9 @@
 // The children of a partial table and the child built from one of them.
 #include "solver/search/beam/expand.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace zv::beam {
 
 namespace {
@@ -18,13 +21,14 @@ int AwayRun(const ClubState& c) { return c.run < 0 ? -c.run : 0; }
 
 Shape::Shape(const Rules& r, const TripTables& t) : rules(r), order(r), trips(&t) {
   perRound = r.clubs / 2;
-  steps = r.clubs * (r.clubs - 1);
+  steps = r.clubs * (r.clubs - 1) / (r.mirrored ? 2 : 1);
   all = r.clubs >= 32 ? ~uint32_t(0) : (uint32_t(1) << r.clubs) - 1;
 }
 
 uint64_t ClubHash(const Shape& shape, int club, const ClubState& c) {
   uint64_t h = Mix(uint64_t(club) << 56 ^ uint64_t(c.home) << 24 ^ uint64_t(c.pos) << 8 ^ uint8_t(c.run));
   h = Mix(h ^ uint64_t(c.away) << 8 ^ (shape.rules.noRepeat ? c.last : 0));
+  if (shape.rules.mirrored) h = Mix(h ^ uint64_t(c.first) << 8 ^ uint8_t(c.firstRun));
   return h;
 }
 
@@ -39,7 +43,7 @@ State Root(const Shape& shape) {
     cs.home = cs.away = shape.all & ~(uint32_t(1) << c);
     cs.homeLeft = cs.awayLeft = uint8_t(n - 1);
     cs.pos = uint8_t(c);
-    cs.ahead = shape.trips->Remaining(c, c, 0, cs.away);
+    cs.ahead = int32_t(shape.trips->Remaining(c, c, 0, cs.away));
     s.bound += cs.ahead;
     s.hash ^= ClubHash(shape, c, cs);
   }
@@ -55,8 +59,69 @@ struct Effect {
   uint64_t hash = 0;
 };
 
+// A mirrored league, club x's first-turn game against o, at home or away.
+// A round and its mirror together move the club o_r -> o_{r+1} when its two
+// games share a ground kind, o_r -> home -> o_{r+1} when not: both turns are
+// one walk over the opponents in round order, each run of one kind a trip
+// from home. Its first trip out is counted at the first game, its close once
+// the turn is complete (home; or o_e -> o_1 in place of o_1's trip out when
+// a last away run joins the second turn's first; nothing after a last home
+// run unless the trip home counts), so a complete table's km is exact. The
+// bound: the trips table from o_r over the opponents not yet met, less the
+// most the join could save while it may still happen (docs/beam.md).
+ClubState Mirror(const Shape& shape, int x, const ClubState& a, int o, bool home, int64_t& km) {
+  const TripTables& T = *shape.trips;
+  ClubState e = a;
+  if (a.run == 0) {
+    km += T.D(x, o);
+    e.first = uint8_t(o);
+  } else if ((a.run > 0) == home) {
+    km += T.D(a.pos, o);
+  } else {
+    km += int64_t(T.D(a.pos, x)) + T.D(x, o);
+  }
+  e.firstRun = int8_t(OrderTable::FirstAfter(a.run, a.firstRun, home));
+  e.run = int8_t(home ? shape.order.AfterHome(a.run) : shape.order.AfterAway(a.run));
+  e.home = e.away = a.home & ~(uint32_t(1) << o);
+  --e.homeLeft;
+  --e.awayLeft;
+  e.pos = e.last = uint8_t(o);
+  const bool firstHome = e.firstRun != 0 ? e.firstRun > 0 : e.run > 0;
+  const int firstLength = std::abs(e.firstRun != 0 ? e.firstRun : e.run);
+  if (!e.away) {
+    if (e.run < 0 && firstHome) km += int64_t(T.D(o, e.first)) - int64_t(T.D(x, e.first));
+    else if (e.run < 0 || T.tripHome) km += T.D(o, x);
+    e.ahead = 0;
+    return e;
+  }
+  int64_t ahead = T.Remaining(x, o, std::abs(e.run), e.away);
+  if (firstHome && firstLength < shape.order.JoinAway()) {
+    // The join from a last opponent y saves D(x, o_1) + close(y) - D(y, o_1)
+    // against the table's closing (a trip home, or none where it is not
+    // counted): the most over the opponents still to meet.
+    int64_t saving = 0;
+    for (uint32_t m = e.away; m; m &= m - 1) {
+      const int y = __builtin_ctz(m);
+      saving = std::max(saving, int64_t(T.D(x, e.first)) + (T.tripHome ? T.D(y, x) : 0) - T.D(y, e.first));
+    }
+    ahead -= saving;
+  }
+  e.ahead = int32_t(ahead);
+  return e;
+}
+
 Effect EffectOf(const Shape& shape, const State& s, int h, int g) {
   const TripTables& T = *shape.trips;
+  if (shape.rules.mirrored) {
+    Effect e;
+    e.host = Mirror(shape, h, s.c[h], g, true, e.km);
+    e.guest = Mirror(shape, g, s.c[g], h, false, e.km);
+    e.bound = int64_t(e.host.ahead) - s.c[h].ahead + int64_t(e.guest.ahead) - s.c[g].ahead;
+    const uint32_t busy = s.busy | uint32_t(1) << h | uint32_t(1) << g;
+    e.hash = s.hash ^ ClubHash(shape, h, s.c[h]) ^ ClubHash(shape, h, e.host) ^ ClubHash(shape, g, s.c[g]) ^
+             ClubHash(shape, g, e.guest) ^ BusyHash(s.busy) ^ BusyHash(busy == shape.all ? 0 : busy);
+    return e;
+  }
   const ClubState& a = s.c[h];
   const ClubState& b = s.c[g];
   Effect e;
@@ -73,8 +138,8 @@ Effect EffectOf(const Shape& shape, const State& s, int h, int g) {
   e.guest.run = int8_t(shape.order.AfterAway(b.run));
   e.guest.last = uint8_t(h);
   e.km = int64_t(a.pos == h ? 0 : T.D(a.pos, h)) + int64_t(T.D(b.pos, h));
-  e.host.ahead = T.Remaining(h, h, 0, e.host.away);
-  e.guest.ahead = T.Remaining(g, h, AwayRun(e.guest), e.guest.away);
+  e.host.ahead = int32_t(T.Remaining(h, h, 0, e.host.away));
+  e.guest.ahead = int32_t(T.Remaining(g, h, AwayRun(e.guest), e.guest.away));
   e.bound = int64_t(e.host.ahead) - int64_t(a.ahead) + int64_t(e.guest.ahead) - int64_t(b.ahead);
   const uint32_t busy = s.busy | uint32_t(1) << h | uint32_t(1) << g;
   const uint32_t nextBusy = busy == shape.all ? 0 : busy;

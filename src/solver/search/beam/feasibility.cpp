@@ -4,10 +4,15 @@
 #include "solver/search/beam/feasibility.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace zv::beam {
 
 OrderTable::OrderTable(const Rules& r) : n_(r.clubs), maxAway_(r.maxAway), maxHome_(r.maxHome) {
+  if (r.mirrored) {
+    joinAway_ = r.maxAway, joinHome_ = r.maxHome;
+    maxAway_ = maxHome_ = r.maxHome > 0 ? std::min(r.maxAway, r.maxHome) : r.maxAway;
+  }
   offset_ = maxAway_;
   width_ = maxAway_ + std::max(maxHome_, 1) + 1;
   ok_.assign(size_t(n_ + 1) * size_t(n_ + 1) * size_t(width_), 0);
@@ -24,12 +29,41 @@ OrderTable::OrderTable(const Rules& r) : n_(r.clubs), maxAway_(r.maxAway), maxHo
         at(h, a, run) = ok;
       }
     }
+  if (!r.mirrored) return;
+  mirror_.assign(size_t(n_) * size_t(width_) * size_t(width_), 0);
+  const auto mat = [&](int left, int run, int first) -> uint8_t& {
+    return mirror_[(size_t(left) * size_t(width_) + size_t(run + offset_)) * size_t(width_) + size_t(first + offset_)];
+  };
+  for (int left = 0; left < n_; ++left)
+    for (int run = -maxAway_; run <= maxHome_; ++run)
+      for (int first = -maxAway_; first <= maxHome_; ++first) {
+        bool ok = false;
+        if (left == 0) {
+          // The turn's last run against the second turn's first: one run
+          // (nothing joins), the same kind (the second turn starts with the
+          // other), or joined within the real limit of the last run's kind.
+          const int limit = run < 0 ? joinAway_ : (joinHome_ > 0 ? joinHome_ : 2 * n_);
+          ok = first == 0 || (run > 0) == (first > 0) || std::abs(run) + std::abs(first) <= limit;
+        } else {
+          if (HomeAllowed(run)) ok = mat(left - 1, AfterHome(run), FirstAfter(run, first, true)) != 0;
+          if (!ok && AwayAllowed(run)) ok = mat(left - 1, AfterAway(run), FirstAfter(run, first, false)) != 0;
+        }
+        mat(left, run, first) = ok;
+      }
 }
 
 bool GameAllowed(const State& s, const Rules& r, const OrderTable& order, int host, int guest) {
   const ClubState& h = s.c[host];
   const ClubState& g = s.c[guest];
   if (!(h.home >> guest & 1)) return false;
+  if (r.mirrored) {
+    // Either ground (the other one in the second turn); no pair meets in
+    // two rounds in a row, the turns' boundary included, since the first
+    // turn's last opponent is never its first.
+    if (!order.HomeAllowed(h.run) || !order.AwayAllowed(g.run)) return false;
+    return order.MirrorOk(h.homeLeft - 1, order.AfterHome(h.run), OrderTable::FirstAfter(h.run, h.firstRun, true)) &&
+           order.MirrorOk(g.homeLeft - 1, order.AfterAway(g.run), OrderTable::FirstAfter(g.run, g.firstRun, false));
+  }
   if (r.noRepeat && h.last == guest) return false;
   if (!order.HomeAllowed(h.run) || !order.AwayAllowed(g.run)) return false;
   return order.Ok(h.homeLeft - 1, h.awayLeft, order.AfterHome(h.run)) &&

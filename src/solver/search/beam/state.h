@@ -12,15 +12,21 @@ constexpr int kMaxBeamClubs = 24;
 // over the clubs) and how many of each, where it stands, its run (+k: k
 // home games in a row, -k: k away, 0: no game yet) and its last opponent
 // (for the no-repeat rule); and its least km still ahead.
+// A mirrored league's beam builds the first turn only: both masks hold the
+// opponents not yet met, `pos` is the last opponent's ground, and the first
+// opponent and first run (0 while it goes on) are kept for the turn's end
+// (expand.cpp tells how its km and bound count both turns).
 struct ClubState {
   uint32_t home = 0;
   uint32_t away = 0;
-  uint32_t ahead = 0;
+  int32_t ahead = 0;
   uint8_t homeLeft = 0;
   uint8_t awayLeft = 0;
   uint8_t pos = 0;
   int8_t run = 0;
   uint8_t last = 0xff;
+  uint8_t first = 0xff;
+  int8_t firstRun = 0;
 };
 
 struct State {

@@ -1,9 +1,8 @@
-// The tables over subsets of grounds. The whole season's sets: the lowest
-// ground of a set starts a trip with up to run - 1 others, the rest of the
-// set is a smaller one already solved (one variant with every trip closed,
-// one with a single trip left open). The sets from a ground part way through
-// a trip: go home and take the season's value, or go on to one more ground
-// of the set while the run allows, one run length after the other.
+// The tables over subsets of grounds. The whole season's sets are the trips
+// bound's own table (solver/bound/league_bound.h), every set of it kept. The
+// sets from a ground part way through a trip: go home and take the season's
+// value, or go on to one more ground of the set while the run allows, one
+// run length after the other.
 #include "solver/search/beam/trip_tables.h"
 
 #include <algorithm>
@@ -12,62 +11,13 @@
 #include <thread>
 
 #include "model/error.h"
+#include "solver/bound/league_bound.h"
 
 namespace zv::beam {
 
 namespace {
 
-constexpr uint64_t kNone = std::numeric_limits<uint64_t>::max() / 4;
-
 uint32_t Clamp(uint64_t v) { return uint32_t(std::min<uint64_t>(v, std::numeric_limits<uint32_t>::max())); }
-
-// Club c's season values for every set of its opponents into out[set].
-void BaseOf(const TripTables& T, int c, uint32_t* out) {
-  const int n = T.clubs - 1, run = T.run;
-  std::vector<int> g;  // local index -> club
-  for (int v = 0; v < T.clubs; ++v)
-    if (v != c) g.push_back(v);
-  const auto d = [&](int a, int b) { return uint64_t(T.D(a, b)); };
-  const size_t states = size_t(1) << n;
-  const bool open = !T.tripHome;
-  std::vector<uint64_t> closed(states, kNone), opened(open ? states : 0, kNone);
-  closed[0] = 0;
-  if (open) opened[0] = 0;
-  for (size_t m = 1; m < states; ++m) {
-    const int i = __builtin_ctzll(m);
-    const size_t rest = m & ~(size_t(1) << i);
-    const int a = g[size_t(i)];
-    uint64_t best = closed[rest] + 2 * d(c, a);
-    uint64_t bestOpen = open ? std::min(opened[rest] + 2 * d(c, a), closed[rest] + d(c, a)) : kNone;
-    for (size_t r1 = rest; r1 && run >= 2; r1 &= r1 - 1) {
-      const int j = __builtin_ctzll(r1);
-      const int b = g[size_t(j)];
-      const size_t less = rest & ~(size_t(1) << j);
-      const uint64_t loop = d(c, a) + d(a, b) + d(b, c);
-      best = std::min(best, closed[less] + loop);
-      if (open) bestOpen = std::min({bestOpen, opened[less] + loop, closed[less] + std::min(d(c, a), d(c, b)) + d(a, b)});
-      for (size_t r2 = less & ~((size_t(2) << j) - 1); r2 && run >= 3; r2 &= r2 - 1) {
-        const int k = __builtin_ctzll(r2);
-        const int e = g[size_t(k)];
-        const size_t least = less & ~(size_t(1) << k);
-        const uint64_t tour = std::min({d(c, a) + d(a, b) + d(b, e) + d(e, c), d(c, a) + d(a, e) + d(e, b) + d(b, c),
-                                        d(c, b) + d(b, a) + d(a, e) + d(e, c)});
-        best = std::min(best, closed[least] + tour);
-        if (open) {
-          // Three grounds from home, ending at any of them: the cheapest of
-          // the three middle grounds' paths.
-          const uint64_t path = std::min({d(c, a) + std::min(d(a, b) + d(b, e), d(a, e) + d(e, b)),
-                                          d(c, b) + std::min(d(b, a) + d(a, e), d(b, e) + d(e, a)),
-                                          d(c, e) + std::min(d(e, a) + d(a, b), d(e, b) + d(b, a))});
-          bestOpen = std::min({bestOpen, opened[least] + tour, closed[least] + path});
-        }
-      }
-    }
-    closed[m] = best;
-    if (open) opened[m] = bestOpen;
-  }
-  for (size_t m = 0; m < states; ++m) out[m] = Clamp(open ? std::min(closed[m], opened[m]) : closed[m]);
-}
 
 // Club c's values part way through a trip, for k = run-1 down to 1.
 void ContOf(const TripTables& T, int c, uint32_t* out) {
@@ -154,8 +104,9 @@ TripTables BuildTripTables(const Tournament& t, int threads) {
   T.base.assign(size_t(T.clubs) * T.subsets, 0);
   const size_t contPerClub = size_t(T.run - 1) * size_t(T.clubs - 1) * T.subsets;
   T.cont.assign(size_t(T.clubs) * contPerClub, 0);
+  const std::vector<int32_t> dist(T.dist.begin(), T.dist.end());
   OnThreads(threads, T.clubs, [&](int c) {
-    BaseOf(T, c, &T.base[size_t(c) * T.subsets]);
+    ClubTripTable(dist.data(), T.clubs, c, T.run, T.tripHome, &T.base[size_t(c) * T.subsets]);
     if (contPerClub) ContOf(T, c, &T.cont[size_t(c) * contPerClub]);
   });
   return T;
