@@ -31,6 +31,10 @@ struct BeamOptions {
   // half the machine's: a long timed run stops widening there (its searches
   // go on at that width with new draws), and so does a width asked for.
   size_t maxBeamBytes = size_t(4) << 30;
+  // The table in t, when it keeps every rule, is a best table kept from an
+  // earlier run: the searches must beat its km, it is the result unless one
+  // does, and the league search after the beam starts from it.
+  bool fromTable = false;
 };
 
 // What the beam did, beside the result.
