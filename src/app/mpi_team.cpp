@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -25,8 +26,10 @@ bool Launched() {
   return false;
 }
 
-// MPI counts in int: larger messages go in rounds of this many bytes per process.
+// MPI counts in int: a broadcast goes in rounds of this many bytes.
 constexpr size_t kRoundBytes = size_t(1) << 28;
+// Bytes of each process's message that go in the first exchange of AllGather.
+constexpr size_t kInline = 1016;
 
 class MpiTeam : public LaunchedTeam {
  public:
@@ -43,39 +46,81 @@ class MpiTeam : public LaunchedTeam {
   int Size() const override { return size_; }
   int LocalSize() const override { return localSize_; }
 
+  // One exchange of fixed blocks when every message fits one (the search's
+  // counts, samples and pivots), then the rest of longer ones.
   std::vector<std::string> AllGather(const std::string& mine) override {
-    const uint64_t n = mine.size();
-    std::vector<uint64_t> sizes(static_cast<size_t>(size_));
-    MPI_Allgather(&n, 1, MPI_UINT64_T, sizes.data(), 1, MPI_UINT64_T, MPI_COMM_WORLD);
+    struct Block {
+      uint64_t size;
+      char head[kInline];
+    };
+    std::vector<Block> blocks(static_cast<size_t>(size_));
+    Block own;
+    own.size = mine.size();
+    std::memcpy(own.head, mine.data(), std::min(mine.size(), kInline));
+    MPI_Allgather(&own, int(sizeof(Block)), MPI_BYTE, blocks.data(), int(sizeof(Block)), MPI_BYTE, MPI_COMM_WORLD);
     std::vector<std::string> out(static_cast<size_t>(size_));
-    for (int r = 0; r < size_; ++r) out[size_t(r)].resize(size_t(sizes[size_t(r)]));
-    const uint64_t most = *std::max_element(sizes.begin(), sizes.end());
     std::vector<int> counts(static_cast<size_t>(size_)), offsets(static_cast<size_t>(size_));
-    std::string buffer;
-    for (uint64_t at = 0; at < most; at += kRoundBytes) {
-      size_t total = 0;
-      for (int r = 0; r < size_; ++r) {
-        const uint64_t s = sizes[size_t(r)];
-        counts[size_t(r)] = int(s > at ? std::min<uint64_t>(s - at, kRoundBytes) : 0);
-        offsets[size_t(r)] = int(total);
-        total += size_t(counts[size_t(r)]);
-        if (total > size_t(INT_MAX)) throw std::length_error("a message between processes is too large");
-      }
-      buffer.resize(total);
-      const int own = counts[size_t(rank_)];
-      MPI_Allgatherv(own ? mine.data() + at : nullptr, own, MPI_BYTE, buffer.data(), counts.data(), offsets.data(),
-                     MPI_BYTE, MPI_COMM_WORLD);
-      for (int r = 0; r < size_; ++r)
-        if (counts[size_t(r)]) out[size_t(r)].replace(size_t(at), size_t(counts[size_t(r)]), buffer, size_t(offsets[size_t(r)]), size_t(counts[size_t(r)]));
+    size_t rest = 0;
+    for (int r = 0; r < size_; ++r) {
+      const uint64_t n = blocks[size_t(r)].size;
+      out[size_t(r)].assign(blocks[size_t(r)].head, size_t(std::min<uint64_t>(n, kInline)));
+      counts[size_t(r)] = int(n > kInline ? n - kInline : 0);
+      offsets[size_t(r)] = int(rest);
+      rest += size_t(counts[size_t(r)]);
+      if (n - std::min<uint64_t>(n, kInline) > uint64_t(INT_MAX) || rest > size_t(INT_MAX))
+        throw std::length_error("a message between processes is too large");
     }
+    if (rest == 0) return out;
+    std::string buffer(rest, '\0');
+    const int own_rest = counts[size_t(rank_)];
+    MPI_Allgatherv(own_rest ? mine.data() + kInline : nullptr, own_rest, MPI_BYTE, buffer.data(), counts.data(),
+                   offsets.data(), MPI_BYTE, MPI_COMM_WORLD);
+    for (int r = 0; r < size_; ++r) out[size_t(r)].append(buffer, size_t(offsets[size_t(r)]), size_t(counts[size_t(r)]));
     return out;
   }
 
+  std::vector<std::string> AllToAll(const std::vector<std::string>& toEach) override {
+    std::vector<uint64_t> out(static_cast<size_t>(size_)), in(static_cast<size_t>(size_));
+    for (int r = 0; r < size_; ++r) out[size_t(r)] = r < int(toEach.size()) ? toEach[size_t(r)].size() : 0;
+    MPI_Alltoall(out.data(), 1, MPI_UINT64_T, in.data(), 1, MPI_UINT64_T, MPI_COMM_WORLD);
+    std::vector<int> sendCounts(static_cast<size_t>(size_)), sendAt(static_cast<size_t>(size_)),
+        recvCounts(static_cast<size_t>(size_)), recvAt(static_cast<size_t>(size_));
+    size_t sendTotal = 0, recvTotal = 0;
+    for (int r = 0; r < size_; ++r) {
+      sendCounts[size_t(r)] = int(out[size_t(r)]), recvCounts[size_t(r)] = int(in[size_t(r)]);
+      sendAt[size_t(r)] = int(sendTotal), recvAt[size_t(r)] = int(recvTotal);
+      sendTotal += out[size_t(r)], recvTotal += in[size_t(r)];
+      if (sendTotal > size_t(INT_MAX) || recvTotal > size_t(INT_MAX))
+        throw std::length_error("a message between processes is too large");
+    }
+    std::string sendBuffer, recvBuffer(recvTotal, '\0');
+    sendBuffer.reserve(sendTotal);
+    for (int r = 0; r < size_; ++r)
+      if (out[size_t(r)]) sendBuffer += toEach[size_t(r)];
+    MPI_Alltoallv(sendBuffer.data(), sendCounts.data(), sendAt.data(), MPI_BYTE, recvBuffer.data(), recvCounts.data(),
+                  recvAt.data(), MPI_BYTE, MPI_COMM_WORLD);
+    std::vector<std::string> got(static_cast<size_t>(size_));
+    for (int r = 0; r < size_; ++r) got[size_t(r)].assign(recvBuffer, size_t(recvAt[size_t(r)]), size_t(recvCounts[size_t(r)]));
+    return got;
+  }
+
   std::string Broadcast(const std::string& fromRankZero) override {
-    uint64_t n = fromRankZero.size();
-    MPI_Bcast(&n, 1, MPI_UINT64_T, 0, MPI_COMM_WORLD);
-    std::string out = rank_ == 0 ? fromRankZero : std::string(size_t(n), '\0');
-    for (uint64_t at = 0; at < n; at += kRoundBytes)
+    struct Block {
+      uint64_t size;
+      char head[kInline];
+    } block;
+    if (rank_ == 0) {
+      block.size = fromRankZero.size();
+      std::memcpy(block.head, fromRankZero.data(), std::min(fromRankZero.size(), kInline));
+    }
+    MPI_Bcast(&block, int(sizeof block), MPI_BYTE, 0, MPI_COMM_WORLD);
+    const uint64_t n = block.size;
+    std::string out = fromRankZero;
+    if (rank_ != 0) {
+      out.assign(block.head, size_t(std::min<uint64_t>(n, kInline)));
+      out.resize(size_t(n));
+    }
+    for (uint64_t at = kInline; at < n; at += kRoundBytes)
       MPI_Bcast(out.data() + at, int(std::min<uint64_t>(n - at, kRoundBytes)), MPI_BYTE, 0, MPI_COMM_WORLD);
     return out;
   }

@@ -301,7 +301,10 @@ OptimizeResult OptimizeBeam(Tournament& t, const OptimizeOptions& options, Optim
   const bool leader = !team || team->Rank() == 0;
   uint64_t widestTogether = widest;
   if (team) {
-    const double share = beam::BytesPerWidth(shape) / double(team->Size()) + 3.0 * sizeof(beam::Candidate);
+    // Each process: its share of the layers and candidates, its links (a
+    // hash each, not a place) and the children sent to their owners.
+    const double share = (beam::BytesPerWidth(shape) + 2.0 * double(shape.steps) * 3 * sizeof(uint64_t)) / double(team->Size()) +
+                         4.0 * sizeof(beam::Candidate);
     widestTogether = FromRankZero(team, std::max<uint64_t>(1, uint64_t(beam::SearchBytes(opts.maxBeamBytes) / share)));
   }
   const uint64_t widestOf = team ? widestTogether : widest;

@@ -1,18 +1,21 @@
-// One beam search over a team of processes. Each process holds a share of
-// the partial tables, each known by its place in the whole beam (the place
-// it would have in the search alone), and expands its share. The children
-// are chosen over all processes as the search alone chooses them: in the
-// order of score, hash, parent's place and game, equal partial tables once,
-// the first `width` that can still be completed. A sample of the scores sets
-// a threshold; every process sends its children at or under it, sorted, and
-// every process merges them alike, so each knows the whole beam's choice
-// while holding only its own partial tables; the children over the threshold
-// follow only when those under it did not fill the width. A child is built
-// where its parent is, and the shares are evened out when they drift apart.
+// One beam search over a team of processes, choosing the children the
+// search alone chooses. Alone, the children are taken in the order of
+// score, hash, parent's place and game; equal partial tables (one hash) once;
+// the first `width` that can still be completed. The kept partial tables of
+// a step have distinct hashes, so their places are the order of their
+// (score, hash): a child here names its parent by that pair, and no process
+// needs to know any place. Each process expands the partial tables it holds
+// and builds the children under a threshold (drawn from a sample of the
+// scores); those that can be completed go to the process that owns their hash
+// (hash modulo the processes), which keeps the first of equal ones; the
+// width's best over all owners are found by counting under pivots, and the
+// owners tell the builders which children stay. The children over the
+// threshold follow only while the width is not full. The shares are evened
+// out when they drift apart. Only counts, samples and pivots go to every
+// process; each child travels to one owner and back.
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <queue>
 #include <string>
 #include <vector>
 
@@ -22,69 +25,205 @@ namespace zv::beam {
 
 namespace {
 
-// A child on the wire: what ranks it and its parent's place.
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// A child on the wire: what ranks it, its parent (by its own score and hash)
+// and its game.
 struct Wire {
   double score = 0;
   uint64_t hash = 0;
-  uint32_t parent = 0;
+  double parentScore = 0;
+  uint64_t parentHash = 0;
   Game game;
   uint16_t pad = 0;
+  uint32_t pad2 = 0;
 };
 
-// A partial table on the wire, with its place.
-struct Placed {
-  uint32_t place = 0;
-  uint32_t pad = 0;
-  State state;
-};
-
-// The link of a child this process built, by its place.
-struct PlacedLink {
-  uint32_t place = 0;
-  uint32_t parent = 0;
-  Game game;
-};
-
+// The search alone ranks by parent's place; the places are the parents'
+// order by (score, hash).
 bool WireBetter(const Wire& a, const Wire& b) {
   if (a.score != b.score) return a.score < b.score;
   if (a.hash != b.hash) return a.hash < b.hash;
-  if (a.parent != b.parent) return a.parent < b.parent;
+  if (a.parentScore != b.parentScore) return a.parentScore < b.parentScore;
+  if (a.parentHash != b.parentHash) return a.parentHash < b.parentHash;
   if (a.game.host != b.game.host) return a.game.host < b.game.host;
   return a.game.guest < b.game.guest;
 }
+
+// A kept child's place in the order of the whole layer.
+struct Key {
+  double score = 0;
+  uint64_t hash = 0;
+};
+bool KeyLess(const Key& a, const Key& b) { return a.score != b.score ? a.score < b.score : a.hash < b.hash; }
+Key KeyOf(const Wire& w) { return {w.score, w.hash}; }
+
+// A partial table on the wire, with its place.
+struct Placed {
+  Key key;
+  State state;
+};
+
+// The link of a child this process built.
+struct HashLink {
+  uint64_t hash = 0;
+  uint64_t parentHash = 0;
+  Game game;
+};
 
 template <typename T>
 std::string ToBytes(const T* data, size_t n) {
   return std::string(reinterpret_cast<const char*>(data), n * sizeof(T));
 }
 template <typename T>
-std::vector<T> FromBytes(const std::string& s) {
-  std::vector<T> v(s.size() / sizeof(T));
-  if (!v.empty()) std::memcpy(static_cast<void*>(v.data()), s.data(), v.size() * sizeof(T));
+std::vector<T> FromBytes(const std::string& s, size_t from = 0) {
+  std::vector<T> v((s.size() - std::min(s.size(), from)) / sizeof(T));
+  if (!v.empty()) std::memcpy(static_cast<void*>(v.data()), s.data() + from, v.size() * sizeof(T));
+  return v;
+}
+template <typename T>
+T FirstOf(const std::string& s) {
+  T v{};
+  if (s.size() >= sizeof(T)) std::memcpy(&v, s.data(), sizeof(T));
   return v;
 }
 
-constexpr size_t kSamples = 4096;  // scores sampled over the whole team per step
+constexpr size_t kSamples = 512;  // scores sampled over the whole team per step
 
-// The score at or under which about `want` of the children lie, from the
-// processes' samples (each weighed by its children per sample).
-double Threshold(const std::vector<std::string>& gathered, uint64_t want) {
+// The rounds' thresholds: about 1.25 times the width at or under the first
+// (equal children and those that cannot be completed drop out), twice as
+// many under each next, the last one every child.
+std::vector<double> Thresholds(const std::vector<std::string>& notes, uint64_t width, uint64_t total) {
   std::vector<std::pair<double, double>> weighed;
-  for (const std::string& g : gathered) {
-    uint64_t count = 0;
-    std::memcpy(&count, g.data(), sizeof count);
-    const std::vector<double> sample = FromBytes<double>(g.substr(sizeof count));
-    if (sample.empty()) continue;
-    const double w = double(count) / double(sample.size());
-    for (const double s : sample) weighed.emplace_back(s, w);
+  for (const std::string& g : notes) {
+    const uint64_t count = FirstOf<uint64_t>(g);
+    const std::vector<double> sample = FromBytes<double>(g, sizeof(uint64_t));
+    for (const double s : sample) weighed.emplace_back(s, double(count) / double(sample.size()));
   }
   std::sort(weighed.begin(), weighed.end());
+  std::vector<double> out;
+  size_t at = 0;
   double sum = 0;
-  for (const auto& [score, w] : weighed) {
-    sum += w;
-    if (sum >= double(want)) return score;
+  for (uint64_t want = width + width / 4 + 256; total > want + want / 2 + 4096; want *= 2) {
+    while (at < weighed.size() && sum + weighed[at].second < double(want)) sum += weighed[at++].second;
+    if (at >= weighed.size()) break;
+    if (out.empty() || weighed[at].first > out.back()) out.push_back(weighed[at].first);
   }
-  return std::numeric_limits<double>::infinity();
+  out.push_back(kInf);
+  return out;
+}
+
+// How many of this process's sorted list of distinct keys are among the
+// `need` smallest over every process's list (offered: how many there are
+// over all): pivots from samples narrow the range on every process until few
+// are left, which are then gathered.
+size_t Select(const std::vector<Key>& sorted, uint64_t need, Team& team, uint64_t& offered) {
+  size_t lo = 0, hi = sorted.size();
+  constexpr size_t kGatherAll = 4096;
+  const size_t perProcess = std::max<size_t>(8, 256 / size_t(team.Size()));
+  for (bool first = true;; first = false) {
+    const uint64_t active = hi - lo;
+    std::vector<Key> sample;
+    const size_t take = std::min<size_t>(active, perProcess);
+    for (size_t i = 0; i < take; ++i) sample.push_back(sorted[lo + (2 * i + 1) * active / (2 * take)]);
+    std::string note = ToBytes(&active, 1) + ToBytes(sample.data(), sample.size());
+    const std::vector<std::string> notes = team.AllGather(note);
+    uint64_t all = 0;
+    for (const std::string& n : notes) all += FirstOf<uint64_t>(n);
+    if (first) offered = all;
+    if (first && all <= need) return sorted.size();
+    if (all <= kGatherAll) {
+      std::vector<Key> rest(sorted.begin() + std::ptrdiff_t(lo), sorted.begin() + std::ptrdiff_t(hi));
+      std::vector<Key> every;
+      for (const std::string& g : team.AllGather(ToBytes(rest.data(), rest.size()))) {
+        const std::vector<Key> part = FromBytes<Key>(g);
+        every.insert(every.end(), part.begin(), part.end());
+      }
+      std::sort(every.begin(), every.end(), KeyLess);
+      const Key last = every[size_t(need - 1)];
+      return size_t(std::upper_bound(sorted.begin(), sorted.end(), last, KeyLess) - sorted.begin());
+    }
+    // Two pivots around the need-th, by the samples' weights.
+    std::vector<std::pair<Key, double>> weighed;
+    for (const std::string& n : notes) {
+      const uint64_t count = FirstOf<uint64_t>(n);
+      const std::vector<Key> s = FromBytes<Key>(n, sizeof(uint64_t));
+      for (const Key& k : s) weighed.emplace_back(k, double(count) / double(s.size()));
+    }
+    std::sort(weighed.begin(), weighed.end(), [](const auto& a, const auto& b) { return KeyLess(a.first, b.first); });
+    const double slack = 2.0 * double(all) / double(std::max<size_t>(1, weighed.size())) + 1;
+    Key below{-kInf, 0}, above{kInf, ~uint64_t(0)};
+    double sum = 0;
+    for (const auto& [k, w] : weighed) {
+      sum += w;
+      if (sum < double(need) - slack) below = k;
+      if (sum >= double(need) + slack) {
+        above = k;
+        break;
+      }
+    }
+    const auto upTo = [&](const Key& k) {
+      return uint64_t(std::upper_bound(sorted.begin() + std::ptrdiff_t(lo), sorted.begin() + std::ptrdiff_t(hi), k, KeyLess) -
+                      (sorted.begin() + std::ptrdiff_t(lo)));
+    };
+    uint64_t counts[2] = {upTo(below), upTo(above)};
+    if (below.score == -kInf) counts[0] = 0;
+    if (above.score == kInf) counts[1] = active;
+    uint64_t low = 0, high = 0;
+    for (const std::string& g : team.AllGather(ToBytes(counts, 2))) {
+      const std::vector<uint64_t> c = FromBytes<uint64_t>(g);
+      low += c[0], high += c[1];
+    }
+    if (low < need && need <= high) {
+      hi = lo + size_t(counts[1]);
+      lo += size_t(counts[0]);
+      need -= low;
+    } else if (need <= low) {
+      hi = lo + size_t(counts[0]);
+    } else {
+      lo += size_t(counts[1]);
+      need -= high;
+    }
+  }
+}
+
+// The shares evened out when one grew well past the others: the surplus
+// (the last ones held) goes to the processes short of theirs, in rank order.
+void Rebalance(std::vector<State>& layer, std::vector<double>& layerScore, std::vector<uint64_t> holds, Team& team) {
+  const int me = team.Rank(), size = team.Size();
+  uint64_t sum = 0;
+  for (const uint64_t h : holds) sum += h;
+  const uint64_t even = sum / uint64_t(size);
+  const uint64_t most = *std::max_element(holds.begin(), holds.end());
+  if (most <= even + even / 50 + 16) return;
+  std::vector<uint64_t> target(static_cast<size_t>(size));
+  for (int r = 0; r < size; ++r) target[size_t(r)] = even + (uint64_t(r) < sum % uint64_t(size) ? 1 : 0);
+  // Who gives how many to whom, the same on every process.
+  std::vector<std::vector<uint64_t>> moves(static_cast<size_t>(size), std::vector<uint64_t>(size_t(size), 0));
+  int taker = 0;
+  for (int giver = 0; giver < size; ++giver) {
+    uint64_t surplus = holds[size_t(giver)] > target[size_t(giver)] ? holds[size_t(giver)] - target[size_t(giver)] : 0;
+    while (surplus > 0) {
+      while (holds[size_t(taker)] >= target[size_t(taker)]) ++taker;
+      const uint64_t n = std::min(surplus, target[size_t(taker)] - holds[size_t(taker)]);
+      moves[size_t(giver)][size_t(taker)] += n;
+      holds[size_t(taker)] += n, holds[size_t(giver)] -= n;
+      surplus -= n;
+    }
+  }
+  std::vector<std::string> give(static_cast<size_t>(size));
+  size_t keep = layer.size();
+  for (int r = 0; r < size; ++r) {
+    std::vector<Placed> ps;
+    for (uint64_t i = 0; i < moves[size_t(me)][size_t(r)]; ++i) {
+      --keep;
+      ps.push_back({{layerScore[keep], layer[keep].hash}, layer[keep]});
+    }
+    give[size_t(r)] = ToBytes(ps.data(), ps.size());
+  }
+  layer.resize(keep), layerScore.resize(keep);
+  for (const std::string& g : team.AllToAll(give))
+    for (const Placed& p : FromBytes<Placed>(g)) layer.push_back(p.state), layerScore.push_back(p.key.score);
 }
 
 }  // namespace
@@ -93,29 +232,46 @@ Found SearchTogether(const Shape& shape, uint64_t width, double noise, bool shuf
                      Pool& pool, Control& control, Team& team) {
   width = std::min<uint64_t>(width, uint64_t(1) << 40);
   const int me = team.Rank(), size = team.Size();
-  // The share held here, by place in the whole beam (ascending).
+  // The share held here, each with its score (with its hash, its place).
   std::vector<State> layer, next;
-  std::vector<uint32_t> place, nextPlace;
-  if (me == 0) layer.push_back(Root(shape)), place.push_back(0);
-  std::vector<std::vector<PlacedLink>> links(size_t(shape.steps));
+  std::vector<double> layerScore, nextScore;
+  if (me == 0) layer.push_back(Root(shape)), layerScore.push_back(0);
+  std::vector<std::vector<HashLink>> links(size_t(shape.steps));
   std::vector<Candidate> mine;
   std::vector<State> built;
-  HashSet seen;
+  HashSet owned;  // hashes this process owns, met in this step
   bool whole = true;
   uint8_t order[kMaxBeamClubs];
   ClubOrder(shape, shuffle, salt, order);
   control.width = width, control.steps = shape.steps;
   for (int step = 0; step < shape.steps; ++step) {
     control.step = step + 1;
-    if (control.StopTogether()) return {};
+    // Rank 0's clock and cancel, and how many partial tables each holds.
+    {
+      struct Start {
+        uint64_t held = 0;
+        uint8_t stop = 0;
+      } mineStart{layer.size(), 0};
+      if (me == 0) mineStart.stop = uint8_t((control.Stop() ? 1 : 0) | (control.cancelled ? 2 : 0));
+      const std::vector<std::string> starts = team.AllGather(ToBytes(&mineStart, 1));
+      std::vector<uint64_t> holds;
+      for (const std::string& g : starts) holds.push_back(FirstOf<Start>(g).held);
+      const uint8_t stop = FirstOf<Start>(starts[0]).stop;
+      control.cancelled = control.cancelled || (stop & 2);
+      if (stop & 1) return {};
+      Rebalance(layer, layerScore, holds, team);
+    }
     const bool last = step + 1 == shape.steps;
     const size_t blocks = (layer.size() + kBlock - 1) / kBlock;
     std::vector<std::vector<Candidate>> parts(blocks);
     pool.Run(blocks, [&](size_t b) {
       const size_t end = std::min(layer.size(), (b + 1) * kBlock);
-      for (size_t p = b * kBlock; p < end; ++p) Expand(shape, layer[p], place[p], noise, salt, cutoff, parts[b], order);
+      for (size_t p = b * kBlock; p < end; ++p) Expand(shape, layer[p], uint32_t(p), noise, salt, cutoff, parts[b], order);
     });
     mine.clear();
+    size_t sum = 0;
+    for (const auto& part : parts) sum += part.size();
+    mine.reserve(sum);
     for (const auto& part : parts) mine.insert(mine.end(), part.begin(), part.end());
     parts.clear();
 
@@ -129,190 +285,129 @@ Found SearchTogether(const Shape& shape, uint64_t width, double noise, bool shuf
       note += ToBytes(sample.data(), sample.size());
     }
     const std::vector<std::string> notes = team.AllGather(note);
-    std::vector<uint64_t> counts(size_t(size), 0);
     uint64_t total = 0;
-    for (int r = 0; r < size; ++r) {
-      std::memcpy(&counts[size_t(r)], notes[size_t(r)].data(), sizeof(uint64_t));
-      total += counts[size_t(r)];
-    }
+    for (const std::string& n : notes) total += FirstOf<uint64_t>(n);
     control.children += total;
-    const double threshold = total > 4 * width + 4096 ? Threshold(notes, 2 * width) : std::numeric_limits<double>::infinity();
+    const std::vector<double> thresholds = Thresholds(notes, width, total);
 
-    // Under the threshold first, then (when the width is not full) the rest.
-    nextPlace.clear();
-    next.clear();
-    std::vector<PlacedLink>& kept = links[size_t(step)];
-    seen.Clear(std::min<size_t>(total, size_t(width) + size_t(width) / 4 + 16));
-    uint64_t keptCount = 0, examined = 0;
-    std::vector<uint64_t> keptBy(size_t(size), 0);
-    bool full = false;
-    for (int round = 0; round < 2 && !full && examined < total; ++round) {
-      std::vector<Wire> send;
-      for (const Candidate& k : mine)
-        if ((k.score <= threshold) == (round == 0)) send.push_back({k.score, k.hash, k.parent, k.game, 0});
-      std::sort(send.begin(), send.end(), WireBetter);
-      const std::vector<std::string> got = team.AllGather(ToBytes(send.data(), send.size()));
-      send.clear();
-      // Every process merges the sorted lists alike.
-      std::vector<std::vector<Wire>> lists(static_cast<size_t>(size));
-      size_t all = 0;
-      for (int r = 0; r < size; ++r) lists[size_t(r)] = FromBytes<Wire>(got[size_t(r)]), all += lists[size_t(r)].size();
-      std::vector<Wire> merged;
-      std::vector<uint16_t> from;
-      merged.reserve(all), from.reserve(all);
-      {
-        using Head = std::pair<size_t, int>;  // index in its list, list
-        auto worse = [&](const Head& a, const Head& b) {
-          return WireBetter(lists[size_t(b.second)][b.first], lists[size_t(a.second)][a.first]);
-        };
-        std::priority_queue<Head, std::vector<Head>, decltype(worse)> heads(worse);
-        for (int r = 0; r < size; ++r)
-          if (!lists[size_t(r)].empty()) heads.push({0, r});
-        while (!heads.empty()) {
-          const Head h = heads.top();
-          heads.pop();
-          merged.push_back(lists[size_t(h.second)][h.first]);
-          from.push_back(uint16_t(h.second));
-          if (h.first + 1 < lists[size_t(h.second)].size()) heads.push({h.first + 1, h.second});
+    next.clear(), nextScore.clear();
+    std::vector<HashLink>& kept = links[size_t(step)];
+    owned.Clear(std::min<size_t>(total / size_t(size) + 16, size_t(width) / size_t(size) + 16));
+    uint64_t keptCount = 0;
+    bool examinedAll = false;
+    for (size_t round = 0; round < thresholds.size() && keptCount < width; ++round) {
+      const double low = round == 0 ? -kInf : thresholds[round - 1];
+      const double high = thresholds[round];
+      examinedAll = round + 1 == thresholds.size();
+      // Built here; those that can be completed go to their hashes' owners.
+      std::vector<size_t> range;
+      for (size_t i = 0; i < mine.size(); ++i)
+        if (mine[i].score > low && mine[i].score <= high) range.push_back(i);
+      built.resize(range.size());
+      std::vector<uint8_t> ok(range.size());
+      pool.Run((range.size() + kBlock - 1) / kBlock, [&](size_t b) {
+        const size_t stopAt = std::min(range.size(), (b + 1) * kBlock);
+        for (size_t j = b * kBlock; j < stopAt; ++j) {
+          const Candidate& k = mine[range[j]];
+          ok[j] = Apply(shape, layer[k.parent], k.game, last, built[j]) ? 1 : 0;
         }
+      });
+      std::vector<std::vector<Wire>> out(static_cast<size_t>(size));
+      std::vector<std::vector<size_t>> sentOf(static_cast<size_t>(size));  // index into range, per owner
+      for (size_t j = 0; j < range.size(); ++j) {
+        if (!ok[j]) continue;
+        const Candidate& k = mine[range[j]];
+        const State& parent = layer[k.parent];
+        const int owner = int(k.hash % uint64_t(size));
+        out[size_t(owner)].push_back({k.score, k.hash, layerScore[k.parent], parent.hash, k.game, 0, 0});
+        sentOf[size_t(owner)].push_back(j);
       }
-      lists.clear();
-      // In chunks, as the search alone takes them: the unseen ones built where
-      // their parents are, then kept in order while the width lasts.
-      size_t at = 0;
-      while (keptCount < width && at < merged.size()) {
-        const size_t need = size_t(width - keptCount);
-        const size_t take = std::min(merged.size() - at, need + need / 4 + 16);
-        std::vector<size_t> picks, own;
-        for (size_t i = at; i < at + take; ++i)
-          if (seen.Insert(merged[i].hash)) {
-            if (from[i] == me) own.push_back(picks.size());
-            picks.push_back(i);
-          }
-        built.resize(own.size());
-        std::string ok(own.size(), '\0');
-        pool.Run((own.size() + kBlock - 1) / kBlock, [&](size_t b) {
-          const size_t stopAt = std::min(own.size(), (b + 1) * kBlock);
-          for (size_t j = b * kBlock; j < stopAt; ++j) {
-            const Wire& w = merged[picks[own[j]]];
-            const size_t parent = size_t(std::lower_bound(place.begin(), place.end(), w.parent) - place.begin());
-            ok[j] = Apply(shape, layer[parent], w.game, last, built[j]) ? 1 : 0;
-          }
-        });
-        const std::vector<std::string> oks = team.AllGather(ok);
-        std::vector<size_t> cursor(size_t(size), 0);
-        size_t ownAt = 0;
-        for (const size_t i : picks) {
-          const int r = from[i];
-          const bool good = oks[size_t(r)][cursor[size_t(r)]++] != 0;
-          const bool here = r == me;
-          const size_t j = here ? ownAt++ : 0;
-          if (!good) continue;
-          if (keptCount == width) {
-            whole = false;
-            break;
-          }
-          ++keptBy[size_t(r)];
-          if (here) {
-            next.push_back(built[j]);
-            nextPlace.push_back(uint32_t(keptCount));
-            kept.push_back({uint32_t(keptCount), merged[i].parent, merged[i].game});
-          }
-          ++keptCount;
+      std::vector<std::string> outBytes(static_cast<size_t>(size));
+      for (int r = 0; r < size; ++r) outBytes[size_t(r)] = ToBytes(out[size_t(r)].data(), out[size_t(r)].size());
+      out.clear();
+      const std::vector<std::string> in = team.AllToAll(outBytes);
+      outBytes.clear();
+
+      // The owner: in the search's order, the first of each hash.
+      struct Received {
+        Wire w;
+        uint32_t from = 0, at = 0;
+      };
+      std::vector<Received> got;
+      std::vector<std::string> replies(static_cast<size_t>(size));
+      for (int r = 0; r < size; ++r) {
+        const std::vector<Wire> ws = FromBytes<Wire>(in[size_t(r)]);
+        replies[size_t(r)].assign(ws.size(), '\0');
+        for (size_t i = 0; i < ws.size(); ++i) got.push_back({ws[i], uint32_t(r), uint32_t(i)});
+      }
+      std::sort(got.begin(), got.end(), [](const Received& a, const Received& b) { return WireBetter(a.w, b.w); });
+      std::vector<Key> unique;
+      std::vector<const Received*> uniqueOf;
+      for (const Received& g : got)
+        if (owned.Insert(g.w.hash)) unique.push_back(KeyOf(g.w)), uniqueOf.push_back(&g);
+      const uint64_t need = width - keptCount;
+      uint64_t offered = 0;
+      const size_t stay = Select(unique, need, team, offered);
+      if (offered > need) whole = false;
+      for (size_t i = 0; i < stay; ++i) replies[uniqueOf[i]->from][uniqueOf[i]->at] = 1;
+      keptCount += std::min(offered, need);
+      const std::vector<std::string> back = team.AllToAll(replies);
+
+      // The builder keeps what its owners kept.
+      for (int r = 0; r < size; ++r)
+        for (size_t i = 0; i < sentOf[size_t(r)].size(); ++i) {
+          if (back[size_t(r)][i] == 0) continue;
+          const size_t j = sentOf[size_t(r)][i];
+          const Candidate& k = mine[range[j]];
+          next.push_back(built[j]);
+          nextScore.push_back(k.score);
+          kept.push_back({k.hash, layer[k.parent].hash, k.game});
         }
-        at += take;
-        examined += take;
-      }
-      full = keptCount >= width;
     }
-    whole = whole && examined >= total;
+    whole = whole && examinedAll;
     if (keptCount == 0) {
       Found none;
       none.whole = whole;
       return none;
     }
+    std::sort(kept.begin(), kept.end(), [](const HashLink& a, const HashLink& b) { return a.hash < b.hash; });
 
-    // The shares evened out when one grew well past the others: the
-    // surplus (the last places held) goes to the processes short of theirs.
-    const uint64_t even = keptCount / uint64_t(size);
-    const uint64_t most = *std::max_element(keptBy.begin(), keptBy.end());
-    if (most > even + even / 10 + 64) {
-      std::vector<uint64_t> target(static_cast<size_t>(size));
-      for (int r = 0; r < size; ++r) target[size_t(r)] = even + (uint64_t(r) < keptCount % uint64_t(size) ? 1 : 0);
-      std::vector<Placed> give;
-      if (keptBy[size_t(me)] > target[size_t(me)]) {
-        const size_t keep = size_t(target[size_t(me)]);
-        for (size_t i = keep; i < next.size(); ++i) give.push_back({nextPlace[i], 0, next[i]});
-        next.resize(keep), nextPlace.resize(keep);
-      }
-      const std::vector<std::string> given = team.AllGather(ToBytes(give.data(), give.size()));
-      give.clear();
-      // The surplus in rank order fills the shortfalls in rank order.
-      uint64_t skip = 0;
-      for (int r = 0; r < me; ++r)
-        if (keptBy[size_t(r)] < target[size_t(r)]) skip += target[size_t(r)] - keptBy[size_t(r)];
-      const uint64_t mineShort = keptBy[size_t(me)] < target[size_t(me)] ? target[size_t(me)] - keptBy[size_t(me)] : 0;
-      std::vector<Placed> taken;
-      uint64_t seenSurplus = 0;
-      for (int r = 0; r < size && taken.size() < mineShort; ++r) {
-        const std::vector<Placed> offered = FromBytes<Placed>(given[size_t(r)]);
-        for (const Placed& p : offered) {
-          if (seenSurplus++ < skip) continue;
-          if (taken.size() == mineShort) break;
-          taken.push_back(p);
-        }
-      }
-      if (!taken.empty()) {
-        std::sort(taken.begin(), taken.end(), [](const Placed& a, const Placed& b) { return a.place < b.place; });
-        std::vector<State> merged;
-        std::vector<uint32_t> mergedPlace;
-        merged.reserve(next.size() + taken.size()), mergedPlace.reserve(next.size() + taken.size());
-        size_t a = 0, b = 0;
-        while (a < next.size() || b < taken.size()) {
-          if (b == taken.size() || (a < next.size() && nextPlace[a] < taken[b].place)) {
-            merged.push_back(next[a]), mergedPlace.push_back(nextPlace[a]), ++a;
-          } else {
-            merged.push_back(taken[b].state), mergedPlace.push_back(taken[b].place), ++b;
-          }
-        }
-        next.swap(merged), nextPlace.swap(mergedPlace);
-      }
-    }
     layer.swap(next);
-    place.swap(nextPlace);
+    layerScore.swap(nextScore);
   }
 
-  // The best complete table over the team (the lowest place among equals),
-  // then its games, step by step back from whichever process built each.
+  // The best complete table over the team (alone: the lowest place among
+  // equals), then its games, step by step back from whichever process built each.
   struct Best {
     int64_t km = kNoKm;
-    uint32_t place = 0;
-    uint32_t pad = 0;
+    Key key{kInf, ~uint64_t(0)};
   } best;
-  for (size_t i = 0; i < layer.size(); ++i)
-    if (layer[i].km + layer[i].bound < best.km) best = {layer[i].km + layer[i].bound, place[i], 0};
+  const auto better = [](const Best& a, const Best& b) {
+    return a.km != b.km ? a.km < b.km : KeyLess(a.key, b.key);
+  };
+  for (size_t i = 0; i < layer.size(); ++i) {
+    const Best b{layer[i].km + layer[i].bound, {layerScore[i], layer[i].hash}};
+    if (better(b, best)) best = b;
+  }
   for (const std::string& g : team.AllGather(ToBytes(&best, 1))) {
-    Best b;
-    std::memcpy(&b, g.data(), sizeof b);
-    if (b.km < best.km || (b.km == best.km && b.place < best.place)) best = b;
+    const Best b = FirstOf<Best>(g);
+    if (better(b, best)) best = b;
   }
   Found f;
   f.whole = whole;
   f.km = best.km;
   f.games.resize(size_t(shape.steps));
-  uint32_t at = best.place;
+  uint64_t at = best.key.hash;
   for (int step = shape.steps - 1; step >= 0; --step) {
-    const std::vector<PlacedLink>& ls = links[size_t(step)];
-    const auto it = std::lower_bound(ls.begin(), ls.end(), at,
-                                     [](const PlacedLink& l, uint32_t p) { return l.place < p; });
+    const std::vector<HashLink>& ls = links[size_t(step)];
+    const auto it = std::lower_bound(ls.begin(), ls.end(), at, [](const HashLink& l, uint64_t h) { return l.hash < h; });
     std::string mineLink;
-    if (it != ls.end() && it->place == at) mineLink = ToBytes(&*it, 1);
+    if (it != ls.end() && it->hash == at) mineLink = ToBytes(&*it, 1);
     for (const std::string& g : team.AllGather(mineLink))
       if (!g.empty()) {
-        PlacedLink l;
-        std::memcpy(&l, g.data(), sizeof l);
+        const HashLink l = FirstOf<HashLink>(g);
         f.games[size_t(step)] = l.game;
-        at = l.parent;
+        at = l.parentHash;
       }
   }
   return f;
