@@ -35,7 +35,7 @@ struct Wire {
   double parentScore = 0;
   uint64_t parentHash = 0;
   Game game;
-  uint16_t pad = 0;
+  uint16_t pad = 0;  // the process that built it
   uint32_t pad2 = 0;
 };
 
@@ -97,7 +97,7 @@ std::vector<double> Thresholds(const std::vector<std::string>& notes, uint64_t w
   std::vector<std::pair<double, double>> weighed;
   for (const std::string& g : notes) {
     const uint64_t count = FirstOf<uint64_t>(g);
-    const std::vector<double> sample = FromBytes<double>(g, sizeof(uint64_t));
+    const std::vector<double> sample = FromBytes<double>(g, sizeof(uint64_t) + 1);  // after the count and the stop
     for (const double s : sample) weighed.emplace_back(s, double(count) / double(sample.size()));
   }
   std::sort(weighed.begin(), weighed.end());
@@ -111,80 +111,6 @@ std::vector<double> Thresholds(const std::vector<std::string>& notes, uint64_t w
   }
   out.push_back(kInf);
   return out;
-}
-
-// How many of this process's sorted list of distinct keys are among the
-// `need` smallest over every process's list (offered: how many there are
-// over all): pivots from samples narrow the range on every process until few
-// are left, which are then gathered.
-size_t Select(const std::vector<Key>& sorted, uint64_t need, Team& team, uint64_t& offered) {
-  size_t lo = 0, hi = sorted.size();
-  constexpr size_t kGatherAll = 4096;
-  const size_t perProcess = std::max<size_t>(8, 256 / size_t(team.Size()));
-  for (bool first = true;; first = false) {
-    const uint64_t active = hi - lo;
-    std::vector<Key> sample;
-    const size_t take = std::min<size_t>(active, perProcess);
-    for (size_t i = 0; i < take; ++i) sample.push_back(sorted[lo + (2 * i + 1) * active / (2 * take)]);
-    std::string note = ToBytes(&active, 1) + ToBytes(sample.data(), sample.size());
-    const std::vector<std::string> notes = team.AllGather(note);
-    uint64_t all = 0;
-    for (const std::string& n : notes) all += FirstOf<uint64_t>(n);
-    if (first) offered = all;
-    if (first && all <= need) return sorted.size();
-    if (all <= kGatherAll) {
-      std::vector<Key> rest(sorted.begin() + std::ptrdiff_t(lo), sorted.begin() + std::ptrdiff_t(hi));
-      std::vector<Key> every;
-      for (const std::string& g : team.AllGather(ToBytes(rest.data(), rest.size()))) {
-        const std::vector<Key> part = FromBytes<Key>(g);
-        every.insert(every.end(), part.begin(), part.end());
-      }
-      std::sort(every.begin(), every.end(), KeyLess);
-      const Key last = every[size_t(need - 1)];
-      return size_t(std::upper_bound(sorted.begin(), sorted.end(), last, KeyLess) - sorted.begin());
-    }
-    // Two pivots around the need-th, by the samples' weights.
-    std::vector<std::pair<Key, double>> weighed;
-    for (const std::string& n : notes) {
-      const uint64_t count = FirstOf<uint64_t>(n);
-      const std::vector<Key> s = FromBytes<Key>(n, sizeof(uint64_t));
-      for (const Key& k : s) weighed.emplace_back(k, double(count) / double(s.size()));
-    }
-    std::sort(weighed.begin(), weighed.end(), [](const auto& a, const auto& b) { return KeyLess(a.first, b.first); });
-    const double slack = 2.0 * double(all) / double(std::max<size_t>(1, weighed.size())) + 1;
-    Key below{-kInf, 0}, above{kInf, ~uint64_t(0)};
-    double sum = 0;
-    for (const auto& [k, w] : weighed) {
-      sum += w;
-      if (sum < double(need) - slack) below = k;
-      if (sum >= double(need) + slack) {
-        above = k;
-        break;
-      }
-    }
-    const auto upTo = [&](const Key& k) {
-      return uint64_t(std::upper_bound(sorted.begin() + std::ptrdiff_t(lo), sorted.begin() + std::ptrdiff_t(hi), k, KeyLess) -
-                      (sorted.begin() + std::ptrdiff_t(lo)));
-    };
-    uint64_t counts[2] = {upTo(below), upTo(above)};
-    if (below.score == -kInf) counts[0] = 0;
-    if (above.score == kInf) counts[1] = active;
-    uint64_t low = 0, high = 0;
-    for (const std::string& g : team.AllGather(ToBytes(counts, 2))) {
-      const std::vector<uint64_t> c = FromBytes<uint64_t>(g);
-      low += c[0], high += c[1];
-    }
-    if (low < need && need <= high) {
-      hi = lo + size_t(counts[1]);
-      lo += size_t(counts[0]);
-      need -= low;
-    } else if (need <= low) {
-      hi = lo + size_t(counts[0]);
-    } else {
-      lo += size_t(counts[1]);
-      need -= high;
-    }
-  }
 }
 
 // The shares evened out when one grew well past the others: the surplus
@@ -246,22 +172,10 @@ Found SearchTogether(const Shape& shape, uint64_t width, double noise, bool shuf
   control.width = width, control.steps = shape.steps;
   for (int step = 0; step < shape.steps; ++step) {
     control.step = step + 1;
-    // Rank 0's clock and cancel, and how many partial tables each holds.
-    {
-      struct Start {
-        uint64_t held = 0;
-        uint8_t stop = 0;
-      } mineStart{layer.size(), 0};
-      if (me == 0) mineStart.stop = uint8_t((control.Stop() ? 1 : 0) | (control.cancelled ? 2 : 0));
-      const std::vector<std::string> starts = team.AllGather(ToBytes(&mineStart, 1));
-      std::vector<uint64_t> holds;
-      for (const std::string& g : starts) holds.push_back(FirstOf<Start>(g).held);
-      const uint8_t stop = FirstOf<Start>(starts[0]).stop;
-      control.cancelled = control.cancelled || (stop & 2);
-      if (stop & 1) return {};
-      Rebalance(layer, layerScore, holds, team);
-    }
     const bool last = step + 1 == shape.steps;
+    // Rank 0 looks at the clock and the cancel before it expands; the others
+    // learn it with the first exchange of the step.
+    const uint8_t stopHere = me == 0 ? uint8_t((control.Stop() ? 1 : 0) | (control.cancelled ? 2 : 0)) : 0;
     const size_t blocks = (layer.size() + kBlock - 1) / kBlock;
     std::vector<std::vector<Candidate>> parts(blocks);
     pool.Run(blocks, [&](size_t b) {
@@ -275,9 +189,10 @@ Found SearchTogether(const Shape& shape, uint64_t width, double noise, bool shuf
     for (const auto& part : parts) mine.insert(mine.end(), part.begin(), part.end());
     parts.clear();
 
-    // How many children each process has, and a sample of their scores.
+    // How many children each process has, a sample of their scores, and
+    // rank 0's word to stop.
     const uint64_t count = mine.size();
-    std::string note = ToBytes(&count, 1);
+    std::string note = ToBytes(&count, 1) + std::string(1, char(stopHere));
     {
       const size_t take = std::min<size_t>(mine.size(), std::max<size_t>(16, kSamples / size_t(size)));
       std::vector<double> sample;
@@ -285,6 +200,9 @@ Found SearchTogether(const Shape& shape, uint64_t width, double noise, bool shuf
       note += ToBytes(sample.data(), sample.size());
     }
     const std::vector<std::string> notes = team.AllGather(note);
+    const uint8_t stop = notes[0].size() > sizeof(uint64_t) ? uint8_t(notes[0][sizeof(uint64_t)]) : 0;
+    control.cancelled = control.cancelled || (stop & 2);
+    if (stop & 1) return {};
     uint64_t total = 0;
     for (const std::string& n : notes) total += FirstOf<uint64_t>(n);
     control.children += total;
@@ -294,6 +212,7 @@ Found SearchTogether(const Shape& shape, uint64_t width, double noise, bool shuf
     std::vector<HashLink>& kept = links[size_t(step)];
     owned.Clear(std::min<size_t>(total / size_t(size) + 16, size_t(width) / size_t(size) + 16));
     uint64_t keptCount = 0;
+    std::vector<uint64_t> holds(static_cast<size_t>(size), 0);
     bool examinedAll = false;
     for (size_t round = 0; round < thresholds.size() && keptCount < width; ++round) {
       const double low = round == 0 ? -kInf : thresholds[round - 1];
@@ -313,14 +232,13 @@ Found SearchTogether(const Shape& shape, uint64_t width, double noise, bool shuf
         }
       });
       std::vector<std::vector<Wire>> out(static_cast<size_t>(size));
-      std::vector<std::vector<size_t>> sentOf(static_cast<size_t>(size));  // index into range, per owner
+      std::vector<std::pair<Wire, size_t>> sent;  // what was sent, with its index into range
       for (size_t j = 0; j < range.size(); ++j) {
         if (!ok[j]) continue;
         const Candidate& k = mine[range[j]];
-        const State& parent = layer[k.parent];
-        const int owner = int(k.hash % uint64_t(size));
-        out[size_t(owner)].push_back({k.score, k.hash, layerScore[k.parent], parent.hash, k.game, 0, 0});
-        sentOf[size_t(owner)].push_back(j);
+        const Wire w{k.score, k.hash, layerScore[k.parent], layer[k.parent].hash, k.game, uint16_t(me), 0};
+        out[size_t(k.hash % uint64_t(size))].push_back(w);
+        sent.emplace_back(w, j);
       }
       std::vector<std::string> outBytes(static_cast<size_t>(size));
       for (int r = 0; r < size; ++r) outBytes[size_t(r)] = ToBytes(out[size_t(r)].data(), out[size_t(r)].size());
@@ -328,41 +246,52 @@ Found SearchTogether(const Shape& shape, uint64_t width, double noise, bool shuf
       const std::vector<std::string> in = team.AllToAll(outBytes);
       outBytes.clear();
 
-      // The owner: in the search's order, the first of each hash.
-      struct Received {
-        Wire w;
-        uint32_t from = 0, at = 0;
-      };
-      std::vector<Received> got;
-      std::vector<std::string> replies(static_cast<size_t>(size));
-      for (int r = 0; r < size; ++r) {
-        const std::vector<Wire> ws = FromBytes<Wire>(in[size_t(r)]);
-        replies[size_t(r)].assign(ws.size(), '\0');
-        for (size_t i = 0; i < ws.size(); ++i) got.push_back({ws[i], uint32_t(r), uint32_t(i)});
-      }
-      std::sort(got.begin(), got.end(), [](const Received& a, const Received& b) { return WireBetter(a.w, b.w); });
-      std::vector<Key> unique;
-      std::vector<const Received*> uniqueOf;
-      for (const Received& g : got)
-        if (owned.Insert(g.w.hash)) unique.push_back(KeyOf(g.w)), uniqueOf.push_back(&g);
+      // The owner: in the search's order, the first of each hash, at most
+      // the width still open (no more of one owner's can be kept).
       const uint64_t need = width - keptCount;
+      std::vector<Wire> got;
+      for (const std::string& g : in) {
+        const std::vector<Wire> ws = FromBytes<Wire>(g);
+        got.insert(got.end(), ws.begin(), ws.end());
+      }
+      std::sort(got.begin(), got.end(), WireBetter);
+      std::vector<Wire> unique;
+      for (const Wire& w : got)
+        if (owned.Insert(w.hash)) unique.push_back(w);
+      got.clear();
+      const uint64_t offeredHere = unique.size();
+      if (unique.size() > need) unique.resize(size_t(need));
+      // Every process sees every owner's best and takes the same first ones.
+      std::string mineUnique = ToBytes(&offeredHere, 1) + ToBytes(unique.data(), unique.size());
+      unique.clear();
+      const std::vector<std::string> owners = team.AllGather(mineUnique);
+      mineUnique.clear();
       uint64_t offered = 0;
-      const size_t stay = Select(unique, need, team, offered);
-      if (offered > need) whole = false;
-      for (size_t i = 0; i < stay; ++i) replies[uniqueOf[i]->from][uniqueOf[i]->at] = 1;
-      keptCount += std::min(offered, need);
-      const std::vector<std::string> back = team.AllToAll(replies);
-
-      // The builder keeps what its owners kept.
-      for (int r = 0; r < size; ++r)
-        for (size_t i = 0; i < sentOf[size_t(r)].size(); ++i) {
-          if (back[size_t(r)][i] == 0) continue;
-          const size_t j = sentOf[size_t(r)][i];
-          const Candidate& k = mine[range[j]];
-          next.push_back(built[j]);
-          nextScore.push_back(k.score);
-          kept.push_back({k.hash, layer[k.parent].hash, k.game});
-        }
+      std::vector<Wire> all;
+      for (const std::string& g : owners) {
+        offered += FirstOf<uint64_t>(g);
+        const std::vector<Wire> ws = FromBytes<Wire>(g, sizeof(uint64_t));
+        all.insert(all.end(), ws.begin(), ws.end());
+      }
+      if (offered > need) {
+        whole = false;
+        std::nth_element(all.begin(), all.begin() + std::ptrdiff_t(need), all.end(), WireBetter);
+        all.resize(size_t(need));
+      }
+      keptCount += all.size();
+      // The builder keeps its own.
+      std::sort(sent.begin(), sent.end(), [](const auto& a, const auto& b) { return WireBetter(a.first, b.first); });
+      for (const Wire& w : all) {
+        ++holds[w.pad];
+        if (w.pad != me) continue;
+        const auto it = std::lower_bound(sent.begin(), sent.end(), w,
+                                         [](const auto& a, const Wire& b) { return WireBetter(a.first, b); });
+        const size_t j = it->second;
+        const Candidate& k = mine[range[j]];
+        next.push_back(built[j]);
+        nextScore.push_back(k.score);
+        kept.push_back({k.hash, layer[k.parent].hash, k.game});
+      }
     }
     whole = whole && examinedAll;
     if (keptCount == 0) {
@@ -371,7 +300,7 @@ Found SearchTogether(const Shape& shape, uint64_t width, double noise, bool shuf
       return none;
     }
     std::sort(kept.begin(), kept.end(), [](const HashLink& a, const HashLink& b) { return a.hash < b.hash; });
-
+    Rebalance(next, nextScore, holds, team);
     layer.swap(next);
     layerScore.swap(nextScore);
   }
