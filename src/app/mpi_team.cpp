@@ -1,6 +1,9 @@
-// The team on MPI: every collective of the Team interface is one or two MPI
-// collectives over MPI_COMM_WORLD. A process that dies takes the whole run
-// with it (the launcher ends the others and names it).
+// The team on MPI, a module of its own (zuvodevezi-mpi.so beside the
+// command line) that the command line loads only under a launcher, so that
+// a process alone never loads MPI at all. Every collective of the Team
+// interface is one or two MPI collectives over MPI_COMM_WORLD. A process
+// that dies takes the whole run with it (the launcher ends the others and
+// names it).
 #include "app/mpi_team.h"
 
 #include <mpi.h>
@@ -16,15 +19,6 @@
 
 namespace zv::cli {
 
-namespace {
-
-// Set by Open MPI's mpirun, by PMIx launchers (srun --mpi=pmix) and by the
-// PMI ones (MPICH's mpiexec, srun --mpi=pmi2).
-bool Launched() {
-  for (const char* name : {"OMPI_COMM_WORLD_SIZE", "PMIX_RANK", "PMI_RANK", "PMI_SIZE"})
-    if (std::getenv(name)) return true;
-  return false;
-}
 
 // MPI counts in int: a broadcast goes in rounds of this many bytes.
 constexpr size_t kRoundBytes = size_t(1) << 28;
@@ -134,14 +128,13 @@ class MpiTeam : public LaunchedTeam {
   int rank_ = 0, size_ = 1, localSize_ = 1;
 };
 
-}  // namespace
+}  // namespace zv::cli
 
-std::unique_ptr<LaunchedTeam> JoinTeam(int* argc, char*** argv) {
-  if (!Launched()) return nullptr;
-  // Only the calling thread talks to MPI; the search's threads never do.
+// What the command line calls once it has loaded this module: MPI started,
+// the team made. Only the calling thread talks to MPI; the search's threads
+// never do.
+extern "C" __attribute__((visibility("default"))) zv::cli::LaunchedTeam* zv_join_team(int* argc, char*** argv) {
   int provided = 0;
   MPI_Init_thread(argc, argv, MPI_THREAD_FUNNELED, &provided);
-  return std::make_unique<MpiTeam>();
+  return new zv::cli::MpiTeam();
 }
-
-}  // namespace zv::cli
