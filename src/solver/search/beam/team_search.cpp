@@ -4,15 +4,22 @@
 // the first `width` that can still be completed. The kept partial tables of
 // a step have distinct hashes, so their places are the order of their
 // (score, hash): a child here names its parent by that pair, and no process
-// needs to know any place. Each process expands the partial tables it holds
-// and builds the children under a threshold (drawn from a sample of the
-// scores); those that can be completed go to the process that owns their hash
-// (hash modulo the processes), which keeps the first of equal ones; the
-// width's best over all owners are found by counting under pivots, and the
-// owners tell the builders which children stay. The children over the
-// threshold follow only while the width is not full. The shares are evened
-// out when they drift apart. Only counts, samples and pivots go to every
-// process; each child travels to one owner and back.
+// needs to know any place. Whether a child can be completed depends only on
+// what its hash covers, so the children are built (and those that cannot be
+// completed dropped) before the equal ones are told apart, which the search
+// alone does after: the same children stay, unless two different partial
+// tables share a 64-bit hash.
+//
+// A step: each process expands the partial tables it holds; a sample of the
+// scores (with rank 0's word to stop) sets thresholds; the children under
+// the first are built where their parents are, and those that can be
+// completed go to the process that owns their hash (hash modulo the
+// processes), which keeps the first of equal ones and offers its best;
+// every process sees every owner's offer and takes the same first `width`,
+// each keeping the ones it built. The children over the threshold follow
+// only while the width is not full. The shares are evened out when they
+// drift apart. Four exchanges a step: the sample, the children to their
+// owners, the offers, and the evening out when needed.
 #include <algorithm>
 #include <cstring>
 #include <limits>
