@@ -96,7 +96,10 @@ def kept_as_robinx(kept, instance, out):
 def case_alone(work):
     # Widths that fill the beam at some steps and not at others, on two
     # distance kinds; the table must be the one the process alone finds.
-    for name, width, seed in [("nl6", 40, 1), ("nl8", 300, 2), ("circ8", 1000, 3), ("nl10", 2000, 1)]:
+    # The last three meet equal partial tables built on two processes (a
+    # team that kept both, or ranked them by anything but the parent's place
+    # in the whole beam, ends elsewhere).
+    for name, width, seed in [("nl6", 40, 1), ("nl8", 300, 2), ("circ8", 2000, 2), ("nl10", 2000, 2), ("circ10", 200, 1)]:
         folder = league(work, name)
         instance = os.path.join(TTP, name + ".xml")
         a, b = os.path.join(work, name + "-alone.xml"), os.path.join(work, name + "-team.xml")
