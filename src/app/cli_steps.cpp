@@ -216,6 +216,16 @@ struct SearchStart {
   zv::Table schedule, saved;
 };
 
+// The memory each process's share of the beam may take: the machine's half
+// shared among the team's processes on it (alone, a search takes at most half).
+size_t TeamBeamBytes(const LaunchedTeam& team) {
+  size_t bytes = zv::BeamOptions{}.maxBeamBytes;
+  const long pages = ::sysconf(_SC_PHYS_PAGES), page = ::sysconf(_SC_PAGE_SIZE);
+  if (pages > 0 && page > 0)
+    bytes = std::min(bytes, size_t(0.5 * double(pages) * double(page) / double(std::max(1, team.LocalSize()))));
+  return bytes;
+}
+
 std::string SearchWord(const zv::Tournament& t, double seconds, bool resuming) {
   auto s = std::make_unique<SearchStart>();
   s->seconds = seconds;
@@ -328,6 +338,7 @@ void RunOptimize(Session& session, zv::Tournament& t, const Options& o) {
   run.search = o.search;
   run.beam.width = o.width;
   run.beam.fromTable = resuming;
+  if (session.team) run.beam.maxBeamBytes = TeamBeamBytes(*session.team);
   // The search gets what is left of the budget; the report names the budget asked for.
   if (run.options.moves == 0) run.options.seconds = std::max(0.0, o.optimize.seconds - std::chrono::duration<double>(Clock::now() - begin).count());
   OptimizeProgressLine progress(isatty(STDERR_FILENO), bound, kept ? &*kept : nullptr,
@@ -465,6 +476,7 @@ int FollowSearches(LaunchedTeam& team, const Options& o) {
     run.search = o.search;
     run.beam.width = o.width;
     run.beam.fromTable = start->resuming != 0;
+    run.beam.maxBeamBytes = TeamBeamBytes(team);
     run.options.seconds = start->seconds;
     try {
       zv::Search(*t, run, silent);
