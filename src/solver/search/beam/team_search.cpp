@@ -42,8 +42,8 @@ struct Wire {
   double parentScore = 0;
   uint64_t parentHash = 0;
   Game game;
-  uint16_t pad = 0;  // the process that built it
-  uint32_t pad2 = 0;
+  uint16_t from = 0;  // the process that built it
+  uint32_t at = 0;    // where it keeps it
 };
 
 // The search alone ranks by parent's place; the places are the parents'
@@ -97,28 +97,47 @@ T FirstOf(const std::string& s) {
 
 constexpr size_t kSamples = 512;  // scores sampled over the whole team per step
 
-// The rounds' thresholds: about 1.25 times the width at or under the first
-// (equal children and those that cannot be completed drop out), twice as
-// many under each next, the last one every child.
-std::vector<double> Thresholds(const std::vector<std::string>& notes, uint64_t width, uint64_t total) {
-  std::vector<std::pair<double, double>> weighed;
-  for (const std::string& g : notes) {
-    const uint64_t count = FirstOf<uint64_t>(g);
-    const std::vector<double> sample = FromBytes<double>(g, sizeof(uint64_t) + 1);  // after the count and the stop
-    for (const double s : sample) weighed.emplace_back(s, double(count) / double(sample.size()));
+// The thresholds of the rounds, from the processes' samples of the scores
+// (each sample weighed by its process's children per sample): the first
+// with about 1.125 times the width at or under it (equal children and those
+// that cannot be completed drop out, about a tenth at 16 clubs); each next
+// one with as many more as the width still open needs at the share of the
+// last round's children that were kept; the last one every child.
+class Thresholds {
+ public:
+  Thresholds(const std::vector<std::string>& notes, uint64_t total) : total_(double(total)) {
+    for (const std::string& g : notes) {
+      const uint64_t count = FirstOf<uint64_t>(g);
+      const std::vector<double> sample = FromBytes<double>(g, sizeof(uint64_t) + 1);  // after the count and the stop
+      for (const double s : sample) weighed_.emplace_back(s, double(count) / double(sample.size()));
+    }
+    std::sort(weighed_.begin(), weighed_.end());
   }
-  std::sort(weighed.begin(), weighed.end());
-  std::vector<double> out;
-  size_t at = 0;
-  double sum = 0;
-  for (uint64_t want = width + width / 4 + 256; total > want + want / 2 + 4096; want *= 2) {
-    while (at < weighed.size() && sum + weighed[at].second < double(want)) sum += weighed[at++].second;
-    if (at >= weighed.size()) break;
-    if (out.empty() || weighed[at].first > out.back()) out.push_back(weighed[at].first);
+  // The score with about `want` children at or under it; kInf for all.
+  double At(double want) const {
+    if (total_ <= want + want / 2 + 4096) return kInf;
+    double sum = 0;
+    for (const auto& [score, w] : weighed_) {
+      sum += w;
+      if (sum >= want) return score;
+    }
+    return kInf;
   }
-  out.push_back(kInf);
-  return out;
-}
+  // About how many children are at or under the score.
+  double Under(double score) const {
+    if (score == kInf) return total_;
+    double sum = 0;
+    for (const auto& [s, w] : weighed_) {
+      if (s > score) break;
+      sum += w;
+    }
+    return sum;
+  }
+
+ private:
+  double total_;
+  std::vector<std::pair<double, double>> weighed_;
+};
 
 // The shares evened out when one grew well past the others: the surplus
 // (the last ones held) goes to the processes short of theirs, in rank order.
@@ -213,7 +232,7 @@ Found SearchTogether(const Shape& shape, uint64_t width, double noise, bool shuf
     uint64_t total = 0;
     for (const std::string& n : notes) total += FirstOf<uint64_t>(n);
     control.children += total;
-    const std::vector<double> thresholds = Thresholds(notes, width, total);
+    const Thresholds plan(notes, total);
 
     next.clear(), nextScore.clear();
     std::vector<HashLink>& kept = links[size_t(step)];
@@ -221,10 +240,9 @@ Found SearchTogether(const Shape& shape, uint64_t width, double noise, bool shuf
     uint64_t keptCount = 0;
     std::vector<uint64_t> holds(static_cast<size_t>(size), 0);
     bool examinedAll = false;
-    for (size_t round = 0; round < thresholds.size() && keptCount < width; ++round) {
-      const double low = round == 0 ? -kInf : thresholds[round - 1];
-      const double high = thresholds[round];
-      examinedAll = round + 1 == thresholds.size();
+    double low = -kInf, high = plan.At(double(width + width / 8 + 256));
+    for (;;) {
+      examinedAll = high == kInf;
       // Built here; those that can be completed go to their hashes' owners.
       std::vector<size_t> range;
       for (size_t i = 0; i < mine.size(); ++i)
@@ -239,13 +257,11 @@ Found SearchTogether(const Shape& shape, uint64_t width, double noise, bool shuf
         }
       });
       std::vector<std::vector<Wire>> out(static_cast<size_t>(size));
-      std::vector<std::pair<Wire, size_t>> sent;  // what was sent, with its index into range
       for (size_t j = 0; j < range.size(); ++j) {
         if (!ok[j]) continue;
         const Candidate& k = mine[range[j]];
-        const Wire w{k.score, k.hash, layerScore[k.parent], layer[k.parent].hash, k.game, uint16_t(me), 0};
-        out[size_t(k.hash % uint64_t(size))].push_back(w);
-        sent.emplace_back(w, j);
+        out[size_t(k.hash % uint64_t(size))].push_back(
+            {k.score, k.hash, layerScore[k.parent], layer[k.parent].hash, k.game, uint16_t(me), uint32_t(j)});
       }
       std::vector<std::string> outBytes(static_cast<size_t>(size));
       for (int r = 0; r < size; ++r) outBytes[size_t(r)] = ToBytes(out[size_t(r)].data(), out[size_t(r)].size());
@@ -287,18 +303,22 @@ Found SearchTogether(const Shape& shape, uint64_t width, double noise, bool shuf
       }
       keptCount += all.size();
       // The builder keeps its own.
-      std::sort(sent.begin(), sent.end(), [](const auto& a, const auto& b) { return WireBetter(a.first, b.first); });
       for (const Wire& w : all) {
-        ++holds[w.pad];
-        if (w.pad != me) continue;
-        const auto it = std::lower_bound(sent.begin(), sent.end(), w,
-                                         [](const auto& a, const Wire& b) { return WireBetter(a.first, b); });
-        const size_t j = it->second;
+        ++holds[w.from];
+        if (w.from != me) continue;
+        const size_t j = w.at;
         const Candidate& k = mine[range[j]];
         next.push_back(built[j]);
         nextScore.push_back(k.score);
         kept.push_back({k.hash, layer[k.parent].hash, k.game});
       }
+      if (keptCount >= width || high == kInf) break;
+      // The next round: the children the open width needs at this round's yield.
+      const double under = plan.Under(high), before = plan.Under(low);
+      const double yield = std::max(0.05, double(std::min(offered, need)) / std::max(1.0, under - before));
+      low = high;
+      high = plan.At(under + 1.1 * double(width - keptCount) / yield + 256);
+      if (high <= low) high = kInf;
     }
     whole = whole && examinedAll;
     if (keptCount == 0) {
