@@ -96,6 +96,7 @@ T FirstOf(const std::string& s) {
 }
 
 constexpr size_t kSamples = 512;  // scores sampled over the whole team per step
+constexpr size_t kSamplesEach = 120;  // at most, so that a process's note stays under a kilobyte (one exchange)
 
 // The thresholds of the rounds, from the processes' samples of the scores
 // (each sample weighed by its process's children per sample): the first
@@ -220,7 +221,7 @@ Found SearchTogether(const Shape& shape, uint64_t width, double noise, bool shuf
     const uint64_t count = mine.size();
     std::string note = ToBytes(&count, 1) + std::string(1, char(stopHere));
     {
-      const size_t take = std::min<size_t>(mine.size(), std::max<size_t>(16, kSamples / size_t(size)));
+      const size_t take = std::min<size_t>(mine.size(), std::clamp<size_t>(kSamples / size_t(size), 16, kSamplesEach));
       std::vector<double> sample;
       for (size_t i = 0; i < take; ++i) sample.push_back(mine[i * mine.size() / take].score);
       note += ToBytes(sample.data(), sample.size());
