@@ -636,15 +636,18 @@ TEST(BeamTeam, FindsTheTableOneProcessFinds) {
     unsigned distances;
     uint64_t width, seed;
     int members, threads;
+    uint64_t teamWidth;  // searches at least this wide shared out, narrower ones whole on every member
   };
-  for (const Case& c : {Case{6, 3, 50, 1, 2, 1}, Case{8, 5, 300, 9, 3, 1}, Case{8, 4, 2000, 2, 4, 2},
-                        Case{10, 6, 700, 3, 3, 1}, Case{10, 5, 150, 7, 5, 1}}) {
+  for (const Case& c : {Case{6, 3, 50, 1, 2, 1, 1}, Case{8, 5, 300, 9, 3, 1, 1}, Case{8, 4, 2000, 2, 4, 2, 1},
+                        Case{10, 6, 700, 3, 3, 1, 1}, Case{10, 5, 150, 7, 5, 1, 1}, Case{10, 6, 700, 3, 3, 1, 128}}) {
     SCOPED_TRACE(std::to_string(c.clubs) + " clubs, width " + std::to_string(c.width) + ", " +
-                 std::to_string(c.members) + " members");
+                 std::to_string(c.members) + " members, shared from " + std::to_string(c.teamWidth));
     auto alone = League(Ttp(c.clubs), c.distances);
     const auto league = std::make_unique<zv::Tournament>(*alone);
     ASSERT_TRUE(Beam(*alone, c.width, 1, c.seed).feasible);
-    const auto tables = SearchTogether(*league, c.members, c.width, c.seed, c.threads);
+    zv::BeamOptions shared;
+    shared.teamWidth = c.teamWidth;
+    const auto tables = SearchTogether(*league, c.members, c.width, c.seed, c.threads, shared);
     for (const auto& t : tables) {
       EXPECT_EQ(std::memcmp(alone->Schedule, t->Schedule, sizeof alone->Schedule), 0);
       EXPECT_EQ(alone->TotalDistance, t->TotalDistance);
@@ -663,6 +666,7 @@ TEST(BeamTeam, AKeptTableIsTheOneToBeat) {
   ASSERT_GT(narrow->TotalDistance, wide->TotalDistance);
   zv::BeamOptions resume;
   resume.fromTable = true;
+  resume.teamWidth = 1;
   auto kept = std::make_unique<zv::Tournament>(*league);
   zv::CopyTable(wide->Schedule, kept->Schedule);
   auto alone = std::make_unique<zv::Tournament>(*kept);

@@ -96,10 +96,11 @@ def kept_as_robinx(kept, instance, out):
 def case_alone(work):
     # Widths that fill the beam at some steps and not at others, on two
     # distance kinds; the table must be the one the process alone finds.
-    # The last three meet equal partial tables built on two processes (a
-    # team that kept both, or ranked them by anything but the parent's place
-    # in the whole beam, ends elsewhere).
-    for name, width, seed in [("nl6", 40, 1), ("nl8", 300, 2), ("circ8", 2000, 2), ("nl10", 2000, 2), ("circ10", 200, 1)]:
+    # Narrow searches run whole on every process (rank 0's result for all),
+    # from 8192 on they are shared out: nl10 and nl12 meet equal partial
+    # tables built on two processes (a team that kept both, or ranked them
+    # by anything but the parent's place in the whole beam, ends elsewhere).
+    for name, width, seed in [("nl6", 40, 1), ("circ8", 2000, 2), ("nl10", 9000, 2), ("nl12", 9000, 1)]:
         folder = league(work, name)
         instance = os.path.join(TTP, name + ".xml")
         a, b = os.path.join(work, name + "-alone.xml"), os.path.join(work, name + "-team.xml")
@@ -122,15 +123,15 @@ def case_alone(work):
 
 
 def case_repeat(work):
-    folder = league(work, "circ8")
+    folder = league(work, "nl10")
     tables = []
     for i in range(2):
         out = os.path.join(work, f"repeat-{i}.xml")
-        team(TEAM, ["--dir", folder, "--seed", "11", "--width", "700", "--threads", "2", "optimize", "export", "robinx", out])
+        team(TEAM, ["--dir", folder, "--seed", "11", "--width", "9000", "--threads", "2", "optimize", "export", "robinx", out])
         tables.append(games(out))
     if tables[0] != tables[1]:
         sys.exit("FAIL: two runs of the team gave two tables")
-    print("circ8: the same table twice")
+    print("nl10: the same table twice")
 
 
 def rank_pid(parent, rank):

@@ -244,6 +244,21 @@ beam::Found FoundOf(const Tournament& t) {
   return f;
 }
 
+// Rank 0's search result, for every process of the team.
+beam::Found FoundFromRankZero(Team& team, const beam::Found& f) {
+  std::string bytes(1, f.whole ? '\1' : '\0');
+  bytes.append(reinterpret_cast<const char*>(&f.km), sizeof f.km);
+  bytes.append(reinterpret_cast<const char*>(f.games.data()), f.games.size() * sizeof(beam::Game));
+  bytes = team.Broadcast(bytes);
+  beam::Found out;
+  out.whole = bytes[0] != 0;
+  std::memcpy(&out.km, bytes.data() + 1, sizeof out.km);
+  out.games.resize((bytes.size() - 1 - sizeof out.km) / sizeof(beam::Game));
+  if (!out.games.empty())
+    std::memcpy(static_cast<void*>(out.games.data()), bytes.data() + 1 + sizeof out.km, out.games.size() * sizeof(beam::Game));
+  return out;
+}
+
 // Rank 0's value, for every process of the team.
 template <typename T>
 T FromRankZero(Team* team, T value) {
@@ -343,11 +358,18 @@ OptimizeResult OptimizeBeam(Tournament& t, const OptimizeOptions& options, Optim
     width = FromRankZero(team, width);  // rank 0's clock narrows it for all
     const Clock::time_point start = Clock::now();
     const double noise = byWidth || s > 0 ? opts.noise : 0;
-    beam::Found f = team ? beam::SearchTogether(shape, width, noise, opts.shuffle && s > 0, beam::Salt(options.seed, s),
-                                                best.km, pool, control, *team)
-                         : beam::Search(shape, width, noise, opts.shuffle && s > 0,
-                                        beam::Salt(options.seed, s), best.km,
-                                        pool, control);
+    const bool together = team && width >= opts.teamWidth;
+    beam::Found f = together ? beam::SearchTogether(shape, width, noise, opts.shuffle && s > 0, beam::Salt(options.seed, s),
+                                                    best.km, pool, control, *team)
+                             : beam::Search(shape, width, noise, opts.shuffle && s > 0,
+                                            beam::Salt(options.seed, s), best.km,
+                                            pool, control);
+    if (team && !together) {
+      // Each process searched alone; rank 0's clock may have stopped it
+      // where another's did not.
+      f = FoundFromRankZero(*team, f);
+      control.cancelled = FromRankZero(team, control.cancelled);
+    }
     ++rep.searches;
     if (f.km != beam::kNoKm) {
       perWidth = std::chrono::duration<double>(Clock::now() - start).count() / double(width);

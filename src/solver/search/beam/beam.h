@@ -35,6 +35,11 @@ struct BeamOptions {
   // earlier run: the searches must beat its km, it is the result unless one
   // does, and the league search after the beam starts from it.
   bool fromTable = false;
+  // With a team of processes: searches at least this wide are shared out;
+  // narrower ones (whose steps take less than the processes' exchanges) run
+  // whole on every process, rank 0's result for all. The table is the same
+  // either way.
+  uint64_t teamWidth = 8192;
 };
 
 // What the beam did, beside the result.
