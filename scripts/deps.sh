@@ -11,6 +11,8 @@
 # strace kills the program at exact system calls in the tests of interrupted
 # writes (they are skipped without it).
 # poppler-utils (pdftotext, pdfinfo) reads the printed table's PDF back.
+# Open MPI (libopenmpi-dev to build, openmpi-bin for mpirun) runs one search
+# over many processes or machines, and the tests of that under mpirun.
 # CBC's link line (pkg-config --libs cbc) also names -lbz2 -lz -llapack -lblas;
 # its -dev packages do not all depend on theirs (nothing pulls in zlib1g-dev),
 # so each is named here. scripts/minimal-debian.sh proves the list on a
@@ -21,7 +23,8 @@ zv_install_deps() {
               clang libclang-rt-14-dev
               qt6-charts-dev libqt6opengl6-dev qt6-svg-dev coinor-libcbc-dev pkgconf python3-icalendar
               zlib1g-dev libbz2-dev liblapack-dev libblas-dev libexpat1-dev
-              fonts-liberation locales qt6-translations-l10n strace poppler-utils "$@")
+              fonts-liberation locales qt6-translations-l10n strace poppler-utils
+              libopenmpi-dev openmpi-bin "$@")
   local missing=()
   for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,17 +1,21 @@
 // The beam search: its bound tables against routes tried one by one, its
 // checks against every table of small leagues (and tables of the annealing),
-// its results against known optima, and its determinism.
+// its results against known optima, and its determinism, alone and in a
+// team of processes (on threads).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/cli_args.h"
@@ -832,3 +836,148 @@ TEST_F(BeamCommand, OptimizesAndExportsATableThatReadsBackToItsKm) {
 }
 
 }  // namespace
+
+// A team of threads standing for processes: every collective is a meeting
+// of all members (each leaves its part, all wait, each takes what it needs).
+class ThreadTeam {
+ public:
+  explicit ThreadTeam(int size) : size_(size), parts_(size_t(size)), matrix_(size_t(size)) {}
+  class Member : public zv::Team {
+   public:
+    Member(ThreadTeam& team, int rank) : team_(team), rank_(rank) {}
+    int Rank() const override { return rank_; }
+    int Size() const override { return team_.size_; }
+    std::vector<std::string> AllGather(const std::string& mine) override {
+      team_.parts_[size_t(rank_)] = mine;
+      team_.Meet();
+      std::vector<std::string> all = team_.parts_;
+      team_.Meet();
+      ++calls;
+      return all;
+    }
+    std::string Broadcast(const std::string& fromRankZero) override {
+      if (rank_ == 0) team_.parts_[0] = fromRankZero;
+      team_.Meet();
+      std::string got = team_.parts_[0];
+      team_.Meet();
+      return got;
+    }
+    std::vector<std::string> AllToAll(const std::vector<std::string>& toEach) override {
+      team_.matrix_[size_t(rank_)] = toEach;
+      team_.Meet();
+      std::vector<std::string> got;
+      for (int r = 0; r < team_.size_; ++r) got.push_back(team_.matrix_[size_t(r)][size_t(rank_)]);
+      team_.Meet();
+      return got;
+    }
+    int calls = 0;
+
+   private:
+    ThreadTeam& team_;
+    int rank_;
+  };
+
+ private:
+  void Meet() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    const uint64_t round = round_;
+    if (++waiting_ == size_) {
+      waiting_ = 0;
+      ++round_;
+      wake_.notify_all();
+    } else {
+      wake_.wait(lock, [&] { return round_ != round; });
+    }
+  }
+  int size_;
+  std::vector<std::string> parts_;
+  std::vector<std::vector<std::string>> matrix_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  int waiting_ = 0;
+  uint64_t round_ = 0;
+};
+
+// Each member's search on its own copy of the league, as each process has
+// its own; the tables every member returns.
+std::vector<std::unique_ptr<zv::Tournament>> SearchTogether(const zv::Tournament& league, int members, uint64_t width,
+                                                            uint64_t seed, int threads, const zv::BeamOptions& beam = {}) {
+  ThreadTeam team(members);
+  std::vector<std::unique_ptr<zv::Tournament>> tables;
+  std::vector<std::unique_ptr<ThreadTeam::Member>> views;
+  for (int r = 0; r < members; ++r) {
+    tables.push_back(std::make_unique<zv::Tournament>(league));
+    views.push_back(std::make_unique<ThreadTeam::Member>(team, r));
+  }
+  std::vector<std::thread> runs;
+  std::vector<uint8_t> feasible(size_t(members), 0);
+  for (int r = 0; r < members; ++r)
+    runs.emplace_back([&, r] {
+      zv::OptimizeHooks quiet;
+      zv::OptimizeOptions options;
+      options.threads = threads;
+      options.seed = seed;
+      options.team = views[size_t(r)].get();
+      zv::BeamOptions b = beam;
+      b.width = width;
+      feasible[size_t(r)] = zv::OptimizeBeam(*tables[size_t(r)], options, quiet, b).feasible;
+    });
+  for (std::thread& t : runs) t.join();
+  for (int r = 0; r < members; ++r) EXPECT_TRUE(feasible[size_t(r)]) << "member " << r;
+  EXPECT_GT(views[0]->calls, 0);  // the team did search together
+  return tables;
+}
+
+// The team's beam is the beam of one process: for the same width and seed
+// the same table, whatever the members and their threads; widths that fill
+// the beam and leave children out, on plane distances where equal partial
+// tables meet (the team must keep the first, as one process does).
+TEST(BeamTeam, FindsTheTableOneProcessFinds) {
+  struct Case {
+    int clubs;
+    unsigned distances;
+    uint64_t width, seed;
+    int members, threads;
+    uint64_t teamWidth;  // searches at least this wide shared out, narrower ones whole on every member
+  };
+  for (const Case& c : {Case{6, 3, 50, 1, 2, 1, 1}, Case{8, 5, 300, 9, 3, 1, 1}, Case{8, 4, 2000, 2, 4, 2, 1},
+                        Case{10, 6, 700, 3, 3, 1, 1}, Case{10, 5, 150, 7, 5, 1, 1}, Case{10, 6, 700, 3, 3, 1, 128}}) {
+    SCOPED_TRACE(std::to_string(c.clubs) + " clubs, width " + std::to_string(c.width) + ", " +
+                 std::to_string(c.members) + " members, shared from " + std::to_string(c.teamWidth));
+    auto alone = League(Ttp(c.clubs), c.distances);
+    const auto league = std::make_unique<zv::Tournament>(*alone);
+    ASSERT_TRUE(Beam(*alone, c.width, 1, c.seed).feasible);
+    zv::BeamOptions shared;
+    shared.teamWidth = c.teamWidth;
+    const auto tables = SearchTogether(*league, c.members, c.width, c.seed, c.threads, shared);
+    for (const auto& t : tables) {
+      EXPECT_EQ(std::memcmp(alone->Schedule, t->Schedule, sizeof alone->Schedule), 0);
+      EXPECT_EQ(alone->TotalDistance, t->TotalDistance);
+    }
+  }
+}
+
+// A kept table is the one to beat: a width-1 search from it keeps it where
+// width 1 alone is worse, alone or in a team.
+TEST(BeamTeam, AKeptTableIsTheOneToBeat) {
+  auto wide = League(Ttp(10), 6);
+  const auto league = std::make_unique<zv::Tournament>(*wide);
+  ASSERT_TRUE(Beam(*wide, 2000, 2, 1).feasible);
+  auto narrow = std::make_unique<zv::Tournament>(*league);
+  ASSERT_TRUE(Beam(*narrow, 1, 1, 1).feasible);
+  ASSERT_GT(narrow->TotalDistance, wide->TotalDistance);
+  zv::BeamOptions resume;
+  resume.fromTable = true;
+  resume.teamWidth = 1;
+  auto kept = std::make_unique<zv::Tournament>(*league);
+  zv::CopyTable(wide->Schedule, kept->Schedule);
+  auto alone = std::make_unique<zv::Tournament>(*kept);
+  zv::OptimizeHooks quiet;
+  zv::OptimizeOptions options;
+  options.threads = 1;
+  zv::BeamOptions b = resume;
+  b.width = 1;
+  ASSERT_TRUE(zv::OptimizeBeam(*alone, options, quiet, b).feasible);
+  EXPECT_EQ(alone->TotalDistance, wide->TotalDistance);
+  for (const auto& t : SearchTogether(*kept, 3, 1, 1, 1, resume)) EXPECT_EQ(t->TotalDistance, wide->TotalDistance);
+}

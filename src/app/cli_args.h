@@ -34,6 +34,9 @@ struct Options {
   bool secondsGiven = false;  // --seconds was named: it also limits `bound`
   SearchKind search = SearchKind::Auto;  // --search beam|anneal
   uint64_t width = 0;                    // --width W: the beam's width, 0 grows with the time
+  std::string resume;                    // --resume FILE: the search starts again from the table kept there
+  std::string keep;                      // --keep FILE: where the best table so far is kept
+  double keepSeconds = 60;               // --keep-every S: how often it is written while the search runs
 };
 
 // The steps the command line knows and how many words follow each.
@@ -90,7 +93,8 @@ inline bool ParseSeconds(const std::string& text, double& out) {
 // false when a[i] is none of them; a missing or bad value goes into problem.
 inline bool ParseBudgetOption(const std::vector<std::string>& a, size_t& i, Options& o,
                               Parsed& problem) {
-  static const char* const kNames[] = {"--seed", "--threads", "--seconds", "--moves", "--search", "--width"};
+  static const char* const kNames[] = {"--seed", "--threads", "--seconds", "--moves", "--search", "--width",
+                                       "--resume", "--keep", "--keep-every"};
   const std::string& s = a[i];
   for (const char* name : kNames) {
     const std::string n = name;
@@ -112,6 +116,17 @@ inline bool ParseBudgetOption(const std::vector<std::string>& a, size_t& i, Opti
       ok = value == "beam" || value == "anneal";
       if (ok) o.search = value == "beam" ? SearchKind::Beam : SearchKind::Anneal;
       if (!ok) problem = {Outcome::Usage, "--search needs beam or anneal, not '" + value + "'"};
+      return true;
+    }
+    if (n == "--resume" || n == "--keep") {
+      ok = !value.empty();
+      if (ok) (n == "--resume" ? o.resume : o.keep) = value;
+      else problem = {Outcome::Usage, n + " needs a file"};
+      return true;
+    }
+    if (n == "--keep-every") {
+      ok = ParseSeconds(value, o.keepSeconds);
+      if (!ok) problem = {Outcome::Usage, "--keep-every needs a number of seconds above 0, in digits (e.g. 60 or 0.5)"};
       return true;
     }
     if (n == "--width") {

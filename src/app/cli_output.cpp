@@ -23,7 +23,8 @@ namespace zv::cli {
 const char* const kUsage =
     "usage: zuvodevezi-cli [--dir DIR] [--json] [--seed N] [--threads K]\n"
     "                      [--seconds S | --moves N] [--search beam|anneal]\n"
-    "                      [--width W] [STEP ...]\n"
+    "                      [--width W] [--resume FILE] [--keep FILE]\n"
+    "                      [--keep-every S] [STEP ...]\n"
     "       zuvodevezi-cli import robinx FILE.xml DIR [--solution FILE.xml]\n"
     "\n"
     "Reads times.txt from DIR (default: the working directory), builds the\n"
@@ -54,6 +55,13 @@ const char* const kUsage =
     "else the annealing. --width W gives the beam one search of that width (the\n"
     "same table for the same seed, whatever the threads); without it the width\n"
     "grows until the time is spent.\n"
+    "--resume FILE starts the first optimize from the table in FILE (a table\n"
+    "kept by --keep): the beam must beat its km, the annealing starts from it.\n"
+    "--keep FILE writes the best table so far to FILE, whole, every 60 s (or\n"
+    "--keep-every S) and at the end, in the format of the league's table file.\n"
+    "Under mpirun (or srun) the processes search as one: rank 0 alone prints\n"
+    "and writes, and keeps the best table in DIR/melhor-ate-agora.txt unless\n"
+    "--keep names another file.\n"
     "After start-up and each step but table, bound, clubs, rules and export it\n"
     "prints the measures (NR, the broken rules, when DIR has restricoes.txt);\n"
     "--json prints every line as one JSON object.\n";

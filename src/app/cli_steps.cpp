@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <thread>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -29,7 +31,9 @@
 #include "io/league_file.h"
 #include "io/readers.h"
 #include "io/rules_file.h"
+#include "io/safe_write.h"
 #include "model/error.h"
+#include "model/evaluate.h"
 
 namespace zv::cli {
 
@@ -114,11 +118,60 @@ class TerminalProgress : public zv::RunHooks {
   int last_ = -1;
 };
 
-// One line on a terminal, rewritten in place: elapsed time, best km, bound, gap.
+// The best table so far on disk, written whole (a temporary file renamed
+// over the last one) in the format of the league's table file, so that a run
+// killed at any moment leaves a table OpenTable reads: the first one at
+// once, later ones at most every `every` seconds, and the last at the end.
+class KeptTable {
+ public:
+  using Clock = std::chrono::steady_clock;
+  KeptTable(std::string path, double every) : path_(std::move(path)), every_(every) {}
+  const std::string& Path() const { return path_; }
+  void Offer(const zv::Tournament& t) {
+    pending_ = zv::FixturesText(t);
+    WriteWhenDue();
+  }
+  void WriteWhenDue() {
+    if (pending_.empty() || (written_ && Clock::now() - last_ < std::chrono::duration<double>(every_))) return;
+    Write();
+  }
+  // The search's table at its end; a write that fails is told once.
+  void Final(const zv::Tournament& t) {
+    pending_ = zv::FixturesText(t);
+    Write();
+  }
+
+ private:
+  void Write() {
+    try {
+      zv::WriteFileReplacing(path_, pending_);
+    } catch (const zv::Error& e) {
+      if (!warned_) std::fprintf(stderr, "%s: warning: the best table could not be kept: %s\n", kProg, e.what());
+      warned_ = true;
+    }
+    pending_.clear();
+    written_ = true;
+    last_ = Clock::now();
+  }
+  std::string path_;
+  double every_;
+  std::string pending_;
+  bool written_ = false, warned_ = false;
+  Clock::time_point last_;
+};
+
+// One line on a terminal, rewritten in place: elapsed time, best km, bound,
+// gap, and under a team the processes searching (all of them: one that dies
+// ends the run). The best tables go to the kept file, when there is one.
 class OptimizeProgressLine : public zv::OptimizeHooks {
  public:
-  OptimizeProgressLine(bool enabled, zv::BoundBeside& bound) : enabled_(enabled), bound_(bound) {}
+  OptimizeProgressLine(bool enabled, zv::BoundBeside& bound, KeptTable* kept = nullptr, int processes = 1)
+      : enabled_(enabled), bound_(bound), kept_(kept), processes_(processes) {}
+  void Better(const zv::Tournament& t) override {
+    if (kept_) kept_->Offer(t);
+  }
   void Progress(const zv::OptimizeProgress& p) override {
+    if (kept_) kept_->WriteWhenDue();
     if (!enabled_) return;
     const std::optional<double> bound = bound_.Best();
     std::string best = "-", gap = "-";
@@ -130,8 +183,9 @@ class OptimizeProgressLine : public zv::OptimizeHooks {
         gap = buf;
       }
     }
-    std::fprintf(stderr, "\r%7.1f s  best %s  bound %s km  gap %s   ", p.seconds, best.c_str(),
-                 bound ? JsonNumber(*bound).c_str() : "-", gap.c_str());
+    const std::string team = processes_ > 1 ? "  " + std::to_string(processes_) + " processes" : "";
+    std::fprintf(stderr, "\r%7.1f s  best %s  bound %s km  gap %s%s   ", p.seconds, best.c_str(),
+                 bound ? JsonNumber(*bound).c_str() : "-", gap.c_str(), team.c_str());
     std::fflush(stderr);
     shown_ = true;
   }
@@ -143,14 +197,53 @@ class OptimizeProgressLine : public zv::OptimizeHooks {
   static constexpr int kClearWidth = 79;
   bool enabled_;
   zv::BoundBeside& bound_;
+  KeptTable* kept_;
+  int processes_;
   bool shown_ = false;
 };
+
+// The file a team keeps its best table in, in DIR, unless --keep names one.
+constexpr const char* kTeamKeptFile = "melhor-ate-agora.txt";
+
+// Rank 0's words to the others: a search from this table, or the end.
+constexpr char kSearchWord = 'S', kDoneWord = 'D';
+
+struct SearchStart {
+  double seconds = 0;
+  uint32_t randomState = 0;
+  uint8_t resuming = 0;
+  double savedDistance = 0;
+  zv::Table schedule, saved;
+};
+
+// The memory each process's share of the beam may take: the machine's half
+// shared among the team's processes on it (alone, a search takes at most half).
+size_t TeamBeamBytes(const LaunchedTeam& team) {
+  size_t bytes = zv::BeamOptions{}.maxBeamBytes;
+  const long pages = ::sysconf(_SC_PHYS_PAGES), page = ::sysconf(_SC_PAGE_SIZE);
+  if (pages > 0 && page > 0)
+    bytes = std::min(bytes, size_t(0.5 * double(pages) * double(page) / double(std::max(1, team.LocalSize()))));
+  return bytes;
+}
+
+std::string SearchWord(const zv::Tournament& t, double seconds, bool resuming) {
+  auto s = std::make_unique<SearchStart>();
+  s->seconds = seconds;
+  s->randomState = t.RandomState;
+  s->resuming = resuming ? 1 : 0;
+  s->savedDistance = t.SavedDistance;
+  zv::CopyTable(t.Schedule, s->schedule);
+  zv::CopyTable(t.SavedSchedule, s->saved);
+  std::string word(1, kSearchWord);
+  word.append(reinterpret_cast<const char*>(s.get()), sizeof(SearchStart));
+  return word;
+}
 
 // After a search: its table taken, its report written, its line printed; a
 // search that missed its aim (or a report that could not be written) fails
 // the command after the later steps.
 void FinishOptimize(Session& session, zv::Tournament& t, zv::OptimizeRun& run, const Options& o, std::optional<double> bound,
-                    zv::BoundKind kind) {
+                    zv::BoundKind kind, const std::string& kept) {
   zv::TakeSearchedTable(t, t, run);
   zv::ReadNotices n;
   std::optional<zv::Error> reportError;
@@ -183,6 +276,8 @@ void FinishOptimize(Session& session, zv::Tournament& t, zv::OptimizeRun& run, c
           .Text("Annealed", run.beamReport.polished ? "better" : run.beamReport.stalled ? "no better" : "no");
     }
   }
+  if (session.team) r.Whole("Processes", uint64_t(session.team->Size()));
+  if (!kept.empty()) r.File("kept", kept);
   r.Text("StartTime", t.StartTime)
       .Text("EndTime", t.EndTime);
   if (reportError) r.Null("report");
@@ -222,18 +317,49 @@ void FinishOptimize(Session& session, zv::Tournament& t, zv::OptimizeRun& run, c
 void RunOptimize(Session& session, zv::Tournament& t, const Options& o) {
   using Clock = zv::BoundBeside::Clock;
   const Clock::time_point begin = Clock::now();
+  // A kept table to start again from: the first search's start.
+  const bool resuming = !o.resume.empty() && !session.resumed;
+  if (resuming) {
+    zv::ReadNotices n;
+    zv::OpenTable(t, o.resume, &n);
+    ReportNotices(n);
+    session.resumed = true;
+  }
   zv::CheckSearchDistances(t, zv::JoinPath(o.dir, zv::kTeamsFile));
+  // Where the best table so far is kept: as asked, or under a team in DIR.
+  const std::string keptPath = !o.keep.empty() ? o.keep : session.team ? zv::JoinPath(o.dir, kTeamKeptFile) : "";
+  if (!keptPath.empty()) zv::RefuseLeagueFile(t.league, o.dir, keptPath);
+  std::optional<KeptTable> kept;
+  if (!keptPath.empty()) kept.emplace(keptPath, o.keepSeconds);
   zv::BoundBeside bound(t, session.RulesInForce(), o.optimize);
   zv::OptimizeOptions options = o.optimize;
   options.rules = session.RulesInForce();
   zv::OptimizeRun run = zv::StartOptimize(options);
   run.search = o.search;
   run.beam.width = o.width;
+  run.beam.fromTable = resuming;
+  if (session.team) run.beam.maxBeamBytes = TeamBeamBytes(*session.team);
   // The search gets what is left of the budget; the report names the budget asked for.
   if (run.options.moves == 0) run.options.seconds = std::max(0.0, o.optimize.seconds - std::chrono::duration<double>(Clock::now() - begin).count());
-  OptimizeProgressLine progress(isatty(STDERR_FILENO), bound);
-  zv::Search(t, run, progress);
+  OptimizeProgressLine progress(isatty(STDERR_FILENO), bound, kept ? &*kept : nullptr,
+                                session.team ? session.team->Size() : 1);
+  if (session.team) {
+    // The others start from this table with this budget.
+    session.team->Broadcast(SearchWord(t, run.options.seconds, resuming));
+    try {
+      zv::Search(t, run, progress);
+    } catch (const zv::Error&) {
+      throw;  // the others met the same refusal before any exchange
+    } catch (const std::exception& e) {
+      // Mid-search the others wait for this process: end them all.
+      std::fprintf(stderr, "%s: process 0: %s\n", kProg, e.what());
+      session.team->Abort(kExitError);
+    }
+  } else {
+    zv::Search(t, run, progress);
+  }
   progress.Clear();
+  if (kept && run.result.feasible) kept->Final(t);
   run.options.seconds = o.optimize.seconds;
   const Clock::time_point until =
       o.optimize.moves > 0 ? Clock::time_point::max()
@@ -241,7 +367,7 @@ void RunOptimize(Session& session, zv::Tournament& t, const Options& o) {
                                          std::chrono::duration<double>(o.optimize.seconds));
   const zv::BoundBeside::Outcome b = bound.Finish(until);
   for (const zv::Message& w : b.warnings) std::fprintf(stderr, "%s: warning: %s\n", kProg, w.English().c_str());
-  FinishOptimize(session, t, run, o, b.km, b.kind);
+  FinishOptimize(session, t, run, o, b.km, b.kind, keptPath);
 }
 
 // A command that replaces the whole table from dir, then the measures.
@@ -313,6 +439,54 @@ static_assert(std::size(kStepCommands) == std::size(zv::cli::kStepSyntax),
 void RunStep(Session& session, zv::Tournament& t, const Options& o, const Step& step) {
   for (const StepCommand& c : kStepCommands)
     if (step.name == c.name) return c.run(session, t, o, step);
+}
+
+void EndTeamWork(LaunchedTeam& team) { team.Broadcast(std::string(1, kDoneWord)); }
+
+int FollowSearches(LaunchedTeam& team, const Options& o) {
+  auto t = std::make_unique<zv::Tournament>();
+  zv::Rules rules;
+  std::string failed;  // why DIR could not be read here
+  try {
+    zv::PrepareSolution(*t, o.dir);
+    rules = zv::LoadRulesIfPresent(*t, o.dir);
+  } catch (const std::exception& e) {
+    failed = e.what();
+  }
+  zv::OptimizeHooks silent;
+  for (;;) {
+    const std::string word = team.Broadcast({});
+    if (word.empty() || word[0] != kSearchWord) return 0;
+    if (!failed.empty() || word.size() != 1 + sizeof(SearchStart)) {
+      std::fprintf(stderr, "%s: process %d: %s\n", kProg, team.Rank(),
+                   failed.empty() ? "rank 0 runs another build of the program" : failed.c_str());
+      team.Abort(kExitError);
+    }
+    auto start = std::make_unique<SearchStart>();
+    std::memcpy(static_cast<void*>(start.get()), word.data() + 1, sizeof(SearchStart));
+    zv::CopyTable(start->schedule, t->Schedule);
+    zv::CopyTable(start->saved, t->SavedSchedule);
+    t->RandomState = start->randomState;
+    zv::EvaluateSchedule(*t);
+    zv::ComputeObjective(*t, zv::kWeightNI2, zv::kWeightNI3);
+    t->SavedDistance = start->savedDistance;
+    zv::OptimizeOptions options = o.optimize;
+    options.rules = rules.Present ? &rules : nullptr;
+    zv::OptimizeRun run = zv::StartOptimize(options);
+    run.search = o.search;
+    run.beam.width = o.width;
+    run.beam.fromTable = start->resuming != 0;
+    run.beam.maxBeamBytes = TeamBeamBytes(team);
+    run.options.seconds = start->seconds;
+    try {
+      zv::Search(*t, run, silent);
+    } catch (const zv::Error&) {
+      // Rank 0 met the same refusal and tells it.
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s: process %d: %s\n", kProg, team.Rank(), e.what());
+      team.Abort(kExitError);
+    }
+  }
 }
 
 }  // namespace zv::cli

@@ -55,6 +55,9 @@ class OptimizeHooks {
   virtual ~OptimizeHooks() = default;
   virtual void Progress(const OptimizeProgress&) {}  // a few times a second
   virtual bool Cancelled() { return false; }         // polled; true stops, keeping the best table
+  // A table better than any before, keeping every rule, measured by the full
+  // evaluation; the front end may keep it on disk. With a team, on rank 0.
+  virtual void Better(const Tournament&) {}
 };
 
 struct OptimizeResult {

@@ -16,6 +16,9 @@ class Team {
   virtual std::vector<std::string> AllGather(const std::string& mine) { return {mine}; }
   // Collective: rank 0's bytes to every process (the others' argument is ignored).
   virtual std::string Broadcast(const std::string& fromRankZero) { return fromRankZero; }
+  // Collective: each process gives one message for each process (toEach[r]
+  // for rank r) and receives the one each gave it, in rank order.
+  virtual std::vector<std::string> AllToAll(const std::vector<std::string>& toEach) { return toEach; }
 };
 
 }  // namespace zv

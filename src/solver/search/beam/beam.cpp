@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <thread>
@@ -21,29 +22,27 @@
 #include "model/evaluate.h"
 #include "solver/search/beam/expand.h"
 #include "solver/search/beam/pool.h"
+#include "solver/search/beam/search.h"
 #include "solver/search/league_search.h"
 
 namespace zv {
 
 namespace beam {
+
+void ClubOrder(const Shape& shape, bool shuffle, uint64_t salt, uint8_t* order) {
+  for (int c = 0; c < kMaxBeamClubs; ++c) order[c] = uint8_t(c);
+  if (!shuffle) return;
+  uint64_t x = salt;
+  for (int c = shape.rules.clubs - 1; c > 0; --c) {
+    x = x * 6364136223846793005ull + 1442695040888963407ull;
+    std::swap(order[c], order[size_t((x >> 33) % uint64_t(c + 1))]);
+  }
+}
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr int64_t kNoKm = std::numeric_limits<int64_t>::max();
-constexpr size_t kBlock = 64;  // parents (or children) per task
 constexpr uint64_t kStallWidth = 1024;  // the narrowest search that may find the beam stalled
 constexpr uint64_t kStallSearches = 5;  // searches in a row without a better table
-
-struct Found {
-  bool whole = false;  // no partial table was left out for want of width: none better exists
-  int64_t km = kNoKm;
-  std::vector<Game> games;  // in step order
-};
-
-struct Link {
-  uint32_t parent = 0;
-  Game game;
-};
 
 // What a unit of width takes: its link at every step, its state in two
 // layers and a few candidates, doubled for the vectors' slack (4.3 KB
@@ -59,70 +58,6 @@ double SearchBytes(size_t maxBytes) {
   if (pages > 0 && page > 0) bytes = std::min(bytes, 0.5 * double(pages) * double(page));
   return bytes;
 }
-
-// A set of hashes, open addressing; grows as it fills.
-class HashSet {
- public:
-  void Clear(size_t expected) {
-    size_t n = 64;
-    while (n < 2 * expected) n *= 2;
-    slots_.assign(n, 0);
-    used_ = 0;
-  }
-  bool Insert(uint64_t h) {
-    if (h == 0) h = 1;  // 0 marks an empty slot
-    if (2 * (used_ + 1) > slots_.size()) Grow();
-    const size_t mask = slots_.size() - 1;
-    for (size_t i = size_t(h) & mask;; i = (i + 1) & mask) {
-      if (slots_[i] == h) return false;
-      if (slots_[i] == 0) {
-        slots_[i] = h;
-        ++used_;
-        return true;
-      }
-    }
-  }
-
- private:
-  void Grow() {
-    std::vector<uint64_t> old;
-    old.swap(slots_);
-    slots_.assign(old.size() * 2, 0);
-    used_ = 0;
-    for (const uint64_t h : old)
-      if (h) Insert(h);
-  }
-  std::vector<uint64_t> slots_ = std::vector<uint64_t>(64, 0);
-  size_t used_ = 0;
-};
-
-// The clock, the cancel and the progress, looked at between steps.
-struct Control {
-  OptimizeHooks* hooks = nullptr;
-  Clock::time_point begin, deadline, lastLook;
-  bool timed = false, cancelled = false;
-  uint64_t children = 0;
-  int64_t bestKm = kNoKm;
-  uint64_t width = 0;  // of the search under way, and its step of steps
-  int step = 0, steps = 0;
-
-  bool Stop() {
-    if (cancelled) return true;
-    const Clock::time_point now = Clock::now();
-    if (now - lastLook >= std::chrono::milliseconds(50)) {
-      lastLook = now;
-      if (hooks->Cancelled()) cancelled = true;
-      OptimizeProgress p;
-      p.seconds = std::chrono::duration<double>(now - begin).count();
-      p.bestDistance = bestKm == kNoKm ? std::numeric_limits<double>::infinity() : double(bestKm);
-      p.bestFO = p.bestDistance;
-      p.moves = children;
-      p.width = width, p.step = step, p.steps = steps;
-      hooks->Progress(p);
-    }
-    return cancelled || (timed && now >= deadline);
-  }
-};
 
 uint64_t Salt(uint64_t seed, uint64_t search) {
   uint64_t x = seed * 0x9e3779b97f4a7c15ull + search + 1;
@@ -143,14 +78,7 @@ Found Search(const Shape& shape, uint64_t width, double noise, bool shuffle, uin
   // The order in which the clubs of a round get their opponents: by number
   // in the first search, drawn from the salt in the others.
   uint8_t order[kMaxBeamClubs];
-  for (int c = 0; c < kMaxBeamClubs; ++c) order[c] = uint8_t(c);
-  if (shuffle) {
-    uint64_t x = salt;
-    for (int c = shape.rules.clubs - 1; c > 0; --c) {
-      x = x * 6364136223846793005ull + 1442695040888963407ull;
-      std::swap(order[c], order[size_t((x >> 33) % uint64_t(c + 1))]);
-    }
-  }
+  ClubOrder(shape, shuffle, salt, order);
   control.width = width, control.steps = shape.steps;
   for (int step = 0; step < shape.steps; ++step) {
     control.step = step + 1;
@@ -308,6 +236,44 @@ bool KeepsEveryRule(const Tournament& t) {
   return true;
 }
 
+// The games of t's table in the beam's step order (round by round, in slot order).
+beam::Found FoundOf(const Tournament& t) {
+  beam::Found f;
+  f.km = int64_t(t.TotalDistance);
+  for (int k = 1; k <= t.Rounds(); ++k)
+    for (int s = 1; s <= t.Slots(); ++s) {
+      const GameSlot& c = t.Schedule[s][k];
+      f.games.push_back({uint8_t(HostOf(c) - 1), uint8_t(GuestOf(c) - 1)});
+    }
+  return f;
+}
+
+// Rank 0's search result, for every process of the team.
+beam::Found FoundFromRankZero(Team& team, const beam::Found& f) {
+  std::string bytes(1, f.whole ? '\1' : '\0');
+  bytes.append(reinterpret_cast<const char*>(&f.km), sizeof f.km);
+  bytes.append(reinterpret_cast<const char*>(f.games.data()), f.games.size() * sizeof(beam::Game));
+  bytes = team.Broadcast(bytes);
+  beam::Found out;
+  out.whole = bytes[0] != 0;
+  std::memcpy(&out.km, bytes.data() + 1, sizeof out.km);
+  out.games.resize((bytes.size() - 1 - sizeof out.km) / sizeof(beam::Game));
+  if (!out.games.empty())
+    std::memcpy(static_cast<void*>(out.games.data()), bytes.data() + 1 + sizeof out.km, out.games.size() * sizeof(beam::Game));
+  return out;
+}
+
+// Rank 0's value, for every process of the team.
+template <typename T>
+T FromRankZero(Team* team, T value) {
+  if (!team) return value;
+  std::string bytes(sizeof(T), '\0');
+  std::memcpy(bytes.data(), &value, sizeof(T));
+  bytes = team->Broadcast(bytes);
+  if (bytes.size() == sizeof(T)) std::memcpy(&value, bytes.data(), sizeof(T));
+  return value;
+}
+
 }  // namespace
 
 Message WhyNoBeam(const League& l, const Rules* rules, size_t maxTableBytes) {
@@ -345,11 +311,26 @@ OptimizeResult OptimizeBeam(Tournament& t, const OptimizeOptions& options, Optim
   // stops there (the JSON line's Width tells), a timed run goes on at it.
   const uint64_t widest =
       std::max<uint64_t>(1, uint64_t(beam::SearchBytes(opts.maxBeamBytes) / beam::BytesPerWidth(shape)));
-  const uint64_t asked = opts.width > 0 ? std::min(opts.width, widest) : 0;
+  const uint64_t askedAlone = opts.width > 0 ? std::min(opts.width, widest) : 0;
   beam::Pool pool(result.threads);
+  // A team searches one beam, each process a share of it: its width is the
+  // team's, its memory bounded on each process by rank 0's count.
+  Team* team = options.team && options.team->Size() > 1 ? options.team : nullptr;
+  const bool leader = !team || team->Rank() == 0;
+  uint64_t widestTogether = widest;
+  if (team) {
+    // Each process: its share of the layers and candidates, its links (a
+    // hash each, not a place) and the children sent to their owners.
+    const double share = (beam::BytesPerWidth(shape) + 2.0 * double(shape.steps) * 3 * sizeof(uint64_t)) / double(team->Size()) +
+                         4.0 * sizeof(beam::Candidate);
+    widestTogether = FromRankZero(team, std::max<uint64_t>(1, uint64_t(beam::SearchBytes(opts.maxBeamBytes) / share)));
+  }
+  const uint64_t widestOf = team ? widestTogether : widest;
+  const uint64_t asked = team && opts.width > 0 ? std::min(opts.width, widestOf) : askedAlone;
 
   beam::Control control;
   control.hooks = &hooks;
+  control.team = team;
   control.begin = begin;
   const bool byWidth = opts.width > 0;
   const double beamSeconds = options.seconds * (1 - std::clamp(opts.polishShare, 0.0, 1.0));
@@ -360,18 +341,38 @@ OptimizeResult OptimizeBeam(Tournament& t, const OptimizeOptions& options, Optim
   // the width asked for (each search's draws from the seed alone), or while
   // the time lasts, a search that would not end in the time left narrowed
   // to one that would.
+  // A table kept from an earlier run, when it keeps every rule, is the one
+  // to beat and the result unless a search beats it.
   beam::Found best;
+  if (opts.fromTable) {
+    auto kept = std::make_unique<Tournament>(t);
+    EvaluateSchedule(*kept);
+    ComputeObjective(*kept, kWeightNI2, kWeightNI3);
+    if (KeepsEveryRule(*kept)) best = FoundOf(*kept);
+    control.bestKm = best.km;
+  }
   uint64_t width = 1, betterAt = 0;
   double perWidth = 0;  // seconds per unit of width, of the last search that found a table
-  for (uint64_t s = 0; !control.Stop(); ++s) {
+  for (uint64_t s = 0; !control.StopTogether(); ++s) {
     if (byWidth) width = std::min(width, asked);
     const double left = std::chrono::duration<double>(control.deadline - Clock::now()).count();
     if (!byWidth && perWidth > 0 && perWidth * double(width) > left)
       width = std::max<uint64_t>(1, uint64_t(0.9 * left / perWidth));
+    width = FromRankZero(team, width);  // rank 0's clock narrows it for all
     const Clock::time_point start = Clock::now();
-    beam::Found f = beam::Search(shape, width, byWidth || s > 0 ? opts.noise : 0, opts.shuffle && s > 0,
-                                 beam::Salt(options.seed, s), best.km,
-                                 pool, control);
+    const double noise = byWidth || s > 0 ? opts.noise : 0;
+    const bool together = team && width >= opts.teamWidth;
+    beam::Found f = together ? beam::SearchTogether(shape, width, noise, opts.shuffle && s > 0, beam::Salt(options.seed, s),
+                                                    best.km, pool, control, *team)
+                             : beam::Search(shape, width, noise, opts.shuffle && s > 0,
+                                            beam::Salt(options.seed, s), best.km,
+                                            pool, control);
+    if (team && !together) {
+      // Each process searched alone; rank 0's clock may have stopped it
+      // where another's did not.
+      f = FoundFromRankZero(*team, f);
+      control.cancelled = FromRankZero(team, control.cancelled);
+    }
     ++rep.searches;
     if (f.km != beam::kNoKm) {
       perWidth = std::chrono::duration<double>(Clock::now() - start).count() / double(width);
@@ -382,6 +383,12 @@ OptimizeResult OptimizeBeam(Tournament& t, const OptimizeOptions& options, Optim
       best = std::move(f);
       control.bestKm = best.km;
       betterAt = s;
+      if (leader) {
+        // The front end may keep it: built, measured and checked first.
+        auto table = std::make_unique<Tournament>(t);
+        beam::Write(shape, best, *table);
+        if (KeepsEveryRule(*table) && table->TotalDistance == double(best.km)) hooks.Better(*table);
+      }
     }
     // Timed: widths that double again and again without a better table hand
     // the time left to the annealing (on leagues whose bound ties nearly
@@ -398,7 +405,7 @@ OptimizeResult OptimizeBeam(Tournament& t, const OptimizeOptions& options, Optim
     // none has found a table.
     if (byWidth && width == asked && (best.km != beam::kNoKm || s >= 64)) break;
     if (width < (uint64_t(1) << 40)) width *= 2;
-    width = std::min(width, widest);
+    width = std::min(width, widestOf);
   }
   result.cancelled = control.cancelled;
   if (best.km != beam::kNoKm) {
@@ -412,11 +419,15 @@ OptimizeResult OptimizeBeam(Tournament& t, const OptimizeOptions& options, Optim
 
   // The league search from the beam's table (or from the start table when
   // the beam found none) for the time left, kept only when better.
+  // With a team, rank 0's clock decides for all.
   const double spent = std::chrono::duration<double>(Clock::now() - begin).count();
-  if (!byWidth && !control.cancelled && options.seconds - spent > 0.05 && (opts.polishShare > 0 || !result.feasible || rep.stalled)) {
+  const double polishSeconds = FromRankZero(team, options.seconds - spent);
+  const bool polishing = FromRankZero(team, !byWidth && !control.cancelled && options.seconds - spent > 0.05 &&
+                                                (opts.polishShare > 0 || !result.feasible || rep.stalled));
+  if (polishing) {
     auto copy = std::make_unique<Tournament>(t);
     OptimizeOptions polish = options;
-    polish.seconds = options.seconds - spent;
+    polish.seconds = polishSeconds;
     polish.moves = 0;
     const OptimizeResult r = OptimizeLeague(*copy, polish, hooks);
     result.moves += r.moves;

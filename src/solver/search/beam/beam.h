@@ -32,6 +32,15 @@ struct BeamOptions {
   // half the machine's: a long timed run stops widening there (its searches
   // go on at that width with new draws), and so does a width asked for.
   size_t maxBeamBytes = size_t(4) << 30;
+  // The table in t, when it keeps every rule, is a best table kept from an
+  // earlier run: the searches must beat its km, it is the result unless one
+  // does, and the league search after the beam starts from it.
+  bool fromTable = false;
+  // With a team of processes: searches at least this wide are shared out;
+  // narrower ones (whose steps take less than the processes' exchanges) run
+  // whole on every process, rank 0's result for all. The table is the same
+  // either way.
+  uint64_t teamWidth = 8192;
 };
 
 // What the beam did, beside the result.
