@@ -9,6 +9,8 @@ Usage: check_team.py CLI MPIRUN TTP_DIR CHECKER CASE
              best table kept on disk is whole and keeps every rule
   resume     a run from a kept table never ends worse than that table, and
              a width-1 run from it keeps it where width 1 alone is worse
+  population the annealing over the team for a move budget: the same valid
+             table twice, no worse than rank 0's seed annealing alone
 
 Every table is re-measured apart from the program: CHECKER (ttp_check.py)
 reads the instance and the table as RobinX XML, for the kept table written
@@ -219,10 +221,38 @@ def case_resume(work):
         sys.exit(f"FAIL: a bad kept table was not refused by name:\n{p.stderr}")
 
 
+def case_population(work):
+    name = "nl8"
+    folder = league(work, name)
+    instance = os.path.join(TTP, name + ".xml")
+    args = ["--dir", folder, "--json", "--seed", "5", "--threads", "1", "--moves", "400000", "--search", "anneal", "optimize",
+            "export", "robinx"]
+    tables = []
+    for i in range(2):
+        out = os.path.join(work, f"population-{i}.xml")
+        line = optimize_line(team(TEAM, args + [out]))
+        if line.get("Processes") != TEAM or line.get("Search") != "anneal":
+            sys.exit(f"FAIL: the population's line: {line}")
+        km = checked_km(instance, out)
+        if km != line["TotalDistance"]:
+            sys.exit(f"FAIL: the population says {line['TotalDistance']} km, the checker {km}")
+        tables.append(games(out))
+    if tables[0] != tables[1]:
+        sys.exit("FAIL: two runs of the population gave two tables")
+    # Rank 0 runs the run's own seed; on this small league three members
+    # sharing their best must do at least as well as that seed alone.
+    out = os.path.join(work, "population-alone.xml")
+    run([CLI] + args + [out])
+    alone = checked_km(instance, out)
+    if km > alone:
+        sys.exit(f"FAIL: the population ends at {km} km, its rank 0's seed alone at {alone} km")
+    print(f"{name}: the population's table twice, {km} km (the seed alone: {alone} km)")
+
+
 def main():
     work = tempfile.mkdtemp(prefix="zv-team-")
     try:
-        {"alone": case_alone, "repeat": case_repeat, "kill": case_kill, "resume": case_resume}[CASE](work)
+        {"alone": case_alone, "repeat": case_repeat, "kill": case_kill, "resume": case_resume, "population": case_population}[CASE](work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
