@@ -2,11 +2,19 @@
 // Windows-1252): the CSV parses back to 9 fields a row, the RobinX XML to
 // well-formed tags with 26 teams, every calendar file has a name the system
 // takes and lines of at most 75 octets; everything written is valid UTF-8.
+// The table is the official one's first round (every club plays), the same
+// games at the other grounds in the last round, and a game with a side that
+// is no club: each name and each stadium is written in every place the
+// whole table puts it, for a twelfth of the games. The calendars are checked
+// as made in memory; one input in kWriteEvery also writes them, and the
+// folder then holds exactly those bytes.
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "commands/tables.h"
@@ -63,9 +71,14 @@ std::vector<size_t> CsvRecords(const std::string& s) {
   return records;
 }
 
-// Tags close, attribute values hold no '<' and references are entities.
-int XmlCount(const std::string& s, const std::string& element) {
-  int count = 0;
+// Tags close, attribute values hold no '<' and references are entities; the
+// counts of the elements team and ScheduledMatch.
+struct XmlCounts {
+  int teams = 0, games = 0;
+};
+
+XmlCounts XmlCheck(const std::string& s) {
+  XmlCounts count;
   bool inTag = false, inValue = false;
   for (size_t i = 0; i < s.size(); ++i) {
     const char c = s[i];
@@ -84,18 +97,26 @@ int XmlCount(const std::string& s, const std::string& element) {
       else if (c == '>') inTag = false;
     } else if (c == '<') {
       inTag = true;
-      if (s.compare(i + 1, element.size() + 1, element + " ") == 0) ++count;
+      if (s.compare(i + 1, 5, "team ") == 0) ++count.teams;
+      else if (s.compare(i + 1, 15, "ScheduledMatch ") == 0) ++count.games;
     }
   }
   if (inTag) fuzz::Fault("an XML tag left open");
   return count;
 }
 
+constexpr int kWriteEvery = 16;
+constexpr std::time_t kWritten = 1028937600;  // 2002-08-10, as DTSTAMP
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto t = std::make_unique<Tournament>(fuzz::OfficialTournament());
-  t->Schedule[13][29] = GameSlot{0, 5};  // a side that is no club
+  for (int l = 1; l <= kSlots; ++l) {
+    for (int k = 2; k < kRounds; ++k) t->Schedule[l][k] = GameSlot{};
+    t->Schedule[l][kRounds] = Flipped(t->Schedule[l][1]);  // the guest at home
+  }
+  t->Schedule[1][2] = GameSlot{0, 5};  // a side that is no club
   // Line by line: 26 club names, then 26 stadiums; missing ones stay as shipped.
   const std::string text(reinterpret_cast<const char*>(data), size);
   size_t pos = 0;
@@ -114,16 +135,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::string xml = RobinXText(*t);
   if (!ValidUtf8(xml)) fuzz::Fault("the RobinX file is not UTF-8");
-  if (XmlCount(xml, "team") != kTeams) fuzz::Fault("the RobinX file does not hold 26 teams");
-  if (XmlCount(xml, "ScheduledMatch") != int(records.size()) - 2)  // header and the no-club game
+  const XmlCounts counts = XmlCheck(xml);
+  if (counts.teams != kTeams) fuzz::Fault("the RobinX file does not hold 26 teams");
+  if (counts.games != int(records.size()) - 2)  // header and the no-club game
     fuzz::Fault("the RobinX games differ from the CSV rows");
 
   const std::string dir = fuzz::InScratch("ics");
-  const std::vector<std::string> files = ExportIcs(*t, dir);
-  if (files.size() != size_t(kTeams)) fuzz::Fault("not one calendar per club");
-  for (const std::string& f : files) {
+  const std::vector<std::pair<std::string, std::string>> calendars = IcsCalendars(*t, dir, kWritten);
+  if (calendars.size() != size_t(kTeams)) fuzz::Fault("not one calendar per club");
+  for (const auto& [f, ics] : calendars) {
+    if (f.compare(0, dir.size() + 1, dir + "/") != 0 || f.find('/', dir.size() + 1) != std::string::npos)
+      fuzz::Fault("a calendar outside its folder");
     if (f.size() - dir.size() - 1 > 255) fuzz::Fault("a calendar's name is too long");
-    const std::string ics = fuzz::Slurp(f);
     if (!ValidUtf8(ics)) fuzz::Fault("a calendar is not UTF-8");
     for (size_t at = 0, end; at < ics.size(); at = end + 2) {
       end = ics.find("\r\n", at);
@@ -131,7 +154,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (end - at > 75) fuzz::Fault("a calendar line longer than 75 octets");
       if (!ValidUtf8(std::string_view(ics).substr(at, end - at))) fuzz::Fault("a folded line splits a character");
     }
-    std::remove(f.c_str());
+  }
+
+  if (fuzz::Hash(data, size) % kWriteEvery == 0) {
+    const std::vector<std::string> files = ExportIcs(*t, dir, kWritten);
+    if (files.size() != calendars.size() || fuzz::CountEntries(dir) != int(files.size()))
+      fuzz::Fault("the folder does not hold the calendars alone");
+    for (size_t i = 0; i < files.size(); ++i) {
+      if (files[i] != calendars[i].first || fuzz::Slurp(files[i]) != calendars[i].second)
+        fuzz::Fault("a calendar written differs from the one made");
+      std::remove(files[i].c_str());
+    }
   }
   return 0;
 }

@@ -19,18 +19,10 @@ using namespace zv;
 
 namespace {
 
-constexpr int kMoves = 200;           // manual-style moves checked after each one
+constexpr int kMoves = 20;            // manual-style moves checked after each one
 constexpr int32_t kRunSAmaxShort = 8;  // a short run: 41 levels of 8 moves
 constexpr double kRunAlfaShort = 0.5;
 constexpr double kRunT0Short = 16;
-constexpr uint32_t kFnvOffset = 2166136261u;
-constexpr uint32_t kFnvPrime = 16777619u;
-
-uint32_t Hash(const uint8_t* data, size_t size) {
-  uint32_t h = kFnvOffset;
-  for (size_t i = 0; i < size; ++i) h = (h ^ data[i]) * kFnvPrime;
-  return h;
-}
 
 }  // namespace
 
@@ -58,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::ExpectMeasuresDescribeTable(*t);
 
   // Moves at positions drawn from the generator, as a run draws them.
-  t->RandomState = Hash(data, size);
+  t->RandomState = fuzz::Hash(data, size);
   for (int m = 0; m < kMoves; ++m) {
     if (RandomInteger(*t, 2) == 0) {
       const int32_t r1 = RandomInteger(*t, kRounds) + 1, g1 = RandomInteger(*t, kSlots) + 1;

@@ -93,6 +93,13 @@ inline int CountEntries(const std::string& dir) {
   return n;
 }
 
+// FNV-1a of the input: what a harness draws from it beyond what it reads.
+inline uint32_t Hash(const uint8_t* data, size_t size) {
+  uint32_t h = 2166136261u;
+  for (size_t i = 0; i < size; ++i) h = (h ^ data[i]) * 16777619u;
+  return h;
+}
+
 [[noreturn]] inline void Fault(const char* what) {
   std::fprintf(stderr, "harness check failed: %s\n", what);
   std::abort();

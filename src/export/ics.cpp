@@ -190,15 +190,35 @@ std::string Calendar(const Tournament& t, int32_t club, const std::string& stamp
   return out;
 }
 
-}  // namespace
-
-std::vector<std::string> ExportIcs(const Tournament& t, const std::string& dir, std::time_t written) {
-  const std::string stamp = Stamp(written ? written : std::time(nullptr));
-  // Every round with a game needs its date.
+// Every round with a game needs its date.
+void CheckRoundDates(const Tournament& t) {
   for (int k = 1; k <= t.Rounds(); ++k)
     for (int l = 1; l <= t.Slots(); ++l)
       if (!IsEmpty(t.Schedule[l][k]) && RoundDateOf(t, k).empty())
         throw Error(Message(MessageId::NoDateForRound, k));
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> IcsCalendars(const Tournament& t, const std::string& dir,
+                                                              std::time_t written) {
+  CheckRoundDates(t);
+  const std::string stamp = Stamp(written ? written : std::time(nullptr));
+  std::vector<std::pair<std::string, std::string>> calendars;
+  for (int32_t club = 1; club <= t.Teams(); ++club) {
+    if (t.TeamNames[club].empty() && ClubGames(t, club).empty()) continue;  // no such club
+    // The number keeps names that slug alike apart and the files in club order.
+    // Cut so that a long club name still gives a name the system takes.
+    const std::string name =
+        TwoDigits(club) + "-" + AsciiSlug(ClubName(t, club)).substr(0, kMaxSlug) + ".ics";
+    const std::string path = JoinPath(dir, name);
+    calendars.emplace_back(path, Calendar(t, club, stamp, PastCalendar(path)));
+  }
+  return calendars;
+}
+
+std::vector<std::string> ExportIcs(const Tournament& t, const std::string& dir, std::time_t written) {
+  CheckRoundDates(t);
   // An empty name is no folder, not the working directory.
   if (dir.empty()) throw Error(FileErrorText(ENOENT), "''");
   std::error_code ec;
@@ -214,18 +234,9 @@ std::vector<std::string> ExportIcs(const Tournament& t, const std::string& dir, 
     }
     throw Error(FileErrorText(ec.value()), dir);
   }
+  const std::vector<std::pair<std::string, std::string>> calendars = IcsCalendars(t, dir, written);
   std::vector<std::string> files;
-  std::vector<std::pair<std::string, std::string>> calendars;
-  for (int32_t club = 1; club <= t.Teams(); ++club) {
-    if (t.TeamNames[club].empty() && ClubGames(t, club).empty()) continue;  // no such club
-    // The number keeps names that slug alike apart and the files in club order.
-    // Cut so that a long club name still gives a name the system takes.
-    const std::string name =
-        TwoDigits(club) + "-" + AsciiSlug(ClubName(t, club)).substr(0, kMaxSlug) + ".ics";
-    const std::string path = JoinPath(dir, name);
-    calendars.emplace_back(path, Calendar(t, club, stamp, PastCalendar(path)));
-    files.push_back(path);
-  }
+  for (const auto& c : calendars) files.push_back(c.first);
   // The calendars are one set: the folder holds the old ones or the new ones.
   WriteFilesReplacing(calendars);
   return files;

@@ -167,8 +167,15 @@ std::string RobinXText(const Tournament& t, const Rules* rules) {
   x += "    <Distances>\r\n";
   for (int32_t a = 1; a <= t.Teams(); ++a)
     for (int32_t b = 1; b <= t.Teams(); ++b)
-      x += "      <distance" + Attr("dist", TeamDistance(t, a, b)) + Attr("team1", a - 1) +
-           Attr("team2", b - 1) + "/>\r\n";
+    {
+      // Appended piece by piece: N² lines, each short enough to need no
+      // allocation of its own.
+      x += "      <distance";
+      x += Attr("dist", TeamDistance(t, a, b));
+      x += Attr("team1", a - 1);
+      x += Attr("team2", b - 1);
+      x += "/>\r\n";
+    }
   x += "    </Distances>\r\n";
   x += "  </Data>\r\n";
   x += "  <Resources>\r\n";

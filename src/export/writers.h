@@ -4,6 +4,7 @@
 
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/rules.h"
@@ -23,6 +24,10 @@ void ExportCsv(const Tournament& t, const std::string& file, const Rules* rules 
 // over the calendar already at the file when its date, ground or stadium
 // changed. DTSTAMP is written (UTC; 0: now).
 std::vector<std::string> ExportIcs(const Tournament& t, const std::string& dir, std::time_t written = 0);
+// The calendars ExportIcs writes into dir, each file's path and bytes, in
+// club order; nothing is written (the calendars already there are read).
+std::vector<std::pair<std::string, std::string>> IcsCalendars(const Tournament& t, const std::string& dir,
+                                                              std::time_t written = 0);
 // With rules, they become RobinX constraints after the one on away games.
 void ExportRobinX(const Tournament& t, const std::string& file, const Rules* rules = nullptr);
 
