@@ -216,7 +216,7 @@ TEST(BeamStandTables, MemoryAsPlannedAndNotBuiltBeyondTheCap) {
   const zv::beam::TripTables T = zv::beam::BuildTripTables(*t, 1);
   zv::beam::StandTables S;
   EXPECT_FALSE(zv::beam::BuildStandTables(T, 3, 1, zv::beam::StandTableBytes(8, 3) - 1, S));
-  EXPECT_TRUE(S.values.empty());
+  EXPECT_FALSE(S.values);
   EXPECT_TRUE(zv::beam::BuildStandTables(T, 3, 1, zv::beam::StandTableBytes(8, 3), S));
   const auto away = League({8, 3, 3, true, false}, 1);
   EXPECT_FALSE(zv::beam::BuildStandTables(zv::beam::BuildTripTables(*away, 1), 3, 1, size_t(1) << 30, S));

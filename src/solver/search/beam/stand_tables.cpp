@@ -8,8 +8,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <limits>
+#include <new>
 #include <thread>
+
+#include <sys/mman.h>
 
 namespace zv::beam {
 
@@ -104,6 +108,8 @@ void ClubOf(const StandTables& S, int c, uint32_t* out) {
 
 }  // namespace
 
+void StandTables::Free::operator()(uint32_t* p) const { std::free(p); }
+
 size_t StandTableBytes(int clubs, int run) {
   if (clubs < 2 || clubs > 25) return std::numeric_limits<size_t>::max();
   const int n = clubs - 1;
@@ -148,8 +154,7 @@ uint32_t StandTables::Remaining(int c, int pos, int awayRun, uint32_t awayMask, 
 }
 
 bool BuildStandTables(const TripTables& trips, int maxHome, int threads, size_t maxBytes, StandTables& out) {
-  const size_t bytes = StandTableBytes(trips.clubs, trips.run);
-  if (bytes > maxBytes || !trips.tripHome) return false;
+  if (StandTableBytes(trips.clubs, trips.run) > maxBytes || !trips.tripHome) return false;
   out = StandTables();
   out.trips = &trips;
   out.maxHome = maxHome;
@@ -158,7 +163,13 @@ bool BuildStandTables(const TripTables& trips, int maxHome, int threads, size_t 
   out.offset.assign(sets + 1, 0);
   for (size_t s = 0; s < sets; ++s) out.offset[s + 1] = out.offset[s] + BlockSize(out.n, trips.run, __builtin_popcountll(s));
   const size_t per = out.offset[sets];
-  out.values.assign(size_t(trips.clubs) * per, kNo);
+  // Every value is written by its club's pass.
+  const size_t page = size_t(2) << 20;
+  const size_t bytes = (size_t(trips.clubs) * per * sizeof(uint32_t) + page - 1) / page * page;
+  void* mem = std::aligned_alloc(page, bytes);
+  if (!mem) throw std::bad_alloc();
+  ::madvise(mem, bytes, MADV_HUGEPAGE);  // a hint: without it, plain pages
+  out.values.reset(static_cast<uint32_t*>(mem));
   std::atomic<int> next{0};
   const auto loop = [&] {
     for (int c = next++; c < trips.clubs; c = next++) ClubOf(out, c, &out.values[size_t(c) * per]);

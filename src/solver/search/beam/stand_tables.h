@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "solver/search/beam/trip_tables.h"
@@ -23,7 +24,12 @@ struct StandTables {
   // [club][set's block]: from home, t = 0..k trips (k the set's size); then
   // for each run 1..run-1 and each ground p outside the set (in order),
   // t = 1..k+1 trips counting the current one.
-  std::vector<uint32_t> values;
+  // In pages of 2 MiB where the system allows: a look-up a child needs
+  // then rarely misses the address cache.
+  struct Free {
+    void operator()(uint32_t* p) const;
+  };
+  std::unique_ptr<uint32_t[], Free> values;
 
   // As TripTables::Remaining, with the club's home games left and its run
   // (+r: r home games in a row); the trip tables' value where no route keeps
