@@ -82,25 +82,25 @@ void ClubOf(const StandTables& S, int c, uint32_t* out) {
         const int pc = g[size_t(p)];
         const uint64_t back = d(pc, c);
         uint32_t* v = away(s, level, p);  // v[t - 1], t = 1..k+1
-        for (int t = 1; t <= k + 1; ++t) {
-          uint32_t best = kNo;
-          if (!s) best = t == 1 ? uint32_t(back) : kNo;
-          else best = Add(back, h[t - 1]);
-          for (uint32_t r = s; r; r &= r - 1) {
-            const int j = __builtin_ctz(r);
-            const uint32_t less = s & ~(uint32_t(1) << j);
-            const int jc = g[size_t(j)];
-            uint32_t after;
-            if (level + 1 < run) {
-              after = t <= __builtin_popcount(less) + 1 ? away(less, level + 1, j)[t - 1] : kNo;
-            } else if (!less) {
-              after = t == 1 ? uint32_t(d(jc, c)) : kNo;
-            } else {
-              after = t - 1 <= __builtin_popcount(less) ? Add(d(jc, c), home(less)[t - 1]) : kNo;
-            }
-            best = std::min(best, Add(d(pc, jc), after));
+        // Home now: the rest from home in one trip fewer.
+        v[0] = s ? kNo : uint32_t(back);
+        for (int t = 2; t <= k + 1; ++t) v[t - 1] = Add(back, h[t - 1]);
+        // Or on to ground j, one run longer: then each trip count at once.
+        for (uint32_t r = s; r; r &= r - 1) {
+          const int j = __builtin_ctz(r);
+          const uint32_t less = s & ~(uint32_t(1) << j);
+          const int jc = g[size_t(j)];
+          const uint64_t step = d(pc, jc);
+          if (level + 1 < run) {
+            const uint32_t* after = away(less, level + 1, j);  // t = 1..k
+            for (int t = 1; t <= k; ++t) v[t - 1] = std::min(v[t - 1], Add(step, after[t - 1]));
+          } else if (!less) {
+            v[0] = std::min(v[0], Add(step + d(jc, c), 0));
+          } else {
+            const uint32_t* after = home(less);  // t - 1 = 0..k-1
+            const uint64_t leg = step + d(jc, c);
+            for (int t = 2; t <= k; ++t) v[t - 1] = std::min(v[t - 1], Add(leg, after[t - 1]));
           }
-          v[t - 1] = best;
         }
       }
   }
