@@ -11,11 +11,13 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <random>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "app/cli_args.h"
@@ -28,6 +30,7 @@
 #include "solver/search/beam/beam.h"
 #include "solver/search/beam/expand.h"
 #include "solver/search/beam/pool.h"
+#include "solver/search/beam/stand_tables.h"
 #include "solver/search/beam/trip_tables.h"
 #include "solver/bound/league_bound.h"
 #include "solver/search/league_search.h"
@@ -133,6 +136,97 @@ TEST(BeamTripTables, EqualTheCheapestRouteFromEveryPlaceAndRun) {
   }
 }
 
+// Club c's least km by trying every order of its games left: from pos,
+// awayRun games into a trip or homeRun games into a home stand, through
+// every ground of set and `home` home games, the runs within the league's;
+// -1 when no order keeps them. Remembered by state.
+struct BruteStands {
+  const zv::beam::TripTables& T;
+  int maxHome, c;
+  std::map<std::tuple<int, int, int, uint32_t, int>, int64_t> seen;
+
+  int64_t Route(int pos, int awayRun, int homeRun, uint32_t set, int home) {
+    if (!set && !home) return pos != c && T.tripHome ? T.D(pos, c) : 0;
+    const auto key = std::make_tuple(pos, awayRun, homeRun, set, home);
+    if (const auto it = seen.find(key); it != seen.end()) return it->second;
+    int64_t best = -1;
+    const auto keep = [&](int64_t step, int64_t rest) {
+      if (rest >= 0 && (best < 0 || step + rest < best)) best = step + rest;
+    };
+    if (home > 0 && (maxHome == 0 || pos != c || homeRun < maxHome))
+      keep(pos == c ? 0 : T.D(pos, c), Route(c, 0, pos == c ? homeRun + 1 : 1, set, home - 1));
+    if (pos == c || awayRun < T.run)
+      for (uint32_t m = set; m; m &= m - 1) {
+        const int j = __builtin_ctz(m);
+        keep(T.D(pos, j), Route(j, pos == c ? 1 : awayRun + 1, 0, set & ~(1u << j), home));
+      }
+    return seen[key] = best;
+  }
+};
+
+TEST(BeamStandTables, EqualTheCheapestOrderOfTheGamesLeft) {
+  const Variant variants[] = {{5, 1, 1, false, true}, {5, 2, 0, false, true}, {6, 3, 3, false, true},
+                              {6, 3, 2, false, true}, {6, 2, 3, false, true}, {7, 3, 3, false, true},
+                              {7, 3, 1, false, true}};
+  for (const Variant& v : variants) {
+    SCOPED_TRACE(Name(v));
+    const auto t = League(v, 11);
+    const zv::beam::TripTables T = zv::beam::BuildTripTables(*t, 2);
+    zv::beam::StandTables S;
+    ASSERT_TRUE(zv::beam::BuildStandTables(T, v.maxHome, 3, size_t(1) << 30, S));
+    const uint32_t all = (1u << v.clubs) - 1;
+    int tight = 0;  // states where counting the trips raises the value
+    for (int c = 0; c < v.clubs; ++c) {
+      BruteStands brute{T, v.maxHome, c, {}};
+      for (uint32_t set = 0; set <= all; ++set) {
+        if (set >> c & 1) continue;
+        for (int home = 0; home < v.clubs; ++home) {
+          // At home, homeRun games into the stand (0: the season's start).
+          for (int r = 0; r <= std::max(v.maxHome, 1); ++r) {
+            const int64_t want = brute.Route(c, 0, r, set, home);
+            const uint32_t got = S.Remaining(c, c, 0, set, home, r);
+            if (want < 0) {
+              ASSERT_EQ(got, T.Remaining(c, c, 0, set)) << "club " << c << " set " << set << " home " << home;
+              continue;
+            }
+            ASSERT_EQ(got, want) << "club " << c << " at home, run " << r << ", set " << set << ", home " << home;
+            tight += got > T.Remaining(c, c, 0, set);
+          }
+          for (int p = 0; p < v.clubs; ++p)
+            for (int k = 1; k <= v.maxAway && p != c && !(set >> p & 1); ++k) {
+              const int64_t want = brute.Route(p, k, 0, set, home);
+              const uint32_t got = S.Remaining(c, p, k, set, home, -k);
+              if (want < 0) {
+                ASSERT_EQ(got, T.Remaining(c, p, k, set));
+                continue;
+              }
+              ASSERT_EQ(got, want) << "club " << c << " at " << p << " run " << k << " set " << set << " home " << home;
+              tight += got > T.Remaining(c, p, k, set);
+            }
+        }
+      }
+    }
+    // The home runs' limit is what forces more trips (on these plane
+    // distances, fewer trips never cost more); with away runs of one the
+    // grounds fix the count.
+    EXPECT_EQ(tight > 0, v.maxAway > 1 && v.maxHome > 0);
+  }
+}
+
+TEST(BeamStandTables, MemoryAsPlannedAndNotBuiltBeyondTheCap) {
+  // Per club and set of k grounds: k + 1 trip counts from home and from each
+  // of the n - k grounds outside the set, 1 or 2 games into a trip.
+  EXPECT_EQ(zv::beam::StandTableBytes(4, 3), size_t(4) * (1 * 7 + 3 * 2 * 5 + 3 * 3 * 3 + 1 * 4 * 1) * 4);
+  const auto t = League(Ttp(8), 1);
+  const zv::beam::TripTables T = zv::beam::BuildTripTables(*t, 1);
+  zv::beam::StandTables S;
+  EXPECT_FALSE(zv::beam::BuildStandTables(T, 3, 1, zv::beam::StandTableBytes(8, 3) - 1, S));
+  EXPECT_FALSE(S.values);
+  EXPECT_TRUE(zv::beam::BuildStandTables(T, 3, 1, zv::beam::StandTableBytes(8, 3), S));
+  const auto away = League({8, 3, 3, true, false}, 1);
+  EXPECT_FALSE(zv::beam::BuildStandTables(zv::beam::BuildTripTables(*away, 1), 3, 1, size_t(1) << 30, S));
+}
+
 TEST(BeamTripTables, MemoryGrowsAsPlannedAndIsRefusedBeyondTheCap) {
   EXPECT_EQ(zv::beam::TripTableBytes(4, 3), size_t(4) * 8 * (1 + 3 * 2) * 4);
   EXPECT_EQ(zv::beam::TripTableBytes(16, 3), size_t(16) * 32768 * 31 * 4);
@@ -230,11 +324,15 @@ TEST(BeamChecks, KeepEveryValidTableOfFourClubs) {
     SCOPED_TRACE(Name(v));
     auto t = League(v, 3);
     const zv::beam::TripTables T = zv::beam::BuildTripTables(*t, 1);
+    zv::beam::StandTables S;
+    ASSERT_EQ(zv::beam::BuildStandTables(T, v.maxHome, 1, size_t(1) << 20, S), v.tripHome);
     const Shape shape({v.clubs, v.maxAway, v.maxHome, v.noRepeat}, T);
+    const Shape counted({v.clubs, v.maxAway, v.maxHome, v.noRepeat}, T, v.tripHome ? &S : nullptr);
     double least = std::numeric_limits<double>::infinity();
     const int valid = EveryValidTable(*t, [&](const zv::Tournament& x) {
       least = std::min(least, x.TotalDistance);
       ExpectBeamKeeps(shape, x);
+      ExpectBeamKeeps(counted, x);
     });
     if (testing::Test::HasFatalFailure()) return;
     // And an unlimited beam finds the least of them (none when none is valid).
@@ -266,6 +364,9 @@ TEST(BeamChecks, KeepTheAnnealingsTablesOfLargerLeagues) {
       if (!r.feasible) continue;
       const zv::beam::TripTables T = zv::beam::BuildTripTables(*t, 1);
       ExpectBeamKeeps(Shape({v.clubs, v.maxAway, v.maxHome, v.noRepeat}, T), *t);
+      zv::beam::StandTables S;
+      if (zv::beam::BuildStandTables(T, v.maxHome, 2, size_t(1) << 26, S))
+        ExpectBeamKeeps(Shape({v.clubs, v.maxAway, v.maxHome, v.noRepeat}, T, &S), *t);
       if (testing::Test::HasFatalFailure()) return;
     }
 }

@@ -304,9 +304,14 @@ OptimizeResult OptimizeBeam(Tournament& t, const OptimizeOptions& options, Optim
 
   const beam::TripTables tables = beam::BuildTripTables(t, result.threads);
   rep.tableBytes = beam::TripTableBytes(t.league.Clubs, t.league.MaxAwayRun);
+  beam::StandTables stands;
+  // A mirrored league's bound is its own (one walk over both turns): no stands.
+  const bool counted = !t.league.Mirrored &&
+                       beam::BuildStandTables(tables, t.league.MaxHomeRun, result.threads, opts.maxStandBytes, stands);
+  if (counted) rep.tableBytes += beam::StandTableBytes(t.league.Clubs, t.league.MaxAwayRun);
   rep.tableSeconds = std::chrono::duration<double>(Clock::now() - begin).count();
   beam::Rules rules{t.league.Clubs, t.league.MaxAwayRun, t.league.MaxHomeRun, t.league.NoRepeat, t.league.Mirrored};
-  const beam::Shape shape(rules, tables);
+  const beam::Shape shape(rules, tables, counted ? &stands : nullptr);
   // No search wider than the memory allows: a width asked for beyond it
   // stops there (the JSON line's Width tells), a timed run goes on at it.
   const uint64_t widest =

@@ -28,6 +28,9 @@ struct BeamOptions {
   bool shuffle = true;       // the clubs of a round take their opponents in an order drawn from the seed (after the first search)
   double polishShare = 0;    // of the time, left to the league search from the beam's best table
   size_t maxTableBytes = size_t(2) << 30;  // the bound tables may take this much memory
+  // The guidance counts the trips a club's home games leave it (tables by
+  // trip count) where those tables take at most this much; 0: never.
+  size_t maxStandBytes = size_t(512) << 20;
   // The partial tables of one search may take this much memory, and at most
   // half the machine's: a long timed run stops widening there (its searches
   // go on at that width with new draws), and so does a width asked for.

@@ -17,9 +17,15 @@ uint64_t Mix(uint64_t x) {
 
 int AwayRun(const ClubState& c) { return c.run < 0 ? -c.run : 0; }
 
+// Club c's least km still ahead from its state.
+uint32_t Ahead(const Shape& shape, int c, const ClubState& cs) {
+  if (shape.stands) return shape.stands->Remaining(c, cs.pos, AwayRun(cs), cs.away, cs.homeLeft, cs.run);
+  return shape.trips->Remaining(c, cs.pos, AwayRun(cs), cs.away);
+}
+
 }  // namespace
 
-Shape::Shape(const Rules& r, const TripTables& t) : rules(r), order(r), trips(&t) {
+Shape::Shape(const Rules& r, const TripTables& t, const StandTables* s) : rules(r), order(r), trips(&t), stands(s) {
   perRound = r.clubs / 2;
   steps = r.clubs * (r.clubs - 1) / (r.mirrored ? 2 : 1);
   all = r.clubs >= 32 ? ~uint32_t(0) : (uint32_t(1) << r.clubs) - 1;
@@ -43,7 +49,7 @@ State Root(const Shape& shape) {
     cs.home = cs.away = shape.all & ~(uint32_t(1) << c);
     cs.homeLeft = cs.awayLeft = uint8_t(n - 1);
     cs.pos = uint8_t(c);
-    cs.ahead = int32_t(shape.trips->Remaining(c, c, 0, cs.away));
+    cs.ahead = Ahead(shape, c, cs);
     s.bound += cs.ahead;
     s.hash ^= ClubHash(shape, c, cs);
   }
@@ -138,8 +144,8 @@ Effect EffectOf(const Shape& shape, const State& s, int h, int g) {
   e.guest.run = int8_t(shape.order.AfterAway(b.run));
   e.guest.last = uint8_t(h);
   e.km = int64_t(a.pos == h ? 0 : T.D(a.pos, h)) + int64_t(T.D(b.pos, h));
-  e.host.ahead = int32_t(T.Remaining(h, h, 0, e.host.away));
-  e.guest.ahead = int32_t(T.Remaining(g, h, AwayRun(e.guest), e.guest.away));
+  e.host.ahead = Ahead(shape, h, e.host);
+  e.guest.ahead = Ahead(shape, g, e.guest);
   e.bound = int64_t(e.host.ahead) - int64_t(a.ahead) + int64_t(e.guest.ahead) - int64_t(b.ahead);
   const uint32_t busy = s.busy | uint32_t(1) << h | uint32_t(1) << g;
   const uint32_t nextBusy = busy == shape.all ? 0 : busy;

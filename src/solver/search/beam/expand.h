@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "solver/search/beam/feasibility.h"
+#include "solver/search/beam/stand_tables.h"
 #include "solver/search/beam/state.h"
 #include "solver/search/beam/trip_tables.h"
 
@@ -17,11 +18,12 @@ struct Shape {
   Rules rules;
   OrderTable order;
   const TripTables* trips = nullptr;
+  const StandTables* stands = nullptr;  // when built: the guidance counts the trips the home games allow
   int perRound = 0;  // games of a round
   int steps = 0;     // games of the season
   uint32_t all = 0;  // mask of every club
 
-  Shape(const Rules& r, const TripTables& t);
+  Shape(const Rules& r, const TripTables& t, const StandTables* s = nullptr);
 };
 
 // A child not yet built: its parent (an index into the layer), the game, its
