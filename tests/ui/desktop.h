@@ -8,19 +8,6 @@
 #include "Principal.h"
 #include "session.h"
 
-class TAbout;
-class TCBF;
-class TComparacao;
-class TConvergencia;
-class TDistancias;
-class TOtimizar;
-class TRestricoes;
-class TResultado;
-class TRotaTime;
-class TSolucao;
-class TTabelaTime;
-class TTimes;
-
 inline std::unique_ptr<Session> g_session;
 inline TZuvodevezi* Zuvodevezi = nullptr;
 inline TSolucao* Solucao = nullptr;
